@@ -1,0 +1,6 @@
+#include <iostream>
+
+int main() {
+  std::cout << "corvane-demo\n";
+  return 0;
+}

@@ -1,0 +1,178 @@
+#include "platform/foundation/NSBundle.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/foundation/NSLocale.hpp"
+#include "platform/foundation/StringsTable.hpp"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex& mainBundleMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string& mainBundlePathSetting() {
+  static std::string path;
+  return path;
+}
+
+std::shared_ptr<NSBundle>& mainBundleObject() {
+  static std::shared_ptr<NSBundle> bundle;
+  return bundle;
+}
+
+std::string executableDirectory() {
+  std::error_code error;
+  const auto exe = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::current_path().string() : exe.parent_path().string();
+}
+
+std::optional<Data> readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Data(std::move(bytes));
+}
+
+bool isRegularFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+}  // namespace
+
+NSBundle::NSBundle(std::string path) : path_(std::move(path)) {}
+
+std::shared_ptr<NSBundle> NSBundle::mainBundle() {
+  std::lock_guard lock(mainBundleMutex());
+  auto& bundle = mainBundleObject();
+  const std::string wanted =
+      mainBundlePathSetting().empty() ? executableDirectory() : mainBundlePathSetting();
+  if (!bundle || bundle->bundlePath() != wanted) bundle = std::make_shared<NSBundle>(wanted);
+  return bundle;
+}
+
+void NSBundle::setMainBundlePath(const std::string& path) {
+  std::lock_guard lock(mainBundleMutex());
+  mainBundlePathSetting() = path;
+}
+
+std::shared_ptr<NSBundle> NSBundle::bundleWithPath(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_directory(path, error)) return nullptr;
+  return std::make_shared<NSBundle>(path);
+}
+
+std::optional<PlistValue::Dictionary> NSBundle::infoDictionary() const {
+  const fs::path file = fs::path(path_) / "Info.plist";
+  std::error_code error;
+  const auto time = fs::last_write_time(file, error);
+  const auto size = error ? 0 : fs::file_size(file, error);
+  std::lock_guard lock(mutex_);
+  if (error) {
+    info_.reset();
+    infoLoaded_ = false;
+    return std::nullopt;
+  }
+  if (!infoLoaded_ || time != infoTime_ || size != infoSize_) {
+    info_.reset();
+    if (auto bytes = readFile(file)) {
+      if (auto value = PlistValue::fromPlistBytes(*bytes); value && value->isDictionary())
+        info_ = *value->asDictionary();
+    }
+    infoTime_ = time;
+    infoSize_ = size;
+    infoLoaded_ = true;
+  }
+  return info_;
+}
+
+std::optional<std::string> NSBundle::bundleIdentifier() const {
+  const auto value = objectForInfoDictionaryKey("CFBundleIdentifier");
+  if (!value || !value->isString()) return std::nullopt;
+  return *value->asString();
+}
+
+std::optional<PlistValue> NSBundle::objectForInfoDictionaryKey(const std::string& key) const {
+  const auto info = infoDictionary();
+  if (!info) return std::nullopt;
+  const auto it = info->find(key);
+  if (it == info->end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::string> NSBundle::pathForResource(const std::string& name,
+                                                     const std::string& extension) const {
+  // A resource name never leaves the bundle: separators and parent references are refused.
+  if (name.empty() || name.find('/') != std::string::npos || name == ".." ||
+      extension.find('/') != std::string::npos)
+    return std::nullopt;
+  const std::string file = extension.empty() ? name : name + "." + extension;
+  const fs::path top = fs::path(path_) / file;
+  if (isRegularFile(top)) return top.string();
+  for (const auto& localization : localizationSearchOrder()) {
+    const fs::path localized = fs::path(path_) / (localization + ".lproj") / file;
+    if (isRegularFile(localized)) return localized.string();
+  }
+  return std::nullopt;
+}
+
+std::optional<URL> NSBundle::URLForResource(const std::string& name,
+                                            const std::string& extension) const {
+  const auto path = pathForResource(name, extension);
+  if (!path) return std::nullopt;
+  return URL::fileURLWithPath(*path);
+}
+
+std::vector<std::string> NSBundle::localizationSearchOrder() const {
+  const NSLocale locale = NSLocale::currentLocale();
+  std::vector<std::string> order{locale.localeIdentifier()};
+  if (const auto region = locale.regionCode())
+    order.push_back(locale.languageCode() + "-" + *region);
+  order.push_back(locale.languageCode());
+  if (const auto region = objectForInfoDictionaryKey("CFBundleDevelopmentRegion");
+      region && region->isString())
+    order.push_back(*region->asString());
+  order.push_back("en");
+  order.push_back("Base");
+  std::vector<std::string> unique;
+  for (auto& item : order)
+    if (std::find(unique.begin(), unique.end(), item) == unique.end()) unique.push_back(item);
+  return unique;
+}
+
+const NSBundle::StringsTable* NSBundle::stringsTable(const std::string& localization,
+                                                     const std::string& table) const {
+  const std::string cacheKey = localization + "/" + table;
+  std::lock_guard lock(mutex_);
+  auto it = tables_.find(cacheKey);
+  if (it == tables_.end()) {
+    std::optional<StringsTable> loaded;
+    const fs::path file = fs::path(path_) / (localization + ".lproj") / (table + ".strings");
+    if (auto bytes = readFile(file)) loaded = parseStringsTable(*bytes);
+    it = tables_.emplace(cacheKey, std::move(loaded)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+std::string NSBundle::localizedStringForKey(const std::string& key,
+                                            const std::optional<std::string>& value,
+                                            const std::optional<std::string>& table) const {
+  const std::string tableName = table && !table->empty() ? *table : "Localizable";
+  for (const auto& localization : localizationSearchOrder()) {
+    const StringsTable* strings = stringsTable(localization, tableName);
+    if (strings == nullptr) continue;
+    if (const auto it = strings->find(key); it != strings->end()) return it->second;
+    break;  // the preferred table exists but lacks the key: no fallback to other languages
+  }
+  return value && !value->empty() ? *value : key;
+}
+
+}  // namespace platform

@@ -1,0 +1,253 @@
+#include "platform/foundation/PlistValue.hpp"
+
+#include <plist/plist.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+struct PlistFree {
+  void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+std::string takeString(char* text) {
+  std::string out = text ? text : "";
+  std::free(text);
+  return out;
+}
+
+// libplist keeps every integer as 64 unsigned bits; ours are signed, so negatives round-trip
+// through their two's-complement bits.
+plist_t toNode(const PlistValue& value);
+
+plist_t arrayNode(const PlistValue::Array& array) {
+  plist_t node = plist_new_array();
+  for (const auto& item : array) plist_array_append_item(node, toNode(item));
+  return node;
+}
+
+plist_t dictionaryNode(const PlistValue::Dictionary& dictionary) {
+  plist_t node = plist_new_dict();
+  for (const auto& [key, item] : dictionary) plist_dict_set_item(node, key.c_str(), toNode(item));
+  return node;
+}
+
+plist_t dateNode(const Date& date) {
+  const double since2001 = date.timeIntervalSinceReferenceDate();
+  const double seconds = std::floor(since2001);
+  return plist_new_date(static_cast<int32_t>(seconds),
+                        static_cast<int32_t>(std::lround((since2001 - seconds) * 1e6)));
+}
+
+plist_t toNode(const PlistValue& value) {
+  struct Visitor {
+    plist_t operator()(bool v) const { return plist_new_bool(v ? 1 : 0); }
+    plist_t operator()(std::int64_t v) const { return plist_new_uint(static_cast<uint64_t>(v)); }
+    plist_t operator()(double v) const { return plist_new_real(v); }
+    plist_t operator()(const std::string& v) const { return plist_new_string(v.c_str()); }
+    plist_t operator()(const Data& v) const {
+      return plist_new_data(reinterpret_cast<const char*>(v.bytes()), v.size());
+    }
+    plist_t operator()(const Date& v) const { return dateNode(v); }
+    plist_t operator()(const PlistValue::Array& v) const { return arrayNode(v); }
+    plist_t operator()(const PlistValue::Dictionary& v) const { return dictionaryNode(v); }
+  };
+  return std::visit(Visitor{}, value.storage());
+}
+
+// Property lists from outside may nest arbitrarily deep; a bound keeps a hostile file from
+// exhausting the stack.
+constexpr int kMaxDepth = 512;
+
+std::optional<PlistValue> fromNode(plist_t node, int depth);
+
+std::optional<PlistValue> arrayFromNode(plist_t node, int depth) {
+  PlistValue::Array array;
+  const uint32_t count = plist_array_get_size(node);
+  array.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    auto item = fromNode(plist_array_get_item(node, i), depth + 1);
+    if (!item) return std::nullopt;
+    array.push_back(std::move(*item));
+  }
+  return PlistValue(std::move(array));
+}
+
+std::optional<PlistValue> dictionaryFromNode(plist_t node, int depth) {
+  PlistValue::Dictionary dictionary;
+  plist_dict_iter iter = nullptr;
+  plist_dict_new_iter(node, &iter);
+  if (iter == nullptr) return PlistValue(std::move(dictionary));
+  for (;;) {
+    char* key = nullptr;
+    plist_t item = nullptr;
+    plist_dict_next_item(node, iter, &key, &item);
+    if (item == nullptr) {
+      std::free(key);
+      break;
+    }
+    std::string name = takeString(key);
+    auto value = fromNode(item, depth + 1);
+    if (!value) {
+      std::free(iter);
+      return std::nullopt;
+    }
+    dictionary.insert_or_assign(std::move(name), std::move(*value));
+  }
+  std::free(iter);
+  return PlistValue(std::move(dictionary));
+}
+
+std::optional<PlistValue> fromNode(plist_t node, int depth) {
+  if (node == nullptr || depth > kMaxDepth) return std::nullopt;
+  switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+      uint8_t v = 0;
+      plist_get_bool_val(node, &v);
+      return PlistValue(v != 0);
+    }
+    case PLIST_UINT: {
+      uint64_t v = 0;
+      plist_get_uint_val(node, &v);
+      return PlistValue(static_cast<std::int64_t>(v));
+    }
+    case PLIST_REAL: {
+      double v = 0;
+      plist_get_real_val(node, &v);
+      return PlistValue(v);
+    }
+    case PLIST_STRING: {
+      char* v = nullptr;
+      plist_get_string_val(node, &v);
+      return PlistValue(takeString(v));
+    }
+    case PLIST_DATA: {
+      char* bytes = nullptr;
+      uint64_t length = 0;
+      plist_get_data_val(node, &bytes, &length);
+      Data data(bytes, static_cast<std::size_t>(length));
+      std::free(bytes);
+      return PlistValue(std::move(data));
+    }
+    case PLIST_DATE: {
+      int32_t sec = 0, usec = 0;
+      plist_get_date_val(node, &sec, &usec);
+      return PlistValue(Date::dateWithTimeIntervalSinceReferenceDate(sec + usec / 1e6));
+    }
+    case PLIST_ARRAY:
+      return arrayFromNode(node, depth);
+    case PLIST_DICT:
+      return dictionaryFromNode(node, depth);
+    default:
+      return std::nullopt;  // keys, UIDs and nulls are not values of their own here
+  }
+}
+
+std::string formatReal(double v) {
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+  std::ostringstream out;
+  out.precision(17);
+  out << v;
+  // Prefer the shortest text that reads back as the same double.
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::ostringstream trial;
+    trial.precision(precision);
+    trial << v;
+    if (std::strtod(trial.str().c_str(), nullptr) == v) return trial.str();
+  }
+  return out.str();
+}
+
+}  // namespace
+
+std::optional<std::int64_t> PlistValue::integerValue() const {
+  if (const auto* b = asBoolean()) return *b ? 1 : 0;
+  if (const auto* i = asInteger()) return *i;
+  if (const auto* r = asReal()) {
+    if (std::isnan(*r)) return 0;
+    constexpr double kMax = 9223372036854775807.0;
+    if (*r >= kMax) return std::numeric_limits<std::int64_t>::max();
+    if (*r <= -kMax) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(*r);
+  }
+  return std::nullopt;
+}
+
+std::optional<double> PlistValue::doubleValue() const {
+  if (const auto* b = asBoolean()) return *b ? 1.0 : 0.0;
+  if (const auto* i = asInteger()) return static_cast<double>(*i);
+  if (const auto* r = asReal()) return *r;
+  return std::nullopt;
+}
+
+std::optional<bool> PlistValue::boolValue() const {
+  if (const auto* b = asBoolean()) return *b;
+  if (const auto* i = asInteger()) return *i != 0;
+  if (const auto* r = asReal()) return *r != 0.0;
+  return std::nullopt;
+}
+
+std::string PlistValue::description() const {
+  struct Visitor {
+    std::string operator()(bool v) const { return v ? "1" : "0"; }
+    std::string operator()(std::int64_t v) const { return std::to_string(v); }
+    std::string operator()(double v) const { return formatReal(v); }
+    std::string operator()(const std::string& v) const { return v; }
+    std::string operator()(const Data& v) const { return "{length = " + std::to_string(v.size()) + "}"; }
+    std::string operator()(const Date& v) const { return formatReal(v.timeIntervalSince1970()); }
+    std::string operator()(const Array& v) const {
+      std::string out = "(";
+      for (std::size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + v[i].description();
+      return out + ")";
+    }
+    std::string operator()(const Dictionary& v) const {
+      std::string out = "{";
+      bool first = true;
+      for (const auto& [key, item] : v) {
+        out += (first ? "" : "; ") + key + " = " + item.description();
+        first = false;
+      }
+      return out + "}";
+    }
+  };
+  return std::visit(Visitor{}, storage_);
+}
+
+std::optional<PlistValue> PlistValue::fromPlistBytes(const Data& bytes) {
+  if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+  plist_t root = nullptr;
+  plist_from_memory(reinterpret_cast<const char*>(bytes.bytes()), static_cast<uint32_t>(bytes.size()),
+                    &root);
+  PlistPtr owner(root);
+  return fromNode(root, 0);
+}
+
+Data PlistValue::toBinaryPlist() const {
+  PlistPtr node(toNode(*this));
+  char* out = nullptr;
+  uint32_t length = 0;
+  plist_to_bin(node.get(), &out, &length);
+  Data data(out, length);
+  plist_to_bin_free(out);
+  return data;
+}
+
+std::string PlistValue::toXMLPlist() const {
+  PlistPtr node(toNode(*this));
+  char* out = nullptr;
+  uint32_t length = 0;
+  plist_to_xml(node.get(), &out, &length);
+  std::string text(out ? out : "", length);
+  plist_to_xml_free(out);
+  return text;
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/foundation/Data.hpp"
+#include "platform/foundation/Date.hpp"
+
+namespace platform {
+
+// One property-list value: boolean, integer, real, string, data, date, array or dictionary.
+// This is what the key-value stores keep, what Info.plist holds and what a notification's user
+// information may carry. A value type: copies are deep.
+class PlistValue {
+ public:
+  using Array = std::vector<PlistValue>;
+  using Dictionary = std::map<std::string, PlistValue>;
+  using Storage = std::variant<bool, std::int64_t, double, std::string, Data, Date, Array, Dictionary>;
+
+  enum class Kind { Boolean, Integer, Real, String, Data, Date, Array, Dictionary };
+
+  PlistValue() : storage_(Dictionary{}) {}
+  PlistValue(bool value) : storage_(value) {}
+  PlistValue(int value) : storage_(static_cast<std::int64_t>(value)) {}
+  PlistValue(long value) : storage_(static_cast<std::int64_t>(value)) {}
+  PlistValue(long long value) : storage_(static_cast<std::int64_t>(value)) {}
+  PlistValue(unsigned value) : storage_(static_cast<std::int64_t>(value)) {}
+  PlistValue(double value) : storage_(value) {}
+  PlistValue(std::string value) : storage_(std::move(value)) {}
+  PlistValue(std::string_view value) : storage_(std::string(value)) {}
+  PlistValue(const char* value) : storage_(std::string(value)) {}
+  PlistValue(Data value) : storage_(std::move(value)) {}
+  PlistValue(Date value) : storage_(value) {}
+  PlistValue(Array value) : storage_(std::move(value)) {}
+  PlistValue(Dictionary value) : storage_(std::move(value)) {}
+
+  Kind kind() const { return static_cast<Kind>(storage_.index()); }
+  const Storage& storage() const { return storage_; }
+
+  bool isBoolean() const { return kind() == Kind::Boolean; }
+  bool isInteger() const { return kind() == Kind::Integer; }
+  bool isReal() const { return kind() == Kind::Real; }
+  // A boolean, integer or real: what the platform calls a number.
+  bool isNumber() const { return isBoolean() || isInteger() || isReal(); }
+  bool isString() const { return kind() == Kind::String; }
+  bool isData() const { return kind() == Kind::Data; }
+  bool isDate() const { return kind() == Kind::Date; }
+  bool isArray() const { return kind() == Kind::Array; }
+  bool isDictionary() const { return kind() == Kind::Dictionary; }
+
+  // Exact-kind accessors: null when the value is of another kind.
+  const bool* asBoolean() const { return std::get_if<bool>(&storage_); }
+  const std::int64_t* asInteger() const { return std::get_if<std::int64_t>(&storage_); }
+  const double* asReal() const { return std::get_if<double>(&storage_); }
+  const std::string* asString() const { return std::get_if<std::string>(&storage_); }
+  const Data* asData() const { return std::get_if<Data>(&storage_); }
+  const Date* asDate() const { return std::get_if<Date>(&storage_); }
+  const Array* asArray() const { return std::get_if<Array>(&storage_); }
+  const Dictionary* asDictionary() const { return std::get_if<Dictionary>(&storage_); }
+
+  // Number bridges, as the platform's number type gives them: any number kind converts to
+  // each of these (a real is truncated toward zero for the integer, and saturates at the
+  // integer's range); non-numbers give absent.
+  std::optional<std::int64_t> integerValue() const;
+  std::optional<double> doubleValue() const;
+  std::optional<bool> boolValue() const;
+
+  // The value's ordinary text form: a string unchanged, a number in decimal ("2.4", "311",
+  // a boolean as "1"/"0"), other kinds as a readable description.
+  std::string description() const;
+
+  friend bool operator==(const PlistValue&, const PlistValue&) = default;
+
+  // --- property-list files ---------------------------------------------------------------------
+  // Parses XML or binary property-list bytes; absent when they are not a property list.
+  static std::optional<PlistValue> fromPlistBytes(const Data& bytes);
+  Data toBinaryPlist() const;
+  std::string toXMLPlist() const;
+
+ private:
+  Storage storage_;
+};
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+#include "platform/foundation/StringsTable.hpp"
+
+#include <cctype>
+#include <string_view>
+
+#include "platform/foundation/PlistValue.hpp"
+
+namespace platform {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 (either byte order, after its byte-order mark) to UTF-8; lone surrogates become U+FFFD.
+std::string utf16ToUtf8(const Data& bytes, bool bigEndian) {
+  std::string out;
+  auto unit = [&](std::size_t i) -> char16_t {
+    return bigEndian ? static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1])
+                     : static_cast<char16_t>((bytes[i + 1] << 8) | bytes[i]);
+  };
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    char32_t c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+      const char32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      } else {
+        c = 0xFFFD;
+      }
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : text_(text) {}
+
+  std::optional<std::map<std::string, std::string>> parse() {
+    std::map<std::string, std::string> table;
+    for (;;) {
+      if (!skipSpaceAndComments()) return std::nullopt;
+      if (atEnd()) return table;
+      auto key = token();
+      if (!key || !skipSpaceAndComments()) return std::nullopt;
+      std::string value = *key;
+      if (peek() == '=') {
+        ++pos_;
+        if (!skipSpaceAndComments()) return std::nullopt;
+        auto v = token();
+        if (!v || !skipSpaceAndComments()) return std::nullopt;
+        value = std::move(*v);
+      }
+      if (peek() != ';') return std::nullopt;
+      ++pos_;
+      table.insert_or_assign(std::move(*key), std::move(value));
+    }
+  }
+
+ private:
+  bool atEnd() const { return pos_ >= text_.size(); }
+  char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+
+  // False on an unterminated block comment.
+  bool skipSpaceAndComments() {
+    while (!atEnd()) {
+      if (std::isspace(static_cast<unsigned char>(peek()))) {
+        ++pos_;
+      } else if (text_.substr(pos_, 2) == "//") {
+        while (!atEnd() && peek() != '\n') ++pos_;
+      } else if (text_.substr(pos_, 2) == "/*") {
+        const auto end = text_.find("*/", pos_ + 2);
+        if (end == std::string_view::npos) return false;
+        pos_ = end + 2;
+      } else {
+        break;
+      }
+    }
+    return true;
+  }
+
+  std::optional<std::string> token() {
+    if (peek() == '"') return quoted();
+    std::string out;
+    while (!atEnd()) {
+      const unsigned char c = static_cast<unsigned char>(peek());
+      if (!(std::isalnum(c) || c == '_' || c == '.' || c == '$' || c == ':' || c == '/' || c == '-'))
+        break;
+      out += static_cast<char>(c);
+      ++pos_;
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+  }
+
+  std::optional<std::string> quoted() {
+    ++pos_;  // opening quote
+    std::string out;
+    while (!atEnd()) {
+      const char c = text_[pos_++];
+      if (c == '"') return out;
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (atEnd()) return std::nullopt;
+      const char e = text_[pos_++];
+      switch (e) {
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case '0': out += '\0'; break;
+        case 'U':
+        case 'u': {
+          char32_t c32 = 0;
+          int digits = 0;
+          while (digits < 4 && !atEnd() && std::isxdigit(static_cast<unsigned char>(peek()))) {
+            const char h = text_[pos_++];
+            c32 = c32 * 16 + static_cast<char32_t>(std::isdigit(static_cast<unsigned char>(h))
+                                                       ? h - '0'
+                                                       : (std::tolower(h) - 'a' + 10));
+            ++digits;
+          }
+          if (digits == 0) return std::nullopt;
+          appendUtf8(out, c32);
+          break;
+        }
+        default: out += e; break;  // \" \\ \' and any other escaped character stand for themselves
+      }
+    }
+    return std::nullopt;  // unterminated string
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+std::optional<std::map<std::string, std::string>> fromPlist(const Data& bytes) {
+  auto value = PlistValue::fromPlistBytes(bytes);
+  if (!value || !value->isDictionary()) return std::nullopt;
+  std::map<std::string, std::string> table;
+  for (const auto& [key, item] : *value->asDictionary()) {
+    if (const auto* text = item.asString()) table.emplace(key, *text);
+  }
+  return table;
+}
+
+}  // namespace
+
+std::optional<std::map<std::string, std::string>> parseStringsTable(const Data& bytes) {
+  const std::string_view raw(reinterpret_cast<const char*>(bytes.bytes()), bytes.size());
+  if (raw.starts_with("bplist") || raw.starts_with("<?xml")) return fromPlist(bytes);
+  std::string text;
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+    text = utf16ToUtf8(bytes, false);
+  } else if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+    text = utf16ToUtf8(bytes, true);
+  } else {
+    text = std::string(raw.starts_with("\xEF\xBB\xBF") ? raw.substr(3) : raw);
+  }
+  return Parser(text).parse();
+}
+
+}  // namespace platform

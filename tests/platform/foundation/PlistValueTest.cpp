@@ -1,0 +1,67 @@
+#include "platform/foundation/PlistValue.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/Printers.hpp"
+
+namespace platform {
+namespace {
+
+PlistValue sample() {
+  return PlistValue::Dictionary{
+      {"flag", true},
+      {"count", -42},
+      {"big", std::int64_t{9007199254740993}},
+      {"ratio", 2.5},
+      {"name", "Notes Plus"},
+      {"bytes", Data{0x00, 0xff, 0x10}},
+      {"when", Date::dateWithTimeIntervalSince1970(1700000000.5)},
+      {"list", PlistValue::Array{1, "two", PlistValue::Array{}}},
+  };
+}
+
+TEST(PlistValue, BinaryAndXMLRoundTripKeepEveryKind) {
+  const PlistValue value = sample();
+  EXPECT_EQ(PlistValue::fromPlistBytes(value.toBinaryPlist()), value);
+  // XML dates carry whole seconds only, as the file format defines them.
+  auto xmlSample = *sample().asDictionary();
+  xmlSample["when"] = Date::dateWithTimeIntervalSince1970(1700000000);
+  const PlistValue xmlValue(xmlSample);
+  EXPECT_EQ(PlistValue::fromPlistBytes(Data::fromString(xmlValue.toXMLPlist())), xmlValue);
+}
+
+TEST(PlistValue, GarbageIsNotAPropertyList) {
+  EXPECT_FALSE(PlistValue::fromPlistBytes(Data{}));
+  EXPECT_FALSE(PlistValue::fromPlistBytes(Data::fromString("bplist00 not really")));
+  EXPECT_FALSE(PlistValue::fromPlistBytes(Data::fromString("<plist><dict><key>a</key>")));
+}
+
+TEST(PlistValue, NumberBridges) {
+  EXPECT_EQ(PlistValue(true).integerValue(), 1);
+  EXPECT_EQ(PlistValue(-3.9).integerValue(), -3);
+  EXPECT_EQ(PlistValue(1e300).integerValue(), INT64_MAX);
+  EXPECT_EQ(PlistValue(7).doubleValue(), 7.0);
+  EXPECT_EQ(PlistValue(0.0).boolValue(), false);
+  EXPECT_FALSE(PlistValue("12").integerValue());
+}
+
+TEST(PlistValue, DescriptionIsTheOrdinaryTextForm) {
+  EXPECT_EQ(PlistValue("2.4.1").description(), "2.4.1");
+  EXPECT_EQ(PlistValue(311).description(), "311");
+  EXPECT_EQ(PlistValue(2.4).description(), "2.4");
+}
+
+TEST(Data, Base64RoundTripAndStrictDecoding) {
+  for (const char* text : {"", "f", "fo", "foo", "foob", "fooba", "foobar"}) {
+    const Data data = Data::fromString(text);
+    EXPECT_EQ(Data::fromBase64(data.base64EncodedString()), data) << text;
+  }
+  EXPECT_EQ(Data::fromString("foobar").base64EncodedString(), "Zm9vYmFy");
+  EXPECT_EQ(Data::fromString("fo").base64EncodedString(), "Zm8=");
+  for (const char* bad : {"Zm9", "Zm=v", "Z===", "Zm9v!mFy", "=Zm8"}) {
+    EXPECT_FALSE(Data::fromBase64(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace platform
