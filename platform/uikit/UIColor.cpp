@@ -1,0 +1,219 @@
+#include "platform/uikit/UIColor.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+double clampUnit(double value) { return std::clamp(value, 0.0, 1.0); }
+
+// Standard HSB (HSV) to RGB conversion over the six hue sectors.
+UIColor::RGBA rgbFromHsb(double hue, double saturation, double brightness, double alpha) {
+  const double h = clampUnit(hue) >= 1.0 ? 0.0 : clampUnit(hue) * 6.0;
+  const double s = clampUnit(saturation);
+  const double v = clampUnit(brightness);
+  const int sector = static_cast<int>(std::floor(h));
+  const double fraction = h - sector;
+  const double p = v * (1.0 - s);
+  const double q = v * (1.0 - s * fraction);
+  const double t = v * (1.0 - s * (1.0 - fraction));
+  switch (sector) {
+    case 0:
+      return {v, t, p, alpha};
+    case 1:
+      return {q, v, p, alpha};
+    case 2:
+      return {p, v, t, alpha};
+    case 3:
+      return {p, q, v, alpha};
+    case 4:
+      return {t, p, v, alpha};
+    default:
+      return {v, p, q, alpha};
+  }
+}
+
+// Standard RGB to HSB conversion; hue and saturation are 0 for achromatic colours.
+UIColor::HSBA hsbFromRgb(const UIColor::RGBA& rgb) {
+  const double maximum = std::max({rgb.red, rgb.green, rgb.blue});
+  const double minimum = std::min({rgb.red, rgb.green, rgb.blue});
+  const double delta = maximum - minimum;
+  UIColor::HSBA hsb{0.0, 0.0, maximum, rgb.alpha};
+  if (maximum == 0.0 || delta == 0.0) return hsb;
+  hsb.saturation = delta / maximum;
+  double hue;
+  if (rgb.red == maximum) {
+    hue = (rgb.green - rgb.blue) / delta;
+  } else if (rgb.green == maximum) {
+    hue = 2.0 + (rgb.blue - rgb.red) / delta;
+  } else {
+    hue = 4.0 + (rgb.red - rgb.green) / delta;
+  }
+  hue /= 6.0;
+  if (hue < 0.0) hue += 1.0;
+  hsb.hue = hue;
+  return hsb;
+}
+
+// Shortest text that reads back as the same double, as the platform prints components.
+std::string formatComponent(double value) {
+  std::string text;
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::ostringstream out;
+    out.precision(precision);
+    out << value;
+    text = out.str();
+    if (std::strtod(text.c_str(), nullptr) == value) break;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::vector<double>> CGColor::components() const {
+  if (colorSpace == CGColorSpace::Pattern) return std::nullopt;
+  return values;
+}
+
+UIColor::UIColor() : UIColor(CGColorSpace::ExtendedGray, 0.0, 0.0, 0.0, 0.0, {}) {}
+
+UIColor::UIColor(CGColorSpace space, double c0, double c1, double c2, double alpha,
+                 std::string pattern)
+    : space_(space), c0_(c0), c1_(c1), c2_(c2), alpha_(alpha), patternName_(std::move(pattern)) {}
+
+UIColor UIColor::colorWithRed(double red, double green, double blue, double alpha) {
+  return UIColor(CGColorSpace::ExtendedSRGB, red, green, blue, alpha, {});
+}
+
+UIColor UIColor::colorWithWhite(double white, double alpha) {
+  return UIColor(CGColorSpace::ExtendedGray, white, 0.0, 0.0, alpha, {});
+}
+
+UIColor UIColor::colorWithHue(double hue, double saturation, double brightness, double alpha) {
+  const RGBA rgb = rgbFromHsb(hue, saturation, brightness, alpha);
+  return colorWithRed(rgb.red, rgb.green, rgb.blue, rgb.alpha);
+}
+
+UIColor UIColor::colorWithPatternNamed(std::string patternName, double alpha) {
+  return UIColor(CGColorSpace::Pattern, 0.0, 0.0, 0.0, alpha, std::move(patternName));
+}
+
+std::optional<UIColor> UIColor::colorWithCGColor(const ::platform::CGColor& cgColor) {
+  const auto& v = cgColor.values;
+  switch (cgColor.colorSpace) {
+    case CGColorSpace::ExtendedSRGB:
+      if (v.size() != 4) return std::nullopt;
+      return colorWithRed(v[0], v[1], v[2], v[3]);
+    case CGColorSpace::ExtendedGray:
+      if (v.size() != 2) return std::nullopt;
+      return colorWithWhite(v[0], v[1]);
+    case CGColorSpace::Pattern:
+      if (!v.empty()) return std::nullopt;
+      return colorWithPatternNamed(cgColor.patternName);
+  }
+  return std::nullopt;
+}
+
+UIColor UIColor::blackColor() { return colorWithWhite(0.0, 1.0); }
+UIColor UIColor::darkGrayColor() { return colorWithWhite(1.0 / 3.0, 1.0); }
+UIColor UIColor::grayColor() { return colorWithWhite(0.5, 1.0); }
+UIColor UIColor::lightGrayColor() { return colorWithWhite(2.0 / 3.0, 1.0); }
+UIColor UIColor::whiteColor() { return colorWithWhite(1.0, 1.0); }
+UIColor UIColor::clearColor() { return colorWithWhite(0.0, 0.0); }
+UIColor UIColor::redColor() { return colorWithRed(1.0, 0.0, 0.0, 1.0); }
+UIColor UIColor::greenColor() { return colorWithRed(0.0, 1.0, 0.0, 1.0); }
+UIColor UIColor::blueColor() { return colorWithRed(0.0, 0.0, 1.0, 1.0); }
+UIColor UIColor::yellowColor() { return colorWithRed(1.0, 1.0, 0.0, 1.0); }
+UIColor UIColor::orangeColor() { return colorWithRed(1.0, 0.5, 0.0, 1.0); }
+UIColor UIColor::labelColor() { return colorWithWhite(0.0, 1.0); }
+UIColor UIColor::secondaryLabelColor() {
+  return colorWithRed(60.0 / 255.0, 60.0 / 255.0, 67.0 / 255.0, 0.6);
+}
+UIColor UIColor::tertiaryLabelColor() {
+  return colorWithRed(60.0 / 255.0, 60.0 / 255.0, 67.0 / 255.0, 0.3);
+}
+UIColor UIColor::systemBackgroundColor() { return colorWithWhite(1.0, 1.0); }
+UIColor UIColor::secondarySystemBackgroundColor() {
+  return colorWithRed(242.0 / 255.0, 242.0 / 255.0, 247.0 / 255.0, 1.0);
+}
+UIColor UIColor::separatorColor() {
+  return colorWithRed(60.0 / 255.0, 60.0 / 255.0, 67.0 / 255.0, 0.29);
+}
+UIColor UIColor::systemBlueColor() { return colorWithRed(0.0, 122.0 / 255.0, 1.0, 1.0); }
+UIColor UIColor::systemGrayColor() {
+  return colorWithRed(142.0 / 255.0, 142.0 / 255.0, 147.0 / 255.0, 1.0);
+}
+
+std::optional<UIColor::RGBA> UIColor::getRed() const {
+  switch (space_) {
+    case CGColorSpace::ExtendedSRGB:
+      return RGBA{c0_, c1_, c2_, alpha_};
+    case CGColorSpace::ExtendedGray:
+      return RGBA{c0_, c0_, c0_, alpha_};
+    case CGColorSpace::Pattern:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<UIColor::HSBA> UIColor::getHue() const {
+  const auto rgb = getRed();
+  if (!rgb) return std::nullopt;
+  return hsbFromRgb(*rgb);
+}
+
+std::optional<UIColor::WhiteAlpha> UIColor::getWhite() const {
+  if (space_ != CGColorSpace::ExtendedGray) return std::nullopt;
+  return WhiteAlpha{c0_, alpha_};
+}
+
+::platform::CGColor UIColor::CGColor() const {
+  ::platform::CGColor result;
+  result.colorSpace = space_;
+  switch (space_) {
+    case CGColorSpace::ExtendedSRGB:
+      result.values = {c0_, c1_, c2_, alpha_};
+      break;
+    case CGColorSpace::ExtendedGray:
+      result.values = {c0_, alpha_};
+      break;
+    case CGColorSpace::Pattern:
+      result.patternName = patternName_;
+      break;
+  }
+  return result;
+}
+
+UIColor UIColor::colorWithAlphaComponent(double alpha) const {
+  UIColor copy = *this;
+  copy.alpha_ = alpha;
+  return copy;
+}
+
+std::string UIColor::description() const {
+  std::string text;
+  switch (space_) {
+    case CGColorSpace::ExtendedSRGB:
+      text = "UIExtendedSRGBColorSpace " + formatComponent(c0_) + " " + formatComponent(c1_) + " " +
+             formatComponent(c2_);
+      break;
+    case CGColorSpace::ExtendedGray:
+      text = "UIExtendedGrayColorSpace " + formatComponent(c0_);
+      break;
+    case CGColorSpace::Pattern:
+      text = "UIPatternColor " + patternName_;
+      break;
+  }
+  return text + " " + formatComponent(alpha_);
+}
+
+std::ostream& operator<<(std::ostream& out, const UIColor& color) {
+  return out << color.description();
+}
+
+}  // namespace platform
