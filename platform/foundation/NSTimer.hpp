@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/foundation/Date.hpp"
+#include "platform/foundation/NSObject.hpp"
+#include "platform/foundation/RunLoop.hpp"
+
+namespace platform {
+
+// A one-shot or repeating timer on a run loop. A scheduled timer fires on the thread of the loop
+// it was added to, at its fire date by the installed clock. A repeating timer keeps its original
+// schedule (fire date + k * interval); when the loop was late, the missed firings are skipped and
+// it fires once. The loop keeps a valid timer alive until it is invalidated (or, one-shot, fired).
+class NSTimer : public NSObject {
+ public:
+  using Block = std::function<void(NSTimer&)>;
+
+  // Intervals below this are raised to it, as the platform does.
+  static constexpr double kMinimumInterval = 0.0001;
+
+  // A timer not yet on any loop; add it with RunLoop::addTimer.
+  static std::shared_ptr<NSTimer> timerWithTimeInterval(double interval, bool repeats, Block block);
+  // A timer added to the current thread's run loop in the default mode.
+  static std::shared_ptr<NSTimer> scheduledTimerWithTimeInterval(double interval, bool repeats,
+                                                                 Block block);
+
+  // Stops the timer for good and lets its loop release it. Safe to call more than once.
+  void invalidate();
+  bool isValid() const { return valid_.load(); }
+  // Runs the block now; a one-shot timer is invalidated afterwards, a repeating one keeps its
+  // schedule.
+  void fire();
+
+  double timeInterval() const { return interval_; }
+  bool repeats() const { return repeats_; }
+  Date fireDate() const;
+
+ private:
+  NSTimer(double interval, bool repeats, Block block);
+  friend class RunLoop;
+
+  // Puts the next firing on `loop`.
+  void scheduleOn(RunLoop& loop);
+  void fireFromLoop();
+  void runBlock();
+
+  const double interval_;
+  const bool repeats_;
+  Block block_;
+  std::atomic<bool> valid_{true};
+
+  mutable std::mutex mutex_;
+  RunLoop* loop_ = nullptr;
+  RunLoop::TaskId pending_ = 0;
+  double fireDate_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,164 @@
+#include "platform/foundation/RunLoop.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <memory>
+
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/NSTimer.hpp"
+
+namespace platform {
+
+namespace {
+
+// Static initialisation runs on the thread that loads the program: that thread is the main one.
+const std::thread::id kMainThreadId = std::this_thread::get_id();
+
+double clockNow() { return Clock::current()->now(); }
+
+}  // namespace
+
+struct RunLoopAccess {
+  static RunLoop* make() { return new RunLoop(); }
+};
+
+RunLoop& RunLoop::main() {
+  // Never destroyed: tasks may still be queued from other threads while the process exits.
+  static RunLoop* const loop = RunLoopAccess::make();
+  return *loop;
+}
+
+RunLoop& RunLoop::current() {
+  if (isMainThread()) return main();
+  thread_local std::unique_ptr<RunLoop> loop(RunLoopAccess::make());
+  return *loop;
+}
+
+bool RunLoop::isMainThread() { return std::this_thread::get_id() == kMainThreadId; }
+
+void RunLoop::perform(Task task) {
+  {
+    std::lock_guard lock(mutex_);
+    ready_.push_back(std::move(task));
+  }
+  wake();
+}
+
+RunLoop::TaskId RunLoop::performAt(double deadline, Task task) {
+  TaskId id;
+  {
+    std::lock_guard lock(mutex_);
+    id = nextId_++;
+    timed_.emplace(std::make_pair(deadline, id), std::move(task));
+    deadlines_.emplace(id, deadline);
+  }
+  wake();
+  return id;
+}
+
+bool RunLoop::cancel(TaskId id) {
+  Task removed;  // destroyed after the lock is released: its captures may call back into the loop
+  std::lock_guard lock(mutex_);
+  const auto it = deadlines_.find(id);
+  if (it == deadlines_.end()) return false;
+  auto node = timed_.extract(std::make_pair(it->second, id));
+  if (!node.empty()) removed = std::move(node.mapped());
+  deadlines_.erase(it);
+  return true;
+}
+
+void RunLoop::addTimer(const std::shared_ptr<NSTimer>& timer, const std::string& /*mode*/) {
+  timer->scheduleOn(*this);
+}
+
+std::optional<RunLoop::Task> RunLoop::takeRunnable(double now) {
+  std::lock_guard lock(mutex_);
+  // Timed tasks that are due go first, so that a busy stream of queued tasks cannot starve them,
+  // and they keep their deadline order.
+  if (!timed_.empty() && timed_.begin()->first.first <= now) {
+    auto node = timed_.extract(timed_.begin());
+    deadlines_.erase(node.key().second);
+    return std::move(node.mapped());
+  }
+  if (!ready_.empty()) {
+    Task task = std::move(ready_.front());
+    ready_.pop_front();
+    return task;
+  }
+  return std::nullopt;
+}
+
+std::size_t RunLoop::runUntilIdle() {
+  std::size_t count = 0;
+  while (auto task = takeRunnable(clockNow())) {
+    (*task)();
+    ++count;
+  }
+  return count;
+}
+
+std::size_t RunLoop::advanceBy(double seconds) {
+  auto manual = std::dynamic_pointer_cast<ManualClock>(Clock::current());
+  if (!manual) {
+    const std::size_t before = runUntilIdle();
+    runUntil(clockNow() + seconds);
+    return before;
+  }
+  const double target = manual->now() + (seconds > 0 ? seconds : 0);
+  std::size_t count = runUntilIdle();
+  for (;;) {
+    const auto next = nextDeadline();
+    if (!next || *next > target) break;
+    manual->advanceTo(*next);
+    count += runUntilIdle();
+  }
+  manual->advanceTo(target);
+  return count + runUntilIdle();
+}
+
+void RunLoop::runUntil(double deadline) {
+  {
+    std::lock_guard lock(mutex_);
+    stopRequested_ = false;
+  }
+  for (;;) {
+    runUntilIdle();
+    std::unique_lock lock(mutex_);
+    if (stopRequested_) return;
+    const double now = clockNow();
+    if (now >= deadline) return;
+    double wakeAt = deadline;
+    if (!timed_.empty() && timed_.begin()->first.first < wakeAt)
+      wakeAt = timed_.begin()->first.first;
+    if (!ready_.empty() || wakeAt <= now) continue;
+    // The installed clock may be a manual one that another thread moves: never wait long.
+    const double wait = std::min(wakeAt - now, 0.05);
+    wakeUp_.wait_for(lock, std::chrono::duration<double>(wait));
+  }
+}
+
+void RunLoop::run() { runUntil(std::numeric_limits<double>::infinity()); }
+
+void RunLoop::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopRequested_ = true;
+  }
+  wake();
+}
+
+void RunLoop::wake() { wakeUp_.notify_all(); }
+
+std::optional<double> RunLoop::nextDeadline() const {
+  std::lock_guard lock(mutex_);
+  if (timed_.empty()) return std::nullopt;
+  return timed_.begin()->first.first;
+}
+
+bool RunLoop::hasPendingWork() const {
+  std::lock_guard lock(mutex_);
+  return !ready_.empty() || !timed_.empty();
+}
+
+}  // namespace platform

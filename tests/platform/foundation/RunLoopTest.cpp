@@ -1,0 +1,129 @@
+#include "platform/foundation/RunLoop.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/NSTimer.hpp"
+
+namespace platform {
+namespace {
+
+class RunLoopTest : public ::testing::Test {
+ protected:
+  void TearDown() override { RunLoop::main().runUntilIdle(); }
+  ScopedManualClock time{1000.0};
+  RunLoop& loop = RunLoop::main();
+};
+
+TEST_F(RunLoopTest, AsyncRunsLaterInOrder) {
+  std::vector<int> order;
+  DispatchQueue::main().async([&] { order.push_back(1); });
+  DispatchQueue::main().async([&] {
+    order.push_back(2);
+    DispatchQueue::main().async([&] { order.push_back(4); });
+  });
+  order.push_back(0);
+  DispatchQueue::main().async([&] { order.push_back(3); });
+  EXPECT_EQ(loop.runUntilIdle(), 4u);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(RunLoopTest, DelayedWorkFiresAtItsDeadlineInDeadlineOrder) {
+  std::vector<std::pair<int, double>> fired;
+  auto record = [&](int tag) {
+    return [&, tag] { fired.emplace_back(tag, Date::now().timeIntervalSince1970()); };
+  };
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + 2.0, record(2));
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + 1.0, record(1));
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + 2.0, record(3));  // same deadline: FIFO
+  loop.advanceBy(1.5);
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired[0], std::make_pair(1, 1001.0));
+  loop.advanceBy(0.4999);
+  EXPECT_EQ(fired.size(), 1u);
+  loop.advanceBy(0.0001);
+  EXPECT_EQ(fired, (std::vector<std::pair<int, double>>{{1, 1001.0}, {2, 1002.0}, {3, 1002.0}}));
+  EXPECT_DOUBLE_EQ(Date::now().timeIntervalSince1970(), 1002.0);
+}
+
+TEST_F(RunLoopTest, CancelledWorkItemNeverRuns) {
+  int runs = 0;
+  auto first = DispatchWorkItem::make([&] { ++runs; });
+  auto second = DispatchWorkItem::make([&] { runs += 10; });
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + 2.0, first);
+  loop.advanceBy(1.0);
+  first->cancel();
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + 2.0, second);
+  loop.advanceBy(5.0);
+  EXPECT_EQ(runs, 10);
+}
+
+TEST_F(RunLoopTest, RepeatingTimerKeepsCadenceAndStopsWhenInvalidated) {
+  std::vector<double> ticks;
+  auto timer = NSTimer::scheduledTimerWithTimeInterval(0.1, true, [&](NSTimer& t) {
+    ticks.push_back(Date::now().timeIntervalSince1970());
+    if (ticks.size() == 5) t.invalidate();
+  });
+  loop.advanceBy(1.0);
+  ASSERT_EQ(ticks.size(), 5u);
+  EXPECT_NEAR(ticks[0], 1000.1, 1e-9);
+  EXPECT_NEAR(ticks[4], 1000.5, 1e-9);
+  EXPECT_FALSE(timer->isValid());
+  EXPECT_FALSE(loop.hasPendingWork());
+}
+
+TEST_F(RunLoopTest, OneShotTimerFiresOnceAndLoopReleasesIt) {
+  int fired = 0;
+  std::weak_ptr<NSTimer> weak;
+  {
+    auto timer = NSTimer::scheduledTimerWithTimeInterval(3.0, false, [&](NSTimer&) { ++fired; });
+    weak = timer;
+  }
+  EXPECT_FALSE(weak.expired()) << "a scheduled timer is kept alive by its loop";
+  loop.advanceBy(10.0);
+  EXPECT_EQ(fired, 1);
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(RunLoopTest, LateLoopSkipsMissedRepeats) {
+  int fired = 0;
+  auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [&](NSTimer&) { ++fired; });
+  time.clock().advance(5.5);  // the loop did not run meanwhile
+  loop.runUntilIdle();
+  EXPECT_EQ(fired, 1);
+  EXPECT_NEAR(timer->fireDate().timeIntervalSince1970(), 1006.0, 1e-9);
+  timer->invalidate();
+}
+
+TEST_F(RunLoopTest, WorkQueuedFromOtherThreadsRunsOnTheMainThread) {
+  std::atomic<int> onMain{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i)
+    threads.emplace_back([&] {
+      for (int j = 0; j < 100; ++j)
+        DispatchQueue::main().async([&] { onMain += RunLoop::isMainThread() ? 1 : 0; });
+    });
+  for (auto& t : threads) t.join();
+  loop.runUntilIdle();
+  EXPECT_EQ(onMain.load(), 800);
+}
+
+TEST(RunLoopRealTime, RunUntilWaitsOnTheSystemClock) {
+  bool fired = false;
+  const double start = Date::now().timeIntervalSince1970();
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + 0.05, [&] {
+    fired = true;
+    RunLoop::main().stop();
+  });
+  RunLoop::main().runUntil(start + 5.0);
+  EXPECT_TRUE(fired);
+  EXPECT_LT(Date::now().timeIntervalSince1970() - start, 4.0);
+}
+
+}  // namespace
+}  // namespace platform
