@@ -1,0 +1,154 @@
+#include "platform/foundation/NSScanner.hpp"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes UTF-8 into scalars; each malformed or truncated sequence becomes one U+FFFD.
+std::u32string decodeUTF8(std::string_view text) {
+  std::u32string scalars;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 0;
+    if (length == 0 || i + length > text.size()) {
+      scalars.push_back(kReplacement);
+      ++i;
+      continue;
+    }
+    char32_t scalar = length == 1 ? lead : lead & (0x7F >> length);
+    bool valid = true;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      scalar = (scalar << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (!valid || scalar < kMinimum[length] || scalar > 0x10FFFF ||
+        (scalar >= 0xD800 && scalar <= 0xDFFF)) {
+      scalars.push_back(kReplacement);
+      ++i;
+      continue;
+    }
+    scalars.push_back(scalar);
+    i += length;
+  }
+  return scalars;
+}
+
+std::u16string toUTF16(const std::u32string& scalars) {
+  std::u16string units;
+  for (char32_t scalar : scalars) {
+    if (scalar < 0x10000) {
+      units.push_back(static_cast<char16_t>(scalar));
+    } else {
+      scalar -= 0x10000;
+      units.push_back(static_cast<char16_t>(0xD800 + (scalar >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + (scalar & 0x3FF)));
+    }
+  }
+  return units;
+}
+
+bool isSpaceSeparator(char32_t c) {
+  return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+int hexDigitValue(char16_t unit) {
+  if (unit >= u'0' && unit <= u'9') return unit - u'0';
+  if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
+  if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::shared_ptr<NSScanner> NSScanner::make(std::string_view text) {
+  return std::shared_ptr<NSScanner>(new NSScanner(toUTF16(decodeUTF8(text))));
+}
+
+NSScanner::CharacterPredicate NSScanner::whitespaceAndNewlineCharacterSet() {
+  return [](char32_t c) {
+    return isSpaceSeparator(c) || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0x2028 ||
+           c == 0x2029;
+  };
+}
+
+NSScanner::CharacterPredicate NSScanner::characterSetWithCharactersInString(
+    std::string_view characters) {
+  const std::u32string scalars = decodeUTF8(characters);
+  return [members = std::set<char32_t>(scalars.begin(), scalars.end())](char32_t c) {
+    return members.count(c) > 0;
+  };
+}
+
+void NSScanner::setCharactersToBeSkipped(CharacterPredicate characters) {
+  skipped_ = std::move(characters);
+}
+
+void NSScanner::setScanLocation(std::size_t location) {
+  location_ = std::min(location, text_.size());
+}
+
+bool NSScanner::isAtEnd() const { return locationAfterSkipping() >= text_.size(); }
+
+std::size_t NSScanner::locationAfterSkipping() const {
+  std::size_t position = location_;
+  if (!skipped_) return position;
+  while (position < text_.size()) {
+    char32_t scalar = text_[position];
+    std::size_t width = 1;
+    const bool highSurrogate = scalar >= 0xD800 && scalar <= 0xDBFF;
+    if (highSurrogate && position + 1 < text_.size() && text_[position + 1] >= 0xDC00 &&
+        text_[position + 1] <= 0xDFFF) {
+      scalar = 0x10000 + ((scalar - 0xD800) << 10) + (text_[position + 1] - 0xDC00);
+      width = 2;
+    }
+    if (!skipped_(scalar)) break;
+    position += width;
+  }
+  return position;
+}
+
+std::optional<std::uint64_t> NSScanner::scanHex(std::uint64_t maximum) {
+  std::size_t position = locationAfterSkipping();
+  // A "0x" prefix counts only when a digit follows it; otherwise the "0" alone is the number.
+  if (position + 2 < text_.size() && text_[position] == u'0' &&
+      (text_[position + 1] == u'x' || text_[position + 1] == u'X') &&
+      hexDigitValue(text_[position + 2]) >= 0) {
+    position += 2;
+  }
+  std::uint64_t value = 0;
+  bool overflowed = false;
+  const std::size_t firstDigit = position;
+  for (; position < text_.size(); ++position) {
+    const int digit = hexDigitValue(text_[position]);
+    if (digit < 0) break;
+    if (value > (maximum - static_cast<std::uint64_t>(digit)) / 16) overflowed = true;
+    if (!overflowed) value = value * 16 + static_cast<std::uint64_t>(digit);
+  }
+  if (position == firstDigit) return std::nullopt;
+  location_ = position;
+  return overflowed ? maximum : value;
+}
+
+std::optional<std::uint64_t> NSScanner::scanHexLongLong() { return scanHex(UINT64_MAX); }
+
+std::optional<std::uint32_t> NSScanner::scanHexInt() {
+  const auto value = scanHex(UINT32_MAX);
+  if (!value) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
+}
+
+}  // namespace platform
