@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Corvane/util/EditDistance.hpp"
+#include "Corvane/util/StringExtensions.hpp"
+#include "bench/ReferenceLevenshtein.hpp"
+
+namespace corvane {
+namespace {
+
+struct ScoreCase {
+  const char* a;
+  const char* b;
+  bool ignoreCase;
+  bool trim;
+  double expected;
+};
+
+TEST(StringLevenshteinTest, ScoresFollowTheEditDistanceOverCharacters) {
+  const ScoreCase cases[] = {
+      {"kitten", "sitting", false, false, 1.0 - 3.0 / 7.0},
+      {"Hello", "hello", false, false, 0.8},
+      {"Hello", "hello", true, false, 1.0},
+      {" abc ", "abc", false, false, 0.6},
+      {" abc ", "abc", false, true, 1.0},
+      {"\t\n a b\r\n", "a b", false, true, 1.0},  // inner white space stays
+      {"a b", "ab", false, true, 2.0 / 3.0},
+      {"abc", "", false, false, 0.0},
+      {"", "abc", false, false, 0.0},
+      {"\u00e9", "e\u0301", false, false, 1.0},  // canonically equivalent
+      {"caf\u00e9", "CAFE\u0301", true, false, 1.0},
+      {"a\u0323\u0307", "a\u0307\u0323", false, false, 1.0},  // marks in either order
+      {"\u2126", "\u03a9", false, false, 1.0},                // singleton decomposition
+      {"e\u0301", "e", false, false, 0.0},                    // one character, not two
+      {"a\r\nb", "a\nb", false, false, 2.0 / 3.0},            // CR LF is one character
+      {"a\r\nb", "a\r\nb", false, false, 1.0},
+      {"\U0001F44D\U0001F3FD", "\U0001F44D", false, false, 0.0},
+      {"\u00a0\u2028x\u3000", "x", false, true, 1.0},  // non-ASCII white space is trimmed
+      {"\u0085x", "x", false, true, 1.0},
+      {"\u200bx", "x", false, true, 0.5},  // a zero-width space is not white space
+      {"\u00c9COLE", "\u00e9cole", true, false, 1.0},
+      {"\xff"
+       "a",
+       "\xef\xbf\xbd"
+       "a",
+       false, false, 1.0},  // ill-formed bytes count as U+FFFD
+  };
+  for (const ScoreCase& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " | " + c.b);
+    EXPECT_DOUBLE_EQ(levenshteinDistanceScore(c.a, c.b, c.ignoreCase, c.trim), c.expected);
+  }
+}
+
+TEST(StringLevenshteinTest, TextsEmptyAfterPreparationScoreNaN) {
+  EXPECT_TRUE(std::isnan(levenshteinDistanceScore("", "", false, false)));
+  EXPECT_TRUE(std::isnan(levenshteinDistanceScore(" \n", "\t", false, true)));
+  EXPECT_TRUE(std::isnan(levenshteinDistanceScore("\u3000", "", true, true)));
+  EXPECT_DOUBLE_EQ(levenshteinDistanceScore(" ", "", false, false), 0.0);
+}
+
+// Plain dynamic programming over integers, for the block boundaries of the bit-parallel form.
+std::size_t plainDistance(const std::vector<std::uint32_t>& a,
+                          const std::vector<std::uint32_t>& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  std::iota(row.begin(), row.end(), std::size_t{0});
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = a[i - 1] == b[j - 1] ? diagonal : 1 + std::min({diagonal, above, row[j - 1]});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+TEST(StringLevenshteinTest, BitParallelDistanceMatchesPlainDistanceAcrossBlockBoundaries) {
+  std::mt19937 random(7);
+  const std::size_t lengths[] = {1, 2, 63, 64, 65, 127, 128, 129, 200, 300};
+  for (const std::size_t alphabet : {2u, 5u, 300u}) {
+    std::uniform_int_distribution<std::uint32_t> symbol(0, alphabet - 1);
+    for (const std::size_t m : lengths) {
+      for (const std::size_t n : lengths) {
+        std::vector<std::uint32_t> a(m), b(n);
+        for (auto& s : a) s = symbol(random);
+        for (auto& s : b) s = symbol(random);
+        SCOPED_TRACE(testing::Message() << "alphabet " << alphabet << ", " << m << " x " << n);
+        EXPECT_EQ(EditDistance::between(a, b, alphabet), plainDistance(a, b));
+      }
+    }
+  }
+}
+
+// Random texts built from pieces chosen to meet the awkward parts: case mappings that change
+// length, equivalent spellings, marks that join the character before them, CR LF, emoji
+// sequences, white space of several kinds at either end.
+const std::vector<std::string> kUnicodePieces = {"a",
+                                                 "b",
+                                                 "c",
+                                                 "A",
+                                                 "B",
+                                                 "e",
+                                                 "\u00e9",
+                                                 "e\u0301",
+                                                 "E\u0301",
+                                                 "\u0301",
+                                                 "\u0323\u0307",
+                                                 "\u0307\u0323",
+                                                 " ",
+                                                 "\t",
+                                                 "\r",
+                                                 "\n",
+                                                 "\r\n",
+                                                 "\u00a0",
+                                                 "\u2028",
+                                                 "\u03a3",
+                                                 "\u03c3",
+                                                 "\u00df",
+                                                 "\u0130",
+                                                 "\ud55c",
+                                                 "\u1112\u1161\u11ab",
+                                                 "\U0001F44D",
+                                                 "\U0001F3FD",
+                                                 "\U0001F1FA\U0001F1F8",
+                                                 "\u200d",
+                                                 "\u2126",
+                                                 "\u03a9",
+                                                 "\u4e2d",
+                                                 "\u0416"};
+const std::vector<std::string> kAsciiPieces = {"a", "b",  "c",  "A",  "B",    "x",
+                                               " ", "\t", "\r", "\n", "\r\n", "."};
+
+std::string randomText(std::mt19937& random, const std::vector<std::string>& pieces,
+                       std::size_t maxPieces) {
+  std::uniform_int_distribution<std::size_t> count(0, maxPieces);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::string text;
+  for (std::size_t k = count(random); k > 0; --k) text += pieces[pick(random)];
+  return text;
+}
+
+// `text` with a few edits: a piece inserted or one byte removed, only at ASCII bytes, so that the
+// UTF-8 stays well-formed while marks and CR LF pairs may still be split or joined.
+std::string mutated(std::mt19937& random, std::string text,
+                    const std::vector<std::string>& pieces) {
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> edits(0, 4);
+  for (int k = edits(random); k > 0; --k) {
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      if (i == text.size() || static_cast<unsigned char>(text[i]) < 0x80) positions.push_back(i);
+    }
+    std::uniform_int_distribution<std::size_t> where(0, positions.size() - 1);
+    const std::size_t at = positions[where(random)];
+    if (random() % 2 == 0 && at < text.size()) {
+      text.erase(at, 1);
+    } else {
+      text.insert(at, pieces[pick(random)]);
+    }
+  }
+  return text;
+}
+
+void crossCheck(const std::vector<std::string>& pieces, std::size_t maxPieces, int pairs,
+                unsigned seed) {
+  std::mt19937 random(seed);
+  for (int k = 0; k < pairs; ++k) {
+    const std::string a = randomText(random, pieces, maxPieces);
+    const std::string b =
+        k % 2 == 0 ? mutated(random, a, pieces) : randomText(random, pieces, maxPieces);
+    const bool ignoreCase = random() % 2 == 0;
+    const bool trim = random() % 2 == 0;
+    const double expected = reference::levenshteinDistanceScore(a, b, ignoreCase, trim);
+    const double actual = levenshteinDistanceScore(a, b, ignoreCase, trim);
+    if (std::isnan(expected)) {
+      ASSERT_TRUE(std::isnan(actual))
+          << testing::PrintToString(a) << " | " << testing::PrintToString(b);
+    } else {
+      ASSERT_EQ(actual, expected) << testing::PrintToString(a) << " | " << testing::PrintToString(b)
+                                  << " ignoreCase " << ignoreCase << " trim " << trim;
+    }
+  }
+}
+
+TEST(StringLevenshteinTest, AgreesWithTheReferenceOnRandomUnicodeTexts) {
+  crossCheck(kUnicodePieces, 12, 2000, 1);
+  crossCheck(kUnicodePieces, 90, 300, 2);  // past one and two 64-character blocks
+}
+
+TEST(StringLevenshteinTest, AgreesWithTheReferenceOnRandomAsciiTexts) {
+  crossCheck(kAsciiPieces, 12, 2000, 3);
+  crossCheck(kAsciiPieces, 200, 300, 4);
+}
+
+TEST(StringLevenshteinTest, ScoresOnSeveralThreadsAtOnce) {
+  const std::string a = "Caf\u00e9 \u4e2d\u6587 \U0001F44D\U0001F3FD r\u00e9sum\u00e9";
+  const std::string b = "cafe\u0301 \u4e2d\u6587 \U0001F44D resume\u0301";
+  const double expected = reference::levenshteinDistanceScore(a, b, true, true);
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < 200; ++k) {
+        if (levenshteinDistanceScore(a, b, true, true) != expected) ++mismatches[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+}  // namespace
+}  // namespace corvane
