@@ -1,0 +1,65 @@
+#include "platform/quartz/CGContext.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+namespace platform {
+
+CGContext::CGContext(cairo_t* cairo) : cairo_(cairo) {}
+
+void CGContext::saveGState() {
+  cairo_save(cairo_);
+  stack_.push_back(state_);
+}
+
+void CGContext::restoreGState() {
+  if (stack_.empty()) return;
+  cairo_restore(cairo_);
+  state_ = stack_.back();
+  stack_.pop_back();
+}
+
+void CGContext::translateCTM(double tx, double ty) { cairo_translate(cairo_, tx, ty); }
+
+void CGContext::scaleCTM(double sx, double sy) { cairo_scale(cairo_, sx, sy); }
+
+void CGContext::setFillColor(const UIColor& color) { state_.fill = color; }
+
+void CGContext::setAlpha(double alpha) { state_.alpha = std::clamp(alpha, 0.0, 1.0); }
+
+void CGContext::fillRect(const CGRect& rect) {
+  CGRect r = CGRectStandardize(rect);
+  setCairoSourceColor(cairo_, state_.fill, state_.alpha);
+  cairo_rectangle(cairo_, r.origin.x, r.origin.y, r.size.width, r.size.height);
+  cairo_fill(cairo_);
+}
+
+void CGContext::clearRect(const CGRect& rect) {
+  CGRect r = CGRectStandardize(rect);
+  cairo_save(cairo_);
+  cairo_set_operator(cairo_, CAIRO_OPERATOR_CLEAR);
+  cairo_rectangle(cairo_, r.origin.x, r.origin.y, r.size.width, r.size.height);
+  cairo_fill(cairo_);
+  cairo_restore(cairo_);
+}
+
+void CGContext::clipToRect(const CGRect& rect) {
+  CGRect r = CGRectStandardize(rect);
+  cairo_rectangle(cairo_, r.origin.x, r.origin.y, r.size.width, r.size.height);
+  cairo_clip(cairo_);
+}
+
+void setCairoSourceColor(cairo_t* cairo, const UIColor& color, double extraAlpha) {
+  auto rgba = color.getRed();
+  if (!rgba) {
+    cairo_set_source_rgba(cairo, 0, 0, 0, 0);
+    return;
+  }
+  // Extended-range components are clipped to what an 8-bit sRGB surface can hold.
+  auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
+  cairo_set_source_rgba(cairo, unit(rgba->red), unit(rgba->green), unit(rgba->blue),
+                        unit(rgba->alpha) * unit(extraAlpha));
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/quartz/LayerRenderer.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/quartz/CALayer.hpp"
+#include "platform/quartz/CGContext.hpp"
+
+namespace platform {
+
+void LayerRenderer::addRoundedRectPath(cairo_t* cairo, const CGRect& rect, double radius) {
+  CGRect r = CGRectStandardize(rect);
+  double x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
+  radius = std::clamp(radius, 0.0, std::min(w, h) / 2);
+  if (radius <= 0) {
+    cairo_rectangle(cairo, x, y, w, h);
+    return;
+  }
+  constexpr double quarter = std::numbers::pi / 2;
+  cairo_new_sub_path(cairo);
+  cairo_arc(cairo, x + w - radius, y + radius, radius, -quarter, 0);
+  cairo_arc(cairo, x + w - radius, y + h - radius, radius, 0, quarter);
+  cairo_arc(cairo, x + radius, y + h - radius, radius, quarter, 2 * quarter);
+  cairo_arc(cairo, x + radius, y + radius, radius, 2 * quarter, 3 * quarter);
+  cairo_close_path(cairo);
+}
+
+void LayerRenderer::renderTree(CALayer& layer, CGContext& context) {
+  if (layer.isHidden() || layer.opacity() <= 0) return;
+  cairo_t* cairo = context.cairo();
+  context.saveGState();
+  CGRect bounds = layer.bounds();
+  cairo_translate(cairo, -bounds.origin.x, -bounds.origin.y);
+  bool grouped = layer.opacity() < 1;
+  if (grouped) cairo_push_group(cairo);
+  renderContents(layer, context);
+  if (grouped) {
+    cairo_pop_group_to_source(cairo);
+    cairo_paint_with_alpha(cairo, layer.opacity());
+  }
+  context.restoreGState();
+}
+
+void LayerRenderer::renderPlaced(CALayer& layer, CGContext& context) {
+  if (layer.isHidden() || layer.opacity() <= 0) return;
+  context.saveGState();
+  CGRect frame = layer.frame();
+  cairo_translate(context.cairo(), frame.origin.x, frame.origin.y);
+  renderTree(layer, context);
+  context.restoreGState();
+}
+
+void LayerRenderer::renderContents(CALayer& layer, CGContext& context) {
+  cairo_t* cairo = context.cairo();
+  CGRect bounds = layer.bounds();
+  double radius = layer.cornerRadius();
+
+  if (const auto& background = layer.backgroundColor()) {
+    setCairoSourceColor(cairo, *background);
+    addRoundedRectPath(cairo, bounds, radius);
+    cairo_fill(cairo);
+  }
+
+  context.saveGState();
+  if (layer.masksToBounds()) {
+    addRoundedRectPath(cairo, bounds, radius);
+    cairo_clip(cairo);
+  }
+  layer.drawInContext(context);
+  // Copy: drawing code must not be able to invalidate the iteration.
+  auto sublayers = layer.sublayers();
+  for (const auto& sublayer : sublayers) renderPlaced(*sublayer, context);
+  context.restoreGState();
+
+  if (layer.borderWidth() > 0 && layer.borderColor()) {
+    double half = layer.borderWidth() / 2;
+    setCairoSourceColor(cairo, *layer.borderColor());
+    cairo_set_line_width(cairo, layer.borderWidth());
+    addRoundedRectPath(cairo, CGRectInset(bounds, half, half), std::max(0.0, radius - half));
+    cairo_stroke(cairo);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#include "platform/uikit/UIImage.hpp"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+struct ReadState {
+  const Data* data;
+  std::size_t offset = 0;
+};
+
+cairo_status_t readFromData(void* closure, unsigned char* out, unsigned int length) {
+  auto* state = static_cast<ReadState*>(closure);
+  if (state->offset + length > state->data->size()) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(out, state->data->bytes() + state->offset, length);
+  state->offset += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t writeToData(void* closure, const unsigned char* bytes, unsigned int length) {
+  static_cast<Data*>(closure)->append(bytes, length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+std::uint8_t unpremultiply(std::uint32_t channel, std::uint32_t alpha) {
+  if (alpha == 0) return 0;
+  return static_cast<std::uint8_t>(
+      std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
+}
+
+}  // namespace
+
+std::shared_ptr<UIImage> UIImage::imageWithSurface(cairo_surface_t* surface, double scale) {
+  if (!surface) return nullptr;
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  return std::shared_ptr<UIImage>(new UIImage(surface, scale > 0 ? scale : 1.0));
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithData(const Data& png, double scale) {
+  ReadState state{&png};
+  return imageWithSurface(cairo_image_surface_create_from_png_stream(readFromData, &state), scale);
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
+  return imageWithSurface(cairo_image_surface_create_from_png(path.c_str()), 1.0);
+}
+
+UIImage::~UIImage() { cairo_surface_destroy(surface_); }
+
+int UIImage::pixelWidth() const { return cairo_image_surface_get_width(surface_); }
+
+int UIImage::pixelHeight() const { return cairo_image_surface_get_height(surface_); }
+
+CGSize UIImage::size() const { return {pixelWidth() / scale_, pixelHeight() / scale_}; }
+
+bool UIImage::isOpaque() const {
+  return cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24;
+}
+
+std::optional<UIImage::Pixel> UIImage::pixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= pixelWidth() || y >= pixelHeight()) return std::nullopt;
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  if (!data) return std::nullopt;
+  int stride = cairo_image_surface_get_stride(surface_);
+  std::uint32_t word;
+  std::memcpy(&word, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
+  std::uint32_t a = isOpaque() ? 255 : (word >> 24) & 0xff;
+  std::uint32_t r = (word >> 16) & 0xff, g = (word >> 8) & 0xff, b = word & 0xff;
+  return Pixel{unpremultiply(r, a), unpremultiply(g, a), unpremultiply(b, a),
+               static_cast<std::uint8_t>(a)};
+}
+
+std::optional<UIImage::Pixel> UIImage::pixelAtPoint(double x, double y) const {
+  if (x < 0 || y < 0) return std::nullopt;
+  return pixelAt(static_cast<int>(std::floor(x * scale_)),
+                 static_cast<int>(std::floor(y * scale_)));
+}
+
+std::optional<Data> UIImage::pngData() const {
+  Data out;
+  if (cairo_surface_write_to_png_stream(surface_, writeToData, &out) != CAIRO_STATUS_SUCCESS) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Data.hpp"
+#include "platform/foundation/NSObject.hpp"
+#include "platform/quartz/CGGeometry.hpp"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+// An immutable bitmap image: pixels plus a scale that says how many pixels make one point.
+//
+// `size` is in points (pixels divided by scale). Pixels are kept as cairo keeps them (32-bit,
+// premultiplied alpha); pixelAt() gives them back unpremultiplied. An opaque image has no alpha
+// channel: every pixel reads alpha 255.
+class UIImage : public NSObject {
+ public:
+  // One pixel as 8-bit straight (not premultiplied) red, green, blue and alpha.
+  struct Pixel {
+    std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+    friend bool operator==(const Pixel&, const Pixel&) = default;
+  };
+
+  // Takes over a cairo image surface (ARGB32 or RGB24); absent for a null or failed surface.
+  static std::shared_ptr<UIImage> imageWithSurface(cairo_surface_t* surface, double scale);
+  // Decodes PNG bytes; absent when they are not a readable PNG. Scale 0 or below counts as 1.
+  static std::shared_ptr<UIImage> imageWithData(const Data& png, double scale = 1.0);
+  // Reads a PNG file; absent when it cannot be read.
+  static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
+
+  ~UIImage() override;
+
+  // Size in points.
+  CGSize size() const;
+  double scale() const { return scale_; }
+  int pixelWidth() const;
+  int pixelHeight() const;
+  // Whether the image has no alpha channel.
+  bool isOpaque() const;
+  // The pixel at column x, row y; absent outside the image.
+  std::optional<Pixel> pixelAt(int x, int y) const;
+  // The pixel under the point (x, y) in points; absent outside the image.
+  std::optional<Pixel> pixelAtPoint(double x, double y) const;
+  // The image as PNG bytes (the platform's pngData); absent if encoding fails.
+  std::optional<Data> pngData() const;
+
+  // The surface underneath, for the drawing backend; owned by the image.
+  cairo_surface_t* cairoSurface() const { return surface_; }
+
+ private:
+  UIImage(cairo_surface_t* surface, double scale) : surface_(surface), scale_(scale) {}
+
+  cairo_surface_t* surface_;
+  double scale_;
+};
+
+}  // namespace platform

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "platform/quartz/CALayer.hpp"
+#include "platform/quartz/CGContext.hpp"
+#include "platform/uikit/UIGraphicsImageRenderer.hpp"
+#include "platform/uikit/UIScreen.hpp"
+
+namespace platform {
+namespace {
+
+using Pixel = UIImage::Pixel;
+
+std::shared_ptr<CALayer> layerWith(CGRect frame, std::optional<UIColor> color) {
+  auto layer = CALayer::make();
+  layer->setFrame(frame);
+  layer->setBackgroundColor(std::move(color));
+  return layer;
+}
+
+std::shared_ptr<UIImage> render(const std::shared_ptr<CALayer>& layer, double scale = 1,
+                                bool opaque = false) {
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(scale);
+  format->setOpaque(opaque);
+  auto renderer = UIGraphicsImageRenderer::make(layer->bounds().size, format);
+  return renderer->imageWithActions([&](UIGraphicsImageRendererContext& context) {
+    layer->renderInContext(context.CGContext());
+  });
+}
+
+constexpr Pixel kRed{255, 0, 0, 255};
+constexpr Pixel kBlue{0, 0, 255, 255};
+constexpr Pixel kClear{0, 0, 0, 0};
+
+TEST(CALayerTest, FrameFollowsPositionAnchorAndBounds) {
+  auto layer = CALayer::make();
+  layer->setFrame({10, 20, 100, 50});
+  EXPECT_EQ(layer->position(), (CGPoint{60, 45}));
+  EXPECT_EQ(layer->bounds(), (CGRect{0, 0, 100, 50}));
+  layer->setAnchorPoint({0, 0});
+  EXPECT_EQ(layer->frame(), (CGRect{60, 45, 100, 50}));
+}
+
+TEST(CALayerTest, TreeRefusesCyclesAndMovesLayersBetweenParents) {
+  auto a = CALayer::make(), b = CALayer::make(), c = CALayer::make();
+  a->addSublayer(b);
+  b->addSublayer(c);
+  c->addSublayer(a);  // would make a cycle
+  b->addSublayer(b);
+  EXPECT_TRUE(c->sublayers().empty());
+  EXPECT_EQ(b->sublayers().size(), 1u);
+
+  a->insertSublayerAtIndex(c, 0);  // moves c from b to the bottom of a
+  EXPECT_TRUE(b->sublayers().empty());
+  ASSERT_EQ(a->sublayers().size(), 2u);
+  EXPECT_EQ(a->sublayers()[0], c);
+  EXPECT_EQ(c->superlayer(), a);
+  c->removeFromSuperlayer();
+  EXPECT_EQ(c->superlayer(), nullptr);
+  EXPECT_EQ(a->sublayers().size(), 1u);
+}
+
+TEST(LayerRendererTest, BackgroundsAndSublayersAtTheirFrames) {
+  auto root = layerWith({0, 0, 20, 10}, UIColor::redColor());
+  root->addSublayer(layerWith({10, 0, 10, 10}, UIColor::blueColor()));
+  auto image = render(root, 2);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelWidth(), 40);
+  EXPECT_EQ(image->pixelHeight(), 20);
+  EXPECT_EQ(image->pixelAtPoint(5, 5), kRed);
+  EXPECT_EQ(image->pixelAtPoint(15, 5), kBlue);
+}
+
+TEST(LayerRendererTest, CornerRadiusLeavesCornersTransparent) {
+  auto root = layerWith({0, 0, 20, 20}, UIColor::redColor());
+  root->setCornerRadius(10);
+  auto image = render(root);
+  EXPECT_EQ(image->pixelAt(0, 0), kClear);
+  EXPECT_EQ(image->pixelAt(19, 19), kClear);
+  EXPECT_EQ(image->pixelAt(10, 10), kRed);
+  EXPECT_EQ(image->pixelAt(10, 0)->red, 255);  // the middle of an edge is inside
+}
+
+TEST(LayerRendererTest, MasksToBoundsClipsSublayersToTheRoundedShape) {
+  for (bool masks : {false, true}) {
+    auto root = layerWith({0, 0, 20, 20}, std::nullopt);
+    root->setCornerRadius(10);
+    root->setMasksToBounds(masks);
+    root->addSublayer(layerWith({0, 0, 20, 20}, UIColor::blueColor()));
+    auto image = render(root);
+    EXPECT_EQ(image->pixelAt(0, 0), masks ? kClear : kBlue) << "masks " << masks;
+    EXPECT_EQ(image->pixelAt(10, 10), kBlue);
+  }
+}
+
+TEST(LayerRendererTest, OpacityCompositesTheWholeGroupOnce) {
+  // A half-opaque parent whose opaque blue child covers it: the child must not show the red
+  // parent through itself, so the pixel is half-transparent blue, not a red-blue mix.
+  auto root = layerWith({0, 0, 10, 10}, UIColor::redColor());
+  root->setOpacity(0.5);
+  root->addSublayer(layerWith({0, 0, 10, 10}, UIColor::blueColor()));
+  auto pixel = render(root)->pixelAt(5, 5);
+  ASSERT_TRUE(pixel);
+  EXPECT_EQ(pixel->red, 0);
+  EXPECT_EQ(pixel->blue, 255);
+  EXPECT_NEAR(pixel->alpha, 128, 1);
+}
+
+TEST(LayerRendererTest, HiddenAndTransparentLayersDrawNothing) {
+  auto root = layerWith({0, 0, 10, 10}, std::nullopt);
+  auto hidden = layerWith({0, 0, 5, 10}, UIColor::redColor());
+  hidden->setHidden(true);
+  auto invisible = layerWith({5, 0, 5, 10}, UIColor::redColor());
+  invisible->setOpacity(0);
+  root->addSublayer(hidden);
+  root->addSublayer(invisible);
+  auto image = render(root);
+  EXPECT_EQ(image->pixelAt(2, 5), kClear);
+  EXPECT_EQ(image->pixelAt(7, 5), kClear);
+}
+
+TEST(LayerRendererTest, BorderIsDrawnInsideTheBoundsAboveSublayers) {
+  auto root = layerWith({0, 0, 10, 10}, std::nullopt);
+  root->setBorderWidth(2);
+  root->setBorderColor(UIColor::redColor());
+  root->addSublayer(layerWith({0, 0, 10, 10}, UIColor::blueColor()));
+  auto image = render(root);
+  EXPECT_EQ(image->pixelAt(0, 5), kRed);
+  EXPECT_EQ(image->pixelAt(1, 5), kRed);
+  EXPECT_EQ(image->pixelAt(2, 5), kBlue);
+}
+
+TEST(UIGraphicsImageRendererTest, SizeScaleAndOpacityOfTheImage) {
+  UIScreen::mainScreen()->setScale(3);
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  EXPECT_EQ(format->scale(), 3);
+  EXPECT_FALSE(format->opaque());
+
+  struct Case {
+    CGSize points;
+    double scale;
+    bool opaque;
+    int pixelWidth, pixelHeight;
+  };
+  for (const Case& c : {Case{{100, 50}, 3, true, 300, 150}, Case{{10.5, 1}, 2, false, 21, 2},
+                        Case{{0.4, 0.4}, 1, false, 1, 1}, Case{{0, 5}, 2, false, 0, 10}}) {
+    format->setScale(c.scale);
+    format->setOpaque(c.opaque);
+    auto image = UIGraphicsImageRenderer::make(c.points, format)->imageWithActions(nullptr);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), c.pixelWidth);
+    EXPECT_EQ(image->pixelHeight(), c.pixelHeight);
+    EXPECT_EQ(image->scale(), c.scale);
+    EXPECT_EQ(image->isOpaque(), c.opaque);
+  }
+}
+
+TEST(UIGraphicsImageRendererTest, OpaqueImagesStartBlackAndTransparentOnesClear) {
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(1);
+  for (bool opaque : {true, false}) {
+    format->setOpaque(opaque);
+    auto image = UIGraphicsImageRenderer::make({4, 4}, format)->imageWithActions(nullptr);
+    EXPECT_EQ(image->pixelAt(1, 1), opaque ? (Pixel{0, 0, 0, 255}) : kClear);
+  }
+}
+
+TEST(UIImageTest, PngRoundTripKeepsPixelsAndTakesTheGivenScale) {
+  auto root = layerWith({0, 0, 4, 2}, UIColor::colorWithRed(0, 1, 0, 0.5));
+  auto png = render(root)->pngData();
+  ASSERT_TRUE(png);
+  auto decoded = UIImage::imageWithData(*png, 2);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->size(), (CGSize{2, 1}));
+  auto pixel = decoded->pixelAt(3, 1);
+  ASSERT_TRUE(pixel);
+  EXPECT_EQ(pixel->green, 255);
+  EXPECT_NEAR(pixel->alpha, 128, 1);
+  EXPECT_FALSE(decoded->pixelAt(4, 0));
+  EXPECT_FALSE(UIImage::imageWithData(Data::fromString("not a png")));
+}
+
+}  // namespace
+}  // namespace platform
