@@ -1,0 +1,379 @@
+#include "platform/foundation/NSCalendar.hpp"
+
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+using IcuCalendar = std::unique_ptr<icu::Calendar>;
+
+constexpr double kMillisecondsPerSecond = 1000.0;
+
+UDate toUDate(Date date) { return date.timeIntervalSince1970() * kMillisecondsPerSecond; }
+Date fromUDate(UDate millis) {
+  return Date::dateWithTimeIntervalSince1970(millis / kMillisecondsPerSecond);
+}
+
+bool fitsInt32(long value) {
+  return value >= std::numeric_limits<std::int32_t>::min() &&
+         value <= std::numeric_limits<std::int32_t>::max();
+}
+
+icu::Locale icuLocale(const NSLocale& locale, const std::string& calendarType) {
+  icu::Locale result(locale.localeIdentifier().c_str());
+  if (!calendarType.empty()) {
+    UErrorCode status = U_ZERO_ERROR;
+    result.setKeywordValue("calendar", calendarType.c_str(), status);
+  }
+  return result;
+}
+
+IcuCalendar makeIcuCalendar(const std::string& type, const NSTimeZone& zone,
+                            const NSLocale& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  auto* icuZone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.name()));
+  IcuCalendar calendar(icu::Calendar::createInstance(icuZone, icuLocale(locale, type), status));
+  if (U_FAILURE(status)) return nullptr;
+  // A wall time skipped by a daylight-saving change resolves to the instant of the change, so a
+  // day whose midnight is skipped starts when the day actually begins.
+  calendar->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+  return calendar;
+}
+
+IcuCalendar makeIcuCalendarAt(const NSCalendar& calendar, Date date) {
+  auto icu = makeIcuCalendar(calendar.calendarIdentifier(), calendar.timeZone(), calendar.locale());
+  if (!icu) return nullptr;
+  UErrorCode status = U_ZERO_ERROR;
+  icu->setTime(toUDate(date), status);
+  return U_SUCCESS(status) ? std::move(icu) : nullptr;
+}
+
+std::optional<Date> timeOf(icu::Calendar& calendar) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UDate millis = calendar.getTime(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return fromUDate(millis);
+}
+
+// The ICU field that holds one unit directly.
+std::optional<UCalendarDateFields> fieldOf(NSCalendarUnit unit) {
+  switch (unit) {
+    case NSCalendarUnit::era:
+      return UCAL_ERA;
+    case NSCalendarUnit::year:
+      return UCAL_YEAR;
+    case NSCalendarUnit::month:
+      return UCAL_MONTH;
+    case NSCalendarUnit::day:
+      return UCAL_DATE;
+    case NSCalendarUnit::hour:
+      return UCAL_HOUR_OF_DAY;
+    case NSCalendarUnit::minute:
+      return UCAL_MINUTE;
+    case NSCalendarUnit::second:
+      return UCAL_SECOND;
+    case NSCalendarUnit::weekday:
+      return UCAL_DAY_OF_WEEK;
+    case NSCalendarUnit::weekdayOrdinal:
+      return UCAL_DAY_OF_WEEK_IN_MONTH;
+    case NSCalendarUnit::weekOfMonth:
+      return UCAL_WEEK_OF_MONTH;
+    case NSCalendarUnit::weekOfYear:
+      return UCAL_WEEK_OF_YEAR;
+    case NSCalendarUnit::yearForWeekOfYear:
+      return UCAL_YEAR_WOY;
+    default:
+      return std::nullopt;
+  }
+}
+
+// ICU counts months from 0; the platform from 1.
+long platformValue(NSCalendarUnit unit, std::int32_t icuValue) {
+  return unit == NSCalendarUnit::month ? icuValue + 1L : icuValue;
+}
+
+constexpr std::array kComponentUnits = {
+    NSCalendarUnit::era,
+    NSCalendarUnit::year,
+    NSCalendarUnit::month,
+    NSCalendarUnit::day,
+    NSCalendarUnit::hour,
+    NSCalendarUnit::minute,
+    NSCalendarUnit::second,
+    NSCalendarUnit::weekday,
+    NSCalendarUnit::weekdayOrdinal,
+    NSCalendarUnit::quarter,
+    NSCalendarUnit::weekOfMonth,
+    NSCalendarUnit::weekOfYear,
+    NSCalendarUnit::yearForWeekOfYear,
+    NSCalendarUnit::nanosecond,
+};
+
+std::optional<long> valueAt(icu::Calendar& calendar, NSCalendarUnit unit, Date date) {
+  UErrorCode status = U_ZERO_ERROR;
+  if (unit == NSCalendarUnit::nanosecond) {
+    const double seconds = date.timeIntervalSince1970();
+    const double fraction = seconds - std::floor(seconds);
+    return std::min(999999999L, std::lround(fraction * 1e9));
+  }
+  if (unit == NSCalendarUnit::quarter) {
+    const std::int32_t month = calendar.get(UCAL_MONTH, status);
+    return U_SUCCESS(status) ? std::optional<long>(month / 3 + 1) : std::nullopt;
+  }
+  const auto field = fieldOf(unit);
+  if (!field) return std::nullopt;
+  const std::int32_t value = calendar.get(*field, status);
+  return U_SUCCESS(status) ? std::optional<long>(platformValue(unit, value)) : std::nullopt;
+}
+
+// One step of calendar arithmetic: an ICU field and how many of it a component stands for.
+struct Step {
+  std::optional<long> NSDateComponents::*component;
+  UCalendarDateFields field;
+  long factor;
+};
+
+// Largest first, as the platform applies them.
+constexpr std::array kAdditionSteps = {
+    Step{&NSDateComponents::era, UCAL_ERA, 1},
+    Step{&NSDateComponents::year, UCAL_YEAR, 1},
+    Step{&NSDateComponents::yearForWeekOfYear, UCAL_YEAR_WOY, 1},
+    Step{&NSDateComponents::quarter, UCAL_MONTH, 3},
+    Step{&NSDateComponents::month, UCAL_MONTH, 1},
+    Step{&NSDateComponents::weekOfYear, UCAL_WEEK_OF_YEAR, 1},
+    Step{&NSDateComponents::weekOfMonth, UCAL_WEEK_OF_MONTH, 1},
+    Step{&NSDateComponents::weekdayOrdinal, UCAL_DAY_OF_WEEK_IN_MONTH, 1},
+    Step{&NSDateComponents::weekday, UCAL_DAY_OF_WEEK, 1},
+    Step{&NSDateComponents::day, UCAL_DATE, 1},
+    Step{&NSDateComponents::hour, UCAL_HOUR_OF_DAY, 1},
+    Step{&NSDateComponents::minute, UCAL_MINUTE, 1},
+    Step{&NSDateComponents::second, UCAL_SECOND, 1},
+};
+
+bool applyStep(icu::Calendar& calendar, const Step& step, long amount, bool wrap) {
+  const long scaled = amount * step.factor;
+  if (!fitsInt32(amount) || !fitsInt32(scaled)) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  if (wrap) {
+    calendar.roll(step.field, static_cast<std::int32_t>(scaled), status);
+  } else {
+    calendar.add(step.field, static_cast<std::int32_t>(scaled), status);
+  }
+  return U_SUCCESS(status);
+}
+
+// A difference step: the unit to fill, and the ICU field that counts it.
+struct DifferenceStep {
+  NSCalendarUnit unit;
+  UCalendarDateFields field;
+};
+
+constexpr std::array kDifferenceSteps = {
+    DifferenceStep{NSCalendarUnit::era, UCAL_ERA},
+    DifferenceStep{NSCalendarUnit::year, UCAL_YEAR},
+    DifferenceStep{NSCalendarUnit::quarter, UCAL_MONTH},
+    DifferenceStep{NSCalendarUnit::month, UCAL_MONTH},
+    DifferenceStep{NSCalendarUnit::weekOfYear, UCAL_WEEK_OF_YEAR},
+    DifferenceStep{NSCalendarUnit::weekOfMonth, UCAL_WEEK_OF_YEAR},
+    DifferenceStep{NSCalendarUnit::day, UCAL_DATE},
+    DifferenceStep{NSCalendarUnit::hour, UCAL_HOUR_OF_DAY},
+    DifferenceStep{NSCalendarUnit::minute, UCAL_MINUTE},
+    DifferenceStep{NSCalendarUnit::second, UCAL_SECOND},
+};
+
+// Whole `step` units from the calendar's time towards `target`; the calendar moves on by them.
+std::optional<long> takeDifference(icu::Calendar& calendar, const DifferenceStep& step,
+                                   UDate target) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::int32_t amount = calendar.fieldDifference(target, step.field, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  if (step.unit == NSCalendarUnit::quarter) {
+    // Counted in months; give back the months that do not make a whole quarter.
+    calendar.add(UCAL_MONTH, -(amount % 3), status);
+    amount /= 3;
+  }
+  return U_SUCCESS(status) ? std::optional<long>(amount) : std::nullopt;
+}
+
+void setField(icu::Calendar& calendar, UCalendarDateFields field, long value) {
+  calendar.set(field, static_cast<std::int32_t>(value));
+}
+
+bool allFit(const NSDateComponents& c) {
+  for (const auto& value : {c.era, c.year, c.month, c.day, c.hour, c.minute, c.second, c.weekday,
+                            c.weekdayOrdinal, c.weekOfMonth, c.weekOfYear, c.yearForWeekOfYear}) {
+    if (value && !fitsInt32(*value)) return false;
+  }
+  return true;
+}
+
+// Sets the fields of a date from components: the day-based ones first, so that week-based fields
+// set later win ICU's resolution when both are given.
+void setDateFields(icu::Calendar& calendar, const NSDateComponents& c) {
+  if (c.era) setField(calendar, UCAL_ERA, *c.era);
+  if (c.year || !c.yearForWeekOfYear) setField(calendar, UCAL_YEAR, c.year.value_or(1));
+  setField(calendar, UCAL_MONTH, c.month.value_or(1) - 1);
+  setField(calendar, UCAL_DATE, c.day.value_or(1));
+  if (c.yearForWeekOfYear) setField(calendar, UCAL_YEAR_WOY, *c.yearForWeekOfYear);
+  if (c.weekOfYear) setField(calendar, UCAL_WEEK_OF_YEAR, *c.weekOfYear);
+  if (c.weekOfMonth) setField(calendar, UCAL_WEEK_OF_MONTH, *c.weekOfMonth);
+  if (c.weekdayOrdinal) setField(calendar, UCAL_DAY_OF_WEEK_IN_MONTH, *c.weekdayOrdinal);
+  if (c.weekday) setField(calendar, UCAL_DAY_OF_WEEK, *c.weekday);
+  setField(calendar, UCAL_HOUR_OF_DAY, c.hour.value_or(0));
+  setField(calendar, UCAL_MINUTE, c.minute.value_or(0));
+  setField(calendar, UCAL_SECOND, c.second.value_or(0));
+}
+
+std::optional<NSCalendar::Range> rangeOfField(icu::Calendar& calendar, UCalendarDateFields field,
+                                              long offset) {
+  UErrorCode status = U_ZERO_ERROR;
+  const std::int32_t low = calendar.getActualMinimum(field, status);
+  const std::int32_t high = calendar.getActualMaximum(field, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return NSCalendar::Range{low + offset, static_cast<long>(high) - low + 1};
+}
+
+}  // namespace
+
+NSCalendar NSCalendar::currentCalendar() {
+  const NSLocale locale = NSLocale::currentLocale();
+  const NSTimeZone zone = NSTimeZone::currentTimeZone();
+  const auto icu = makeIcuCalendar("", zone, locale);
+  return NSCalendar(icu ? icu->getType() : "gregorian", zone, locale);
+}
+
+std::optional<NSCalendar> NSCalendar::calendarWithIdentifier(const std::string& identifier) {
+  const NSLocale locale = NSLocale::currentLocale();
+  const NSTimeZone zone = NSTimeZone::currentTimeZone();
+  // ICU falls back to the locale's calendar for an unknown type; only an exact match counts.
+  const auto icu = makeIcuCalendar(identifier, zone, locale);
+  if (!icu || identifier != icu->getType()) return std::nullopt;
+  return NSCalendar(identifier, zone, locale);
+}
+
+Date NSCalendar::startOfDayForDate(Date date) const {
+  const auto icu = makeIcuCalendarAt(*this, date);
+  if (!icu) return date;
+  UErrorCode status = U_ZERO_ERROR;
+  const std::int32_t era = icu->get(UCAL_ERA, status);
+  const std::int32_t year = icu->get(UCAL_YEAR, status);
+  const std::int32_t month = icu->get(UCAL_MONTH, status);
+  const std::int32_t day = icu->get(UCAL_DATE, status);
+  const std::int32_t leapMonth = icu->get(UCAL_IS_LEAP_MONTH, status);
+  if (U_FAILURE(status)) return date;
+  icu->clear();
+  icu->set(UCAL_ERA, era);
+  icu->set(UCAL_YEAR, year);
+  icu->set(UCAL_MONTH, month);
+  icu->set(UCAL_IS_LEAP_MONTH, leapMonth);
+  icu->set(UCAL_DATE, day);
+  return timeOf(*icu).value_or(date);
+}
+
+std::optional<long> NSCalendar::component(NSCalendarUnit unit, Date date) const {
+  const auto icu = makeIcuCalendarAt(*this, date);
+  if (!icu) return std::nullopt;
+  return valueAt(*icu, unit, date);
+}
+
+NSDateComponents NSCalendar::components(NSCalendarUnit units, Date date) const {
+  NSDateComponents result;
+  if (contains(units, NSCalendarUnit::calendar)) result.calendar = *this;
+  if (contains(units, NSCalendarUnit::timeZone)) result.timeZone = timeZone_;
+  const auto icu = makeIcuCalendarAt(*this, date);
+  if (!icu) return result;
+  for (const auto unit : kComponentUnits) {
+    if (!contains(units, unit)) continue;
+    if (const auto value = valueAt(*icu, unit, date)) result.setValue(*value, unit);
+  }
+  return result;
+}
+
+NSDateComponents NSCalendar::components(NSCalendarUnit units, Date from, Date to) const {
+  NSDateComponents result;
+  if (contains(units, NSCalendarUnit::calendar)) result.calendar = *this;
+  if (contains(units, NSCalendarUnit::timeZone)) result.timeZone = timeZone_;
+  const auto icu = makeIcuCalendarAt(*this, from);
+  if (!icu) return result;
+  const UDate target = toUDate(to);
+  bool weeksTaken = false;
+  for (const auto& step : kDifferenceSteps) {
+    if (!contains(units, step.unit)) continue;
+    const bool isWeek = step.field == UCAL_WEEK_OF_YEAR;
+    if (isWeek && weeksTaken) continue;  // weeks of year and of month count the same weeks
+    weeksTaken = weeksTaken || isWeek;
+    if (const auto value = takeDifference(*icu, step, target)) result.setValue(*value, step.unit);
+  }
+  if (contains(units, NSCalendarUnit::nanosecond)) {
+    if (const auto reached = timeOf(*icu)) {
+      result.nanosecond = std::lround(to.timeIntervalSinceDate(*reached) * 1e9);
+    }
+  }
+  return result;
+}
+
+std::optional<Date> NSCalendar::dateFromComponents(const NSDateComponents& components) const {
+  if (!allFit(components)) return std::nullopt;
+  const auto icu = makeIcuCalendar(identifier_, components.timeZone.value_or(timeZone_), locale_);
+  if (!icu) return std::nullopt;
+  icu->clear();
+  setDateFields(*icu, components);
+  const auto date = timeOf(*icu);
+  if (!date) return std::nullopt;
+  return date->dateByAddingTimeInterval(components.nanosecond.value_or(0) / 1e9);
+}
+
+std::optional<Date> NSCalendar::dateByAddingComponents(const NSDateComponents& components,
+                                                       Date date, NSCalendarOptions options) const {
+  const auto icu = makeIcuCalendarAt(*this, date);
+  if (!icu) return std::nullopt;
+  const bool wrap = options == NSCalendarOptions::wrapComponents;
+  for (const auto& step : kAdditionSteps) {
+    const auto& amount = components.*step.component;
+    if (amount && !applyStep(*icu, step, *amount, wrap)) return std::nullopt;
+  }
+  const auto result = timeOf(*icu);
+  if (!result) return std::nullopt;
+  return result->dateByAddingTimeInterval(components.nanosecond.value_or(0) / 1e9);
+}
+
+std::optional<Date> NSCalendar::dateByAddingUnit(NSCalendarUnit unit, long value, Date date,
+                                                 NSCalendarOptions options) const {
+  NSDateComponents components;
+  components.setValue(value, unit);
+  if (!components.valueForComponent(unit)) return std::nullopt;
+  return dateByAddingComponents(components, date, options);
+}
+
+std::optional<NSCalendar::Range> NSCalendar::rangeOfUnit(NSCalendarUnit smaller,
+                                                         NSCalendarUnit larger, Date date) const {
+  using U = NSCalendarUnit;
+  const auto icu = makeIcuCalendarAt(*this, date);
+  if (!icu) return std::nullopt;
+  const bool inWeek = larger == U::weekOfMonth || larger == U::weekOfYear;
+  if (smaller == U::day && larger == U::month) return rangeOfField(*icu, UCAL_DATE, 0);
+  if (smaller == U::day && larger == U::year) return rangeOfField(*icu, UCAL_DAY_OF_YEAR, 0);
+  if (smaller == U::month && larger == U::year) return rangeOfField(*icu, UCAL_MONTH, 1);
+  if (smaller == U::weekOfMonth && larger == U::month) {
+    return rangeOfField(*icu, UCAL_WEEK_OF_MONTH, 0);
+  }
+  if (smaller == U::weekOfYear && larger == U::year) {
+    return rangeOfField(*icu, UCAL_WEEK_OF_YEAR, 0);
+  }
+  if (smaller == U::weekday && inWeek) return Range{1, 7};
+  if (smaller == U::hour && larger == U::day) return Range{0, 24};
+  if (smaller == U::minute && larger == U::hour) return Range{0, 60};
+  if (smaller == U::second && larger == U::minute) return Range{0, 60};
+  return std::nullopt;
+}
+
+}  // namespace platform
