@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/BinaryPlistCheck.hpp"
+#include "platform/foundation/NSKeyedArchiver.hpp"
+#include "platform/foundation/NSKeyedUnarchiver.hpp"
+#include "platform/uikit/UIFontDescriptor.hpp"
+#include "tests/support/Printers.hpp"
+
+namespace platform {
+namespace {
+
+struct PlistFree {
+  void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+PlistPtr parse(const Data& bytes) {
+  plist_t root = nullptr;
+  plist_from_bin(reinterpret_cast<const char*>(bytes.bytes()), bytes.size(), &root);
+  return PlistPtr(root);
+}
+
+Data toBinary(plist_t node) {
+  char* out = nullptr;
+  uint32_t length = 0;
+  plist_to_bin(node, &out, &length);
+  Data data(out, length);
+  plist_to_bin_free(out);
+  return data;
+}
+
+// A hand-made archive: `objects` after "$null", `top` as the top level (both owned by the result).
+Data archiveOf(plist_t top, std::vector<plist_t> objects, std::uint64_t version = 100000) {
+  PlistPtr root(plist_new_dict());
+  plist_dict_set_item(root.get(), "$archiver", plist_new_string("NSKeyedArchiver"));
+  plist_dict_set_item(root.get(), "$version", plist_new_uint(version));
+  plist_dict_set_item(root.get(), "$top", top);
+  plist_t array = plist_new_array();
+  plist_array_append_item(array, plist_new_string("$null"));
+  for (plist_t object : objects) plist_array_append_item(array, object);
+  plist_dict_set_item(root.get(), "$objects", array);
+  return toBinary(root.get());
+}
+
+plist_t topWith(const char* key, plist_t value) {
+  plist_t top = plist_new_dict();
+  plist_dict_set_item(top, key, value);
+  return top;
+}
+
+plist_t classDescription(const char* name) {
+  plist_t description = plist_new_dict();
+  plist_dict_set_item(description, "$classname", plist_new_string(name));
+  return description;
+}
+
+// An array object referring to `members`, of the class at UID `classUID`.
+plist_t arrayObject(std::vector<std::uint64_t> members, std::uint64_t classUID) {
+  plist_t object = plist_new_dict();
+  plist_t references = plist_new_array();
+  for (auto member : members) plist_array_append_item(references, plist_new_uid(member));
+  plist_dict_set_item(object, "NS.objects", references);
+  plist_dict_set_item(object, "$class", plist_new_uid(classUID));
+  return object;
+}
+
+std::shared_ptr<NSKeyedUnarchiver> reader(const Data& data) {
+  NSCoderError error;
+  auto unarchiver = NSKeyedUnarchiver::makeForReadingFromData(data, &error);
+  EXPECT_TRUE(unarchiver) << error.description;
+  return unarchiver;
+}
+
+TEST(KeyedArchiveTest, WritesThePlatformFormatWithValuesAtTheTopLevel) {
+  auto archiver = NSKeyedArchiver::makeRequiringSecureCoding(true);
+  archiver->encodeDouble(0.25, "size");
+  archiver->encodeObject(PlistValue("Menlo"), "family");
+  PlistPtr root = parse(archiver->encodedData());
+  ASSERT_TRUE(root);
+
+  char* archiverName = nullptr;
+  plist_get_string_val(plist_dict_get_item(root.get(), "$archiver"), &archiverName);
+  EXPECT_STREQ(archiverName, "NSKeyedArchiver");
+  free(archiverName);
+  uint64_t version = 0;
+  plist_get_uint_val(plist_dict_get_item(root.get(), "$version"), &version);
+  EXPECT_EQ(version, 100000u);
+
+  plist_t objects = plist_dict_get_item(root.get(), "$objects");
+  ASSERT_EQ(plist_get_node_type(objects), PLIST_ARRAY);
+  EXPECT_EQ(plist_string_val_compare(plist_array_get_item(objects, 0), "$null"), 0);
+  plist_t top = plist_dict_get_item(root.get(), "$top");
+  double size = 0;
+  plist_get_real_val(plist_dict_get_item(top, "size"), &size);
+  EXPECT_EQ(size, 0.25);
+  plist_t family = plist_dict_get_item(top, "family");
+  ASSERT_EQ(plist_get_node_type(family), PLIST_UID);
+  uint64_t uid = 0;
+  plist_get_uid_val(family, &uid);
+  EXPECT_EQ(plist_string_val_compare(plist_array_get_item(objects, uid), "Menlo"), 0);
+}
+
+TEST(KeyedArchiveTest, ScalarsAndPropertyListObjectsRoundTrip) {
+  const PlistValue nested(PlistValue::Dictionary{
+      {"list", PlistValue::Array{1, 2.5, "three", true}},
+      {"bytes", Data{0, 1, 255}},
+      {"when", Date::dateWithTimeIntervalSince1970(1700000000.5)},
+      {"$null", "$null"},
+      {"empty", PlistValue::Dictionary{}},
+  });
+  auto archiver = NSKeyedArchiver::makeRequiringSecureCoding(true);
+  archiver->encodeBool(true, "flag");
+  archiver->encodeInt64(-42, "count");
+  archiver->encodeDouble(-1.5, "ratio");
+  archiver->encodeObject(nested, "$tree");  // a key in the format's own "$" namespace
+  archiver->encodeObject(std::nullopt, "nothing");
+  auto unarchiver = reader(archiver->encodedData());
+  ASSERT_TRUE(unarchiver);
+
+  EXPECT_TRUE(unarchiver->decodeBoolForKey("flag"));
+  EXPECT_EQ(unarchiver->decodeInt64ForKey("count"), -42);
+  EXPECT_EQ(unarchiver->decodeDoubleForKey("ratio"), -1.5);
+  EXPECT_EQ(unarchiver->decodePropertyListForKey("$tree"), nested);
+  EXPECT_TRUE(unarchiver->containsValueForKey("nothing"));
+  EXPECT_EQ(unarchiver->decodePropertyListForKey("nothing"), std::nullopt);
+  EXPECT_EQ(unarchiver->decodeInt64ForKey("missing"), 0);
+  EXPECT_FALSE(unarchiver->error());
+}
+
+TEST(KeyedArchiveTest, RootObjectRoundTripsAndChecksItsClass) {
+  const auto descriptor = UIFontDescriptor::fontDescriptorWithFamily("DejaVu Serif")
+                              .fontDescriptorWithFace("Bold")
+                              .fontDescriptorWithSize(19);
+  const Data data = NSKeyedArchiver::archivedDataWithRootObject(descriptor, true);
+  EXPECT_EQ(NSKeyedUnarchiver::unarchivedObjectOfClass<UIFontDescriptor>(data), descriptor);
+
+  struct Other {
+    static constexpr std::string_view kClassName = "Other";
+    void encodeWithCoder(NSCoder&) const {}
+    static std::optional<Other> initWithCoder(NSCoder&) { return Other{}; }
+  };
+  NSCoderError error;
+  EXPECT_FALSE(NSKeyedUnarchiver::unarchivedObjectOfClass<Other>(data, &error));
+  EXPECT_NE(error.description.find("Other"), std::string::npos);
+}
+
+TEST(KeyedArchiveTest, SecureCodingRefusesClassesTheCallerDidNotName) {
+  auto archiver = NSKeyedArchiver::makeRequiringSecureCoding(true);
+  archiver->encodeObject(PlistValue::Array{"a", 1}, "mixed");
+  const Data data = archiver->encodedData();
+
+  auto secure = reader(data);
+  EXPECT_EQ(secure->decodeObjectOfClasses({NSArrayClassName, NSStringClassName}, "mixed"),
+            std::nullopt);
+  ASSERT_TRUE(secure->error());
+  EXPECT_EQ(secure->error()->code, NSCoderErrorCode::ReadCorrupt);
+
+  auto relaxed = reader(data);
+  relaxed->setRequiresSecureCoding(false);
+  EXPECT_EQ(relaxed->decodeObjectOfClasses({NSArrayClassName}, "mixed"),
+            PlistValue(PlistValue::Array{"a", 1}));
+
+  // A class this reader does not know is refused even when asked for by name.
+  auto unknown = reader(archiveOf(topWith("root", plist_new_uid(1)),
+                                  {arrayObject({}, 2), classDescription("NSEvilArray")}));
+  EXPECT_EQ(unknown->decodeObjectOfClass("NSEvilArray", "root"), std::nullopt);
+  EXPECT_TRUE(unknown->error());
+}
+
+TEST(KeyedArchiveTest, ReadsMutableClassesAsTheirBase) {
+  auto unarchiver = reader(
+      archiveOf(topWith("root", plist_new_uid(1)),
+                {arrayObject({3}, 2), classDescription("NSMutableArray"), plist_new_string("x")}));
+  EXPECT_EQ(unarchiver->decodeObjectOfClasses({NSArrayClassName, NSStringClassName}, "root"),
+            PlistValue(PlistValue::Array{"x"}));
+}
+
+TEST(KeyedArchiveTest, TypeMismatchesReadAsZeroAndRecordAnError) {
+  auto archiver = NSKeyedArchiver::makeRequiringSecureCoding(true);
+  archiver->encodeObject(PlistValue("text"), "name");
+  archiver->encodeDouble(2.5, "real");
+  auto unarchiver = reader(archiver->encodedData());
+  EXPECT_EQ(unarchiver->decodeInt64ForKey("real"), 0);
+  EXPECT_TRUE(unarchiver->error());
+
+  auto other = reader(archiver->encodedData());
+  EXPECT_EQ(other->decodeDoubleForKey("name"), 0);
+  EXPECT_TRUE(other->error());
+}
+
+// A binary property list, written by hand, in which object i (i >= 1) is an array holding object
+// i - 1 twice: tiny on disk, 2^depth nodes once expanded into a tree.
+Data nestedPairs(int depth) {
+  std::vector<std::uint8_t> bytes{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+  std::vector<std::uint16_t> offsets;
+  offsets.push_back(static_cast<std::uint16_t>(bytes.size()));
+  bytes.push_back(0xA0);  // empty array
+  for (int i = 1; i <= depth; ++i) {
+    offsets.push_back(static_cast<std::uint16_t>(bytes.size()));
+    bytes.push_back(0xA2);
+    bytes.push_back(static_cast<std::uint8_t>(i - 1));
+    bytes.push_back(static_cast<std::uint8_t>(i - 1));
+  }
+  const std::size_t table = bytes.size();
+  for (auto offset : offsets) {
+    bytes.push_back(offset >> 8);
+    bytes.push_back(offset & 0xFF);
+  }
+  std::vector<std::uint8_t> trailer(32, 0);
+  trailer[6] = 2;  // offset width
+  trailer[7] = 1;  // reference width
+  trailer[15] = static_cast<std::uint8_t>(offsets.size());
+  trailer[23] = static_cast<std::uint8_t>(depth);
+  trailer[30] = static_cast<std::uint8_t>(table >> 8);
+  trailer[31] = static_cast<std::uint8_t>(table & 0xFF);
+  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+  return Data(std::move(bytes));
+}
+
+TEST(KeyedArchiveTest, StructureCheckBoundsWhatTheParserWouldBuild) {
+  EXPECT_TRUE(isReadableBinaryPlist(nestedPairs(8).bytes(), nestedPairs(8).size()));
+  const Data bomb = nestedPairs(60);
+  EXPECT_FALSE(isReadableBinaryPlist(bomb.bytes(), bomb.size()));
+  EXPECT_FALSE(NSKeyedUnarchiver::makeForReadingFromData(bomb));
+
+  Data self = nestedPairs(1);
+  std::vector<std::uint8_t> bytes = self.vector();
+  bytes[10] = 1;  // object 1 now holds itself
+  bytes[11] = 1;
+  EXPECT_FALSE(isReadableBinaryPlist(bytes.data(), bytes.size()));
+
+  const Data good = nestedPairs(3);
+  for (std::size_t cut : {1u, 8u, 33u}) {
+    EXPECT_FALSE(isReadableBinaryPlist(good.bytes(), good.size() - cut)) << cut;
+  }
+  std::vector<std::uint8_t> farTop = good.vector();
+  farTop[farTop.size() - 9] = 9;  // top object beyond the object count
+  EXPECT_FALSE(isReadableBinaryPlist(farTop.data(), farTop.size()));
+}
+
+TEST(KeyedArchiveTest, RejectsDataThatIsNotAKeyedArchive) {
+  PlistPtr plainDictionary(plist_new_dict());
+  plist_dict_set_item(plainDictionary.get(), "root", plist_new_string("x"));
+  const std::vector<std::pair<std::string, Data>> cases{
+      {"empty", Data{}},
+      {"text", Data::fromString("not an archive at all, just some text")},
+      {"XML plist", Data::fromString(PlistValue(PlistValue::Dictionary{}).toXMLPlist())},
+      {"plain binary plist", toBinary(plainDictionary.get())},
+      {"other version", archiveOf(plist_new_dict(), {}, 99999)},
+  };
+  for (const auto& [name, data] : cases) {
+    NSCoderError error;
+    EXPECT_FALSE(NSKeyedUnarchiver::makeForReadingFromData(data, &error)) << name;
+    EXPECT_EQ(error.code, NSCoderErrorCode::ReadCorrupt) << name;
+    EXPECT_FALSE(error.description.empty()) << name;
+  }
+}
+
+TEST(KeyedArchiveTest, DamagedObjectGraphsFailWithoutCrashing) {
+  const std::vector<std::pair<std::string, Data>> cases{
+      {"reference out of range", archiveOf(topWith("root", plist_new_uid(7)), {})},
+      {"value is not a reference", archiveOf(topWith("root", plist_new_string("x")), {})},
+      {"array holds itself", archiveOf(topWith("root", plist_new_uid(1)),
+                                       {arrayObject({1}, 2), classDescription("NSArray")})},
+      {"array holds nil", archiveOf(topWith("root", plist_new_uid(1)),
+                                    {arrayObject({0}, 2), classDescription("NSArray")})},
+      {"class is not a description", archiveOf(topWith("root", plist_new_uid(1)),
+                                               {arrayObject({}, 2), plist_new_string("NSArray")})},
+  };
+  for (const auto& [name, data] : cases) {
+    auto unarchiver = reader(data);
+    ASSERT_TRUE(unarchiver) << name;
+    EXPECT_EQ(unarchiver->decodePropertyListForKey("root"), std::nullopt) << name;
+    EXPECT_TRUE(unarchiver->error()) << name;
+  }
+}
+
+TEST(KeyedArchiveTest, SharedReferencesAreBoundedByTheObjectBudget) {
+  // Object i refers to object i + 1 twice, through UIDs: 2^40 members once expanded.
+  constexpr int kDepth = 40;
+  std::vector<plist_t> objects;
+  objects.push_back(classDescription("NSArray"));  // UID 1
+  for (int i = 0; i < kDepth; ++i) {
+    const std::uint64_t next = i + 3;
+    objects.push_back(i + 1 < kDepth ? arrayObject({next, next}, 1) : arrayObject({}, 1));
+  }
+  auto unarchiver = reader(archiveOf(topWith("root", plist_new_uid(2)), objects));
+  ASSERT_TRUE(unarchiver);
+  EXPECT_EQ(unarchiver->decodePropertyListForKey("root"), std::nullopt);
+  ASSERT_TRUE(unarchiver->error());
+}
+
+}  // namespace
+}  // namespace platform
