@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSObject.hpp"
+#include "platform/uikit/UIBarButtonItem.hpp"
+
+namespace platform {
+
+// What a navigation bar shows while a controller is on top: title and bar buttons.
+class UINavigationItem : public NSObject {
+ public:
+  static std::shared_ptr<UINavigationItem> make() {
+    return std::shared_ptr<UINavigationItem>(new UINavigationItem());
+  }
+
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title) { title_ = std::move(title); }
+  std::shared_ptr<UIBarButtonItem> leftBarButtonItem() const {
+    return left_.empty() ? nullptr : left_.front();
+  }
+  void setLeftBarButtonItem(const std::shared_ptr<UIBarButtonItem>& item) {
+    left_.clear();
+    if (item) left_.push_back(item);
+  }
+  std::shared_ptr<UIBarButtonItem> rightBarButtonItem() const {
+    return right_.empty() ? nullptr : right_.front();
+  }
+  void setRightBarButtonItem(const std::shared_ptr<UIBarButtonItem>& item) {
+    right_.clear();
+    if (item) right_.push_back(item);
+  }
+  const std::vector<std::shared_ptr<UIBarButtonItem>>& leftBarButtonItems() const { return left_; }
+  void setLeftBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items) {
+    left_ = std::move(items);
+  }
+  const std::vector<std::shared_ptr<UIBarButtonItem>>& rightBarButtonItems() const {
+    return right_;
+  }
+  void setRightBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items) {
+    right_ = std::move(items);
+  }
+
+ private:
+  UINavigationItem() = default;
+
+  std::string title_;
+  std::vector<std::shared_ptr<UIBarButtonItem>> left_;
+  std::vector<std::shared_ptr<UIBarButtonItem>> right_;
+};
+
+}  // namespace platform

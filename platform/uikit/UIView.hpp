@@ -1,0 +1,200 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/quartz/CALayer.hpp"
+#include "platform/quartz/CGGeometry.hpp"
+#include "platform/uikit/NSLayoutAnchor.hpp"
+#include "platform/uikit/NSLayoutConstraint.hpp"
+#include "platform/uikit/UIColor.hpp"
+#include "platform/uikit/UIResponder.hpp"
+
+namespace platform {
+
+class UIWindow;
+class UIViewController;
+
+// `UIViewNoIntrinsicMetric`: an intrinsic size component the view does not have.
+inline constexpr double UIViewNoIntrinsicMetric = -1;
+
+// A rectangle of the screen with its own layer, subviews and constraints.
+//
+// Ownership: a view owns its subviews (and its layer); it refers to its superview and to the
+// controller whose root view it is weakly. Geometry lives in the layer: `frame` is the layer's
+// frame, `bounds` its bounds, `center` its position. Subviews' layers are the layer's sublayers in
+// the same order.
+//
+// Layout: setNeedsLayout marks the view; layoutIfNeeded runs layoutSubviews on every marked view
+// of the subtree, parents before children. The base layoutSubviews places the subviews that do not
+// translate their autoresizing mask into constraints from the active constraints (see
+// AutoLayoutSolver). Changing a view's size or its subviews marks it. Nothing lays out by itself:
+// hosts and the image helpers call layoutIfNeeded.
+//
+// Views are made by `make` (or a subclass's own factory, through `create<T>`), which constructs
+// and then runs initialize(), the set-up that needs shared_from_this. Main thread only.
+class UIView : public UIResponder, public CALayerDelegate {
+ public:
+  static std::shared_ptr<UIView> make(const CGRect& frame = CGRectZero);
+
+  // Makes a T (UIView or a subclass) with `args` and runs its initialize().
+  template <typename T, typename... Args>
+  static std::shared_ptr<T> create(Args&&... args) {
+    auto view = std::make_shared<T>(std::forward<Args>(args)...);
+    view->initialize();
+    return view;
+  }
+
+  // Constructors are public for create<T>; always make views through a factory.
+  explicit UIView(const CGRect& frame = CGRectZero);
+
+  // --- geometry -------------------------------------------------------------------------------
+  CGRect frame() const { return layer_->frame(); }
+  void setFrame(const CGRect& frame);
+  CGRect bounds() const { return layer_->bounds(); }
+  void setBounds(const CGRect& bounds);
+  CGPoint center() const { return layer_->position(); }
+  void setCenter(CGPoint center) { layer_->setPosition(center); }
+  // Converts between the receiver's bounds coordinates and `view`'s (null: the window's).
+  CGPoint convertPointToView(CGPoint point, const UIView* view) const;
+  CGRect convertRectToView(const CGRect& rect, const UIView* view) const;
+  CGRect convertRectFromView(const CGRect& rect, const UIView* view) const;
+
+  // --- appearance -----------------------------------------------------------------------------
+  const std::shared_ptr<CALayer>& layer() const { return layer_; }
+  std::optional<UIColor> backgroundColor() const { return layer_->backgroundColor(); }
+  void setBackgroundColor(std::optional<UIColor> color);
+  bool isHidden() const { return layer_->isHidden(); }
+  virtual void setHidden(bool hidden) { layer_->setHidden(hidden); }
+  double alpha() const { return layer_->opacity(); }
+  void setAlpha(double alpha) { layer_->setOpacity(alpha); }
+  bool clipsToBounds() const { return layer_->masksToBounds(); }
+  void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
+  long tag() const { return tag_; }
+  void setTag(long tag) { tag_ = tag; }
+  bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+  void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+  // Draws the view's own content into the current context (UIGraphicsGetCurrentContext), in
+  // bounds coordinates. The default draws nothing.
+  virtual void drawRect(const CGRect& rect);
+  // Marks the content for redrawing (content is drawn at each render here, so this only notes it).
+  void setNeedsDisplay() { needsDisplay_ = true; }
+
+  // --- hierarchy ------------------------------------------------------------------------------
+  std::shared_ptr<UIView> superview() const { return superview_.lock(); }
+  const std::vector<std::shared_ptr<UIView>>& subviews() const { return subviews_; }
+  // Adds `view` on top of the other subviews, taking it from its former superview. A null view,
+  // the receiver or one of its ancestors is refused (the tree stays unchanged).
+  void addSubview(const std::shared_ptr<UIView>& view);
+  // Inserts `view` at `index` (clamped), refused like addSubview.
+  void insertSubviewAtIndex(const std::shared_ptr<UIView>& view, std::size_t index);
+  void bringSubviewToFront(const std::shared_ptr<UIView>& view);
+  void sendSubviewToBack(const std::shared_ptr<UIView>& view);
+  // Detaches the view from its superview and deactivates the constraints, held by its former
+  // ancestors, that refer to the view or its subviews.
+  void removeFromSuperview();
+  // Whether the receiver is `view` or lies inside it.
+  bool isDescendantOfView(const UIView* view) const;
+  // The receiver or the first subview (depth first) with `tag`.
+  std::shared_ptr<UIView> viewWithTag(long tag);
+  // The window the view is in (the receiver itself for a window), if any.
+  virtual std::shared_ptr<UIWindow> window() const;
+  // The controller whose root view this is (weak).
+  std::shared_ptr<UIViewController> owningViewController() const {
+    return owningController_.lock();
+  }
+  std::shared_ptr<UIResponder> nextResponder() const override;
+
+  // Hierarchy callbacks for subclasses (base versions do nothing).
+  virtual void willMoveToSuperview(const std::shared_ptr<UIView>& newSuperview);
+  virtual void didMoveToSuperview();
+  virtual void willMoveToWindow(const std::shared_ptr<UIWindow>& newWindow);
+  virtual void didMoveToWindow();
+  virtual void didAddSubview(const std::shared_ptr<UIView>& subview);
+  virtual void willRemoveSubview(const std::shared_ptr<UIView>& subview);
+
+  // --- layout ---------------------------------------------------------------------------------
+  void setNeedsLayout() { needsLayout_ = true; }
+  bool needsLayout() const { return needsLayout_; }
+  // Lays out every marked view of the subtree now, parents first.
+  void layoutIfNeeded();
+  // Places the subviews; the base applies the active constraints. Overrides call the base first.
+  virtual void layoutSubviews();
+  // The size the view would like from its content; UIViewNoIntrinsicMetric per missing side.
+  virtual CGSize intrinsicContentSize() const {
+    return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric};
+  }
+  // Tells layout that intrinsicContentSize changed.
+  void invalidateIntrinsicContentSize();
+  // The size that fits `size`; the base returns the current bounds size.
+  virtual CGSize sizeThatFits(CGSize size) const;
+  // Resizes the view to sizeThatFits(its bounds size), keeping its origin.
+  void sizeToFit();
+  // Set by layout passes: how many times layoutSubviews ran (for hosts and tests).
+  int layoutPassCount() const { return layoutPasses_; }
+
+  // --- constraints ----------------------------------------------------------------------------
+  bool translatesAutoresizingMaskIntoConstraints() const { return translatesMask_; }
+  void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+  // The active constraints this view holds.
+  const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints() const {
+    return constraints_;
+  }
+  // Holds (activates) `constraint` here; ignored when it is already held here.
+  void addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
+  void addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);
+  // Releases (deactivates) `constraint` if this view holds it.
+  void removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
+
+  NSLayoutXAxisAnchor leftAnchor() { return {weakSelf(), NSLayoutAttribute::Left}; }
+  NSLayoutXAxisAnchor rightAnchor() { return {weakSelf(), NSLayoutAttribute::Right}; }
+  NSLayoutXAxisAnchor leadingAnchor() { return {weakSelf(), NSLayoutAttribute::Leading}; }
+  NSLayoutXAxisAnchor trailingAnchor() { return {weakSelf(), NSLayoutAttribute::Trailing}; }
+  NSLayoutXAxisAnchor centerXAnchor() { return {weakSelf(), NSLayoutAttribute::CenterX}; }
+  NSLayoutYAxisAnchor topAnchor() { return {weakSelf(), NSLayoutAttribute::Top}; }
+  NSLayoutYAxisAnchor bottomAnchor() { return {weakSelf(), NSLayoutAttribute::Bottom}; }
+  NSLayoutYAxisAnchor centerYAnchor() { return {weakSelf(), NSLayoutAttribute::CenterY}; }
+  NSLayoutDimension widthAnchor() { return {weakSelf(), NSLayoutAttribute::Width}; }
+  NSLayoutDimension heightAnchor() { return {weakSelf(), NSLayoutAttribute::Height}; }
+
+  // CALayerDelegate: draws drawRect's content with the layer's context made current.
+  void drawLayerInContext(CALayer& layer, CGContext& context) override;
+
+ protected:
+  // Set-up after construction: makes the backing layer (makeBackingLayer) and connects it.
+  // Overrides call the base first.
+  virtual void initialize();
+  // The layer the view draws with; the base makes a plain CALayer (the platform's layerClass).
+  virtual std::shared_ptr<CALayer> makeBackingLayer();
+
+ private:
+  friend class UIViewController;
+  friend class NSLayoutConstraint;
+
+  std::weak_ptr<UIView> weakSelf() { return std::static_pointer_cast<UIView>(shared_from_this()); }
+  void insertChecked(const std::shared_ptr<UIView>& view, std::size_t index);
+  void detachFromSuperview();
+  void notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window);
+  void notifyDidMoveToWindow();
+  void dropConstraintsReferringTo(const UIView& subtreeRoot);
+  void setOwningController(const std::shared_ptr<UIViewController>& controller) {
+    owningController_ = controller;
+  }
+
+  std::shared_ptr<CALayer> layer_;
+  std::vector<std::shared_ptr<UIView>> subviews_;
+  std::weak_ptr<UIView> superview_;
+  std::weak_ptr<UIViewController> owningController_;
+  std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
+  long tag_ = 0;
+  bool userInteractionEnabled_ = true;
+  bool translatesMask_ = true;
+  bool needsLayout_ = true;
+  bool needsDisplay_ = false;
+  bool inLayout_ = false;
+  int layoutPasses_ = 0;
+};
+
+}  // namespace platform
