@@ -2,6 +2,7 @@
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
+#include <unicode/strenum.h>
 #include <unicode/timezone.h>
 
 #include <array>
@@ -242,6 +243,19 @@ std::optional<NSCalendar::Range> rangeOfField(icu::Calendar& calendar, UCalendar
   return NSCalendar::Range{low + offset, static_cast<long>(high) - low + 1};
 }
 
+// Whether ICU offers a calendar of this type ("gregorian", "iso8601", "buddhist", ...).
+bool isIcuCalendarType(const std::string& type) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::StringEnumeration> types(
+      icu::Calendar::getKeywordValuesForLocale("calendar", icu::Locale::getRoot(), false, status));
+  if (U_FAILURE(status) || !types) return false;
+  while (const char* candidate = types->next(nullptr, status)) {
+    if (U_FAILURE(status)) return false;
+    if (type == candidate) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 NSCalendar NSCalendar::currentCalendar() {
@@ -252,12 +266,8 @@ NSCalendar NSCalendar::currentCalendar() {
 }
 
 std::optional<NSCalendar> NSCalendar::calendarWithIdentifier(const std::string& identifier) {
-  const NSLocale locale = NSLocale::currentLocale();
-  const NSTimeZone zone = NSTimeZone::currentTimeZone();
-  // ICU falls back to the locale's calendar for an unknown type; only an exact match counts.
-  const auto icu = makeIcuCalendar(identifier, zone, locale);
-  if (!icu || identifier != icu->getType()) return std::nullopt;
-  return NSCalendar(identifier, zone, locale);
+  if (!isIcuCalendarType(identifier)) return std::nullopt;
+  return NSCalendar(identifier, NSTimeZone::currentTimeZone(), NSLocale::currentLocale());
 }
 
 Date NSCalendar::startOfDayForDate(Date date) const {
