@@ -1,0 +1,115 @@
+#include "Corvane/util/NSDictionaryExtensions.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+namespace corvane {
+
+using platform::PlistValue;
+
+namespace {
+
+constexpr int kMaximumNesting = 512;
+
+// The whole file, or absent on any read error (a directory, no permission ...).
+std::optional<std::string> readWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (count == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// True when arrays and objects nest no deeper than kMaximumNesting (brackets inside strings do
+// not count). Keeps the recursive conversion below within a bounded stack.
+bool nestingWithinLimit(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaximumNesting) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+// The property-list form of a JSON value; absent for null.
+std::optional<PlistValue> plistValue(const nlohmann::json& json) {
+  switch (json.type()) {
+    case nlohmann::json::value_t::object: {
+      PlistValue::Dictionary dictionary;
+      for (const auto& [key, member] : json.items()) {
+        if (auto value = plistValue(member)) dictionary.insert_or_assign(key, std::move(*value));
+      }
+      return PlistValue(std::move(dictionary));
+    }
+    case nlohmann::json::value_t::array: {
+      PlistValue::Array array;
+      for (const auto& element : json) {
+        if (auto value = plistValue(element)) array.push_back(std::move(*value));
+      }
+      return PlistValue(std::move(array));
+    }
+    case nlohmann::json::value_t::string:
+      return PlistValue(json.get<std::string>());
+    case nlohmann::json::value_t::boolean:
+      return PlistValue(json.get<bool>());
+    case nlohmann::json::value_t::number_integer:
+      return PlistValue(static_cast<long long>(json.get<std::int64_t>()));
+    case nlohmann::json::value_t::number_unsigned: {
+      const auto number = json.get<std::uint64_t>();
+      if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return PlistValue(static_cast<long long>(number));
+      }
+      return PlistValue(static_cast<double>(number));
+    }
+    case nlohmann::json::value_t::number_float:
+      return PlistValue(json.get<double>());
+    default:
+      return std::nullopt;  // null (and nlohmann's binary/discarded, never parsed here)
+  }
+}
+
+}  // namespace
+
+std::optional<PlistValue::Dictionary> initWithContentsOfJSONFile(const std::string& path) {
+  std::error_code error;
+  if (path.empty() || !std::filesystem::exists(path, error)) return std::nullopt;
+  const auto bytes = readWholeFile(path);
+  if (!bytes || !nestingWithinLimit(*bytes)) return std::nullopt;
+  const nlohmann::json json = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
+  if (!json.is_object()) return std::nullopt;  // also a parse error (discarded value)
+  auto value = plistValue(json);
+  return std::move(*value->asDictionary());
+}
+
+}  // namespace corvane

@@ -1,0 +1,103 @@
+#include "platform/security/SecImportExport.hpp"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include "tests/platform/security/Pkcs12Fixture.hpp"
+
+namespace platform {
+namespace {
+
+using corvane::testing::customPkcs12;
+using corvane::testing::singleIdentityPkcs12;
+using corvane::testing::TestIdentity;
+
+SecImportOptions withPassphrase(const std::string& passphrase) {
+  return {{std::string(kSecImportExportPassphrase), passphrase}};
+}
+
+TEST(SecPKCS12Import, OneIdentityWithItsCertificateAndKey) {
+  const TestIdentity client("client");
+  const TestIdentity ca("Test CA");
+  std::vector<SecImportItem> items;
+  ASSERT_EQ(SecPKCS12Import(singleIdentityPkcs12(client, "s3cret", {&ca}), withPassphrase("s3cret"),
+                            items),
+            errSecSuccess);
+  ASSERT_EQ(items.size(), 1u);
+  const SecImportItem& item = items[0];
+  ASSERT_TRUE(item.identity);
+  EXPECT_EQ(item.identity->certificateSubjectSummary(), "client");
+  EXPECT_EQ(item.identity->certificateData(), client.certificateDER());
+  EXPECT_EQ(EVP_PKEY_eq(item.identity->privateKey(), client.key.get()), 1);
+  EXPECT_EQ(item.label, "client");
+  EXPECT_EQ(item.certChain, (std::vector<Data>{client.certificateDER(), ca.certificateDER()}));
+}
+
+TEST(SecPKCS12Import, WrongOrMissingPassphraseIsRefused) {
+  const TestIdentity client("client");
+  const Data file = singleIdentityPkcs12(client, "s3cret");
+  std::vector<SecImportItem> items(1);
+  EXPECT_EQ(SecPKCS12Import(file, withPassphrase("wrong"), items), errSecAuthFailed);
+  EXPECT_TRUE(items.empty());
+  EXPECT_EQ(SecPKCS12Import(file, withPassphrase(""), items), errSecAuthFailed);
+  EXPECT_EQ(SecPKCS12Import(file, {}, items), errSecPassphraseRequired);
+}
+
+TEST(SecPKCS12Import, EmptyPassphraseOpensAFileMadeWithoutOne) {
+  const TestIdentity client("client");
+  std::vector<SecImportItem> items;
+  EXPECT_EQ(SecPKCS12Import(singleIdentityPkcs12(client, ""), withPassphrase(""), items),
+            errSecSuccess);
+  EXPECT_EQ(items.size(), 1u);
+}
+
+TEST(SecPKCS12Import, PairsEveryKeyWithItsOwnCertificate) {
+  const TestIdentity first("first");
+  const TestIdentity second("second");
+  std::vector<SecImportItem> items;
+  ASSERT_EQ(SecPKCS12Import(customPkcs12({&first, &second}, {&first, &second}, "pw"),
+                            withPassphrase("pw"), items),
+            errSecSuccess);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].identity->certificateSubjectSummary(), "first");
+  EXPECT_EQ(items[1].identity->certificateSubjectSummary(), "second");
+  EXPECT_EQ(items[0].keyID, (Data{0xAB, 1}));
+  EXPECT_EQ(items[1].certChain.size(), 1u);
+}
+
+TEST(SecPKCS12Import, KeysOrCertificatesAloneMakeNoIdentity) {
+  const TestIdentity client("client");
+  const TestIdentity stranger("stranger");
+  std::vector<SecImportItem> items;
+  EXPECT_EQ(SecPKCS12Import(customPkcs12({}, {&client}, "pw"), withPassphrase("pw"), items),
+            errSecSuccess);
+  EXPECT_TRUE(items.empty());
+  // A key whose certificate is missing is not paired with someone else's certificate.
+  EXPECT_EQ(
+      SecPKCS12Import(customPkcs12({&client}, {&stranger}, "pw"), withPassphrase("pw"), items),
+      errSecSuccess);
+  EXPECT_TRUE(items.empty());
+}
+
+TEST(SecPKCS12Import, BytesThatAreNotPkcs12AreADecodeError) {
+  const TestIdentity client("client");
+  Data truncated(singleIdentityPkcs12(client, "pw").bytes(), 40);
+  std::vector<SecImportItem> items;
+  for (const Data& bytes : {Data(), Data::fromString("not a PKCS#12 file"), truncated}) {
+    EXPECT_EQ(SecPKCS12Import(bytes, withPassphrase("pw"), items), errSecDecode);
+    EXPECT_TRUE(items.empty());
+  }
+}
+
+TEST(SecIdentity, RefusesAKeyThatDoesNotMatchTheCertificate) {
+  const TestIdentity client("client");
+  const TestIdentity other("other");
+  X509_up_ref(client.certificate.get());
+  EVP_PKEY_up_ref(other.key.get());
+  EXPECT_EQ(SecIdentity::make(client.certificate.get(), other.key.get()), nullptr);
+  EXPECT_EQ(SecIdentity::make(nullptr, nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace platform
