@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+#include <sys/utsname.h>
+
+#include <fstream>
+#include <string>
+
+#include "Corvane/util/DataIdentityExtensions.hpp"
+#include "Corvane/util/NSBundleExtensions.hpp"
+#include "Corvane/util/NSDictionaryExtensions.hpp"
+#include "Corvane/util/NSObjectExtensions.hpp"
+#include "Corvane/util/UIDeviceExtensions.hpp"
+#include "tests/platform/security/Pkcs12Fixture.hpp"
+#include "tests/support/TemporaryBundle.hpp"
+#include "tests/support/TemporaryDirectory.hpp"
+
+// Names unique to this test, so they cannot clash with real classes of the library.
+namespace corvane {
+class ClassNameProbe : public platform::NSObject {
+ public:
+  struct Style : platform::NSObject {};
+};
+}  // namespace corvane
+
+class HostClassNameProbe : public platform::NSObject {};
+
+namespace corvane {
+namespace {
+
+using platform::PlistValue;
+
+TEST(DeviceModel, IsUnameMachineText) {
+  struct utsname system {};
+  ASSERT_EQ(uname(&system), 0);
+  EXPECT_EQ(deviceModel(), std::string(system.machine));
+  EXPECT_FALSE(deviceModel().empty());
+}
+
+TEST(DeviceModel, MachineFieldSkipsZerosAndKeepsHighBytesAsText) {
+  const char field[] = {'i', 'P', 0, 'h', 'o', 'n', 'e', 0, 0, '\xe9', '\x80', 0};
+  EXPECT_EQ(textFromMachineField(field, sizeof field), "iPhone\u00e9\u0080");
+  const char zeros[8] = {};
+  EXPECT_EQ(textFromMachineField(zeros, sizeof zeros), "");
+}
+
+TEST(ClassName, MapsNamespacesToModules) {
+  const testing::TemporaryBundle bundle(PlistValue::Dictionary{{"CFBundleExecutable", "My-App 2"}});
+  EXPECT_EQ(hostModuleName(), "My_App_2");
+  EXPECT_EQ(className<platform::NSBundle>(), "NSBundle");
+  EXPECT_EQ(className<ClassNameProbe>(), "Corvane.ClassNameProbe");
+  EXPECT_EQ(className<ClassNameProbe::Style>(), "Corvane.ClassNameProbe.Style");
+  EXPECT_EQ(className<HostClassNameProbe>(), "My_App_2.HostClassNameProbe");
+  // The dynamic type decides, not the static one.
+  const auto bundleObject = platform::NSBundle::mainBundle();
+  const platform::NSObject& asObject = *bundleObject;
+  EXPECT_EQ(className(asObject), "NSBundle");
+  const ClassNameProbe probe;
+  EXPECT_EQ(className(static_cast<const platform::NSObject&>(probe)), "Corvane.ClassNameProbe");
+}
+
+TEST(ClassName, QualifiedNamesKeepTemplateArgumentsAndDropAnonymousNamespaces) {
+  const testing::TemporaryBundle bundle(PlistValue::Dictionary{{"CFBundleExecutable", "7seas"}});
+  EXPECT_EQ(classNameForQualifiedName("corvane::Box<std::string, int>"),
+            "Corvane.Box<std::string, int>");
+  EXPECT_EQ(classNameForQualifiedName("platform::swiftui::UIHostingController"),
+            "SwiftUI.UIHostingController");
+  EXPECT_EQ(classNameForQualifiedName("(anonymous namespace)::Local"), "_7seas.Local");
+}
+
+class JSONFileTest : public ::testing::Test {
+ protected:
+  std::string write(const std::string& name, const std::string& content) {
+    const std::string path = (directory_.path() / name).string();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  testing::TemporaryDirectory directory_;
+};
+
+TEST_F(JSONFileTest, ObjectBecomesDictionary) {
+  EXPECT_EQ(initWithContentsOfJSONFile(write("one.json", R"({"a": 1})")),
+            (PlistValue::Dictionary{{"a", 1}}));
+  const auto nested = initWithContentsOfJSONFile(
+      write("nested.json",
+            "\xEF\xBB\xBF{\"s\":\"t\",\"f\":1.5,\"b\":true,\"big\":18446744073709551615,"
+            "\"list\":[1,null,\"x\"],\"gone\":null,\"o\":{}}"));
+  ASSERT_TRUE(nested.has_value());
+  EXPECT_EQ(*nested, (PlistValue::Dictionary{{"s", "t"},
+                                             {"f", 1.5},
+                                             {"b", true},
+                                             {"big", 18446744073709551615.0},
+                                             {"list", PlistValue::Array{1, "x"}},
+                                             {"o", PlistValue::Dictionary{}}}));
+}
+
+TEST_F(JSONFileTest, AnythingButAnObjectIsAbsent) {
+  const std::string deep = std::string(600, '[') + std::string(600, ']');
+  for (const auto& [name, content] : std::initializer_list<std::pair<const char*, std::string>>{
+           {"array.json", "[1, 2]"},
+           {"empty.json", ""},
+           {"number.json", "3"},
+           {"broken.json", R"({"a": )"},
+           {"deep.json", "{\"a\":" + deep + "}"}}) {
+    EXPECT_FALSE(initWithContentsOfJSONFile(write(name, content))) << name;
+  }
+  EXPECT_FALSE(initWithContentsOfJSONFile((directory_.path() / "missing.json").string()));
+  EXPECT_FALSE(initWithContentsOfJSONFile(directory_.string()));  // a directory cannot be read
+  EXPECT_FALSE(initWithContentsOfJSONFile(""));
+}
+
+TEST(Identity, FromBytesNeedsTheRightPasswordAndExactlyOneItem) {
+  const testing::TestIdentity client("client");
+  const testing::TestIdentity other("other");
+  const platform::Data single = testing::singleIdentityPkcs12(client, "pw");
+  const auto found = identity(single, "pw");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->certificateData(), client.certificateDER());
+  EXPECT_FALSE(identity(single, "wrong"));
+  EXPECT_FALSE(identity(testing::customPkcs12({&client, &other}, {&client, &other}, "pw"), "pw"));
+  EXPECT_FALSE(identity(testing::customPkcs12({}, {&client}, "pw"), "pw"));
+  EXPECT_FALSE(identity(platform::Data::fromString("junk"), "pw"));
+}
+
+TEST(Identity, FromBundleResource) {
+  testing::TemporaryBundle bundle;
+  const testing::TestIdentity client("client");
+  bundle.writeResource("client.p12", testing::singleIdentityPkcs12(client, "pw").toString());
+  bundle.writeResource("client.pfx", testing::singleIdentityPkcs12(client, "pw").toString());
+  const auto main = platform::NSBundle::mainBundle();
+  const auto found = identity(*main, "client", "pw");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->certificateSubjectSummary(), "client");
+  EXPECT_FALSE(identity(*main, "client", "wrong"));
+  EXPECT_FALSE(identity(*main, "server", "pw"));
+}
+
+}  // namespace
+}  // namespace corvane
