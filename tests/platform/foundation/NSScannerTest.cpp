@@ -25,7 +25,7 @@ TEST(NSScanner, ScansHexadecimalAsThePlatformDoes) {
       {"", std::nullopt, 0},
       {"   ", std::nullopt, 0},
       {"#FF", std::nullopt, 0},
-      {"\u00a0\u2028ab", 0xAB, 7},              // non-ASCII white space is skipped (UTF-16 units)
+      {"\u00a0\u2028ab", 0xAB, 4},              // non-ASCII white space is skipped (UTF-16 units)
       {"FFFFFFFFFFFFFFFF", UINT64_MAX, 16},     // largest value, no overflow
       {"1FFFFFFFFFFFFFFFF0 ", UINT64_MAX, 18},  // overflow saturates and consumes every digit
   };
