@@ -1,0 +1,221 @@
+#include "platform/foundation/URLComponents.hpp"
+
+#include <cctype>
+
+namespace platform {
+
+namespace {
+
+bool isUnreserved(unsigned char c) {
+  return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+bool isSubDelimiter(unsigned char c) {
+  return std::string_view("!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool isPathCharacter(unsigned char c) {
+  return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@' || c == '/';
+}
+
+bool isQueryCharacter(unsigned char c) { return isPathCharacter(c) || c == '?'; }
+
+// What a query name or value keeps unencoded: no character that separates items or pairs.
+bool isQueryComponentCharacter(unsigned char c) {
+  return isUnreserved(c) ||
+         std::string_view("!$'()*,;:@/?").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool isHostCharacter(unsigned char c) { return isUnreserved(c) || isSubDelimiter(c); }
+
+int hexValue(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+template <typename Allowed>
+std::string percentEncode(std::string_view text, Allowed allowed) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (allowed(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string percentDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+        hexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// True when every character passes `allowed` or is part of a well-formed "%XX" escape.
+template <typename Allowed>
+bool isEncodedText(std::string_view text, Allowed allowed) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '%') {
+      if (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0)
+        return false;
+      i += 2;
+    } else if (!allowed(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isValidScheme(std::string_view scheme) {
+  if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return false;
+  for (unsigned char c : scheme)
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  return true;
+}
+
+std::string encodedHost(const std::string& host) {
+  // An IPv6 literal goes between brackets, as it is.
+  if (host.find(':') != std::string::npos) return "[" + host + "]";
+  return percentEncode(host, isHostCharacter);
+}
+
+}  // namespace
+
+URLComponents::URLComponents(const platform::URL& url)
+    : scheme_(url.scheme()),
+      host_(url.host()),
+      port_(url.port()),
+      percentEncodedPath_(url.percentEncodedPath()),
+      percentEncodedQuery_(url.query()),
+      percentEncodedFragment_(url.fragment()) {}
+
+std::optional<URLComponents> URLComponents::componentsWithString(std::string_view text) {
+  const auto url = platform::URL::URLWithString(text);
+  if (!url) return std::nullopt;
+  return URLComponents(*url);
+}
+
+std::string URLComponents::path() const { return percentDecode(percentEncodedPath_); }
+
+void URLComponents::setPath(std::string_view path) {
+  percentEncodedPath_ = percentEncode(path, isPathCharacter);
+}
+
+bool URLComponents::setPercentEncodedPath(std::string_view path) {
+  if (!isEncodedText(path, isPathCharacter)) return false;
+  percentEncodedPath_ = std::string(path);
+  return true;
+}
+
+std::string URLComponents::percentEncodeQueryComponent(std::string_view text) {
+  return percentEncode(text, isQueryComponentCharacter);
+}
+
+std::optional<std::vector<URLQueryItem>> URLComponents::queryItems() const {
+  if (!percentEncodedQuery_) return std::nullopt;
+  std::vector<URLQueryItem> items;
+  const std::string_view query = *percentEncodedQuery_;
+  if (query.empty()) return items;
+  std::size_t start = 0;
+  while (start <= query.size()) {
+    const auto end = std::min(query.find('&', start), query.size());
+    const auto pair = query.substr(start, end - start);
+    const auto equals = pair.find('=');
+    if (equals == std::string_view::npos) {
+      items.push_back({percentDecode(pair), std::nullopt});
+    } else {
+      items.push_back(
+          {percentDecode(pair.substr(0, equals)), percentDecode(pair.substr(equals + 1))});
+    }
+    start = end + 1;
+  }
+  return items;
+}
+
+void URLComponents::setQueryItems(const std::optional<std::vector<URLQueryItem>>& items) {
+  if (!items) {
+    percentEncodedQuery_.reset();
+    return;
+  }
+  std::string query;
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    const auto& item = (*items)[i];
+    if (i > 0) query += '&';
+    query += percentEncodeQueryComponent(item.name);
+    if (item.value) query += '=' + percentEncodeQueryComponent(*item.value);
+  }
+  percentEncodedQuery_ = std::move(query);
+}
+
+bool URLComponents::setPercentEncodedQuery(std::optional<std::string> query) {
+  if (query && !isEncodedText(*query, isQueryCharacter)) return false;
+  percentEncodedQuery_ = std::move(query);
+  return true;
+}
+
+std::optional<std::string> URLComponents::fragment() const {
+  if (!percentEncodedFragment_) return std::nullopt;
+  return percentDecode(*percentEncodedFragment_);
+}
+
+void URLComponents::setFragment(const std::optional<std::string>& fragment) {
+  if (!fragment) {
+    percentEncodedFragment_.reset();
+    return;
+  }
+  percentEncodedFragment_ = percentEncode(*fragment, isQueryCharacter);
+}
+
+std::optional<std::string> URLComponents::string() const {
+  std::string text;
+  if (scheme_) {
+    if (!isValidScheme(*scheme_)) return std::nullopt;
+    text += *scheme_ + ":";
+  }
+  const bool hasAuthority = host_.has_value() || port_.has_value();
+  if (hasAuthority) {
+    if (!host_) return std::nullopt;
+    text += "//" + encodedHost(*host_);
+    if (port_) {
+      if (*port_ < 0 || *port_ > 65535) return std::nullopt;
+      text += ":" + std::to_string(*port_);
+    }
+    if (!percentEncodedPath_.empty() && percentEncodedPath_.front() != '/') return std::nullopt;
+  } else {
+    // Without a host, a path beginning "//" would read as one.
+    if (percentEncodedPath_.rfind("//", 0) == 0) return std::nullopt;
+    // Without a scheme, a ':' in the first segment would read as the end of a scheme.
+    const auto firstSegment = percentEncodedPath_.substr(0, percentEncodedPath_.find('/'));
+    if (!scheme_ && firstSegment.find(':') != std::string::npos) return std::nullopt;
+  }
+  text += percentEncodedPath_;
+  if (percentEncodedQuery_) text += "?" + *percentEncodedQuery_;
+  if (percentEncodedFragment_) text += "#" + *percentEncodedFragment_;
+  if (!platform::URL::URLWithString(text)) return std::nullopt;
+  return text;
+}
+
+std::optional<platform::URL> URLComponents::URL() const {
+  const auto text = string();
+  if (!text) return std::nullopt;
+  return platform::URL::URLWithString(*text);
+}
+
+}  // namespace platform

@@ -1,0 +1,590 @@
+#include "platform/foundation/URLSession.hpp"
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <strings.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/NSHTTPURLResponse.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kMaximumCertificateFileLength = 1024 * 1024;
+constexpr long kMaximumRedirects = 16;
+// How often the transfer thread looks at the clock while transfers run, so that a time-out is
+// noticed soon after the clock passes it (also when a manual clock is advanced).
+constexpr int kActivePollMilliseconds = 20;
+constexpr int kIdlePollMilliseconds = 1000;
+
+using Completion = URLSessionDataTask::CompletionHandler;
+
+void initialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Every certificate in the PEM text; empty when there is none.
+std::vector<X509*> readCertificates(std::string_view pem) {
+  std::vector<X509*> certificates;
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (bio == nullptr) return certificates;
+  while (X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr))
+    certificates.push_back(certificate);
+  ERR_clear_error();
+  BIO_free(bio);
+  return certificates;
+}
+
+// The process-wide extra trusted authority, as PEM text, with a generation that changes with it.
+struct TrustSetting {
+  std::mutex mutex;
+  std::string pem;
+  std::uint64_t generation = 0;
+};
+
+TrustSetting& trustSetting() {
+  static TrustSetting setting;
+  return setting;
+}
+
+std::pair<std::string, std::uint64_t> currentTrust() {
+  auto& setting = trustSetting();
+  std::lock_guard lock(setting.mutex);
+  return {setting.pem, setting.generation};
+}
+
+std::optional<std::string> readSmallFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(file.gcount()));
+    if (text.size() > kMaximumCertificateFileLength) return std::nullopt;
+  }
+  return text;
+}
+
+bool isLoadableScheme(const std::optional<std::string>& scheme) {
+  return scheme && (::strcasecmp(scheme->c_str(), "https") == 0 ||
+                    ::strcasecmp(scheme->c_str(), "http") == 0);
+}
+
+std::int64_t urlErrorCode(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return NSURLErrorTimedOut;
+    case CURLE_COULDNT_CONNECT:
+      return NSURLErrorCannotConnectToHost;
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return NSURLErrorCannotFindHost;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return NSURLErrorDNSLookupFailed;
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return NSURLErrorServerCertificateUntrusted;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+      return NSURLErrorSecureConnectionFailed;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return NSURLErrorNetworkConnectionLost;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return NSURLErrorUnsupportedURL;
+    case CURLE_URL_MALFORMAT:
+      return NSURLErrorBadURL;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return NSURLErrorHTTPTooManyRedirects;
+    case CURLE_FILESIZE_EXCEEDED:
+      return NSURLErrorDataLengthExceedsMaximum;
+    case CURLE_WEIRD_SERVER_REPLY:
+      return NSURLErrorBadServerResponse;
+    case CURLE_BAD_CONTENT_ENCODING:
+      return NSURLErrorCannotDecodeContentData;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return NSURLErrorCancelled;
+    default:
+      return NSURLErrorUnknown;
+  }
+}
+
+// Runs jobs one at a time, in order, on a thread of its own.
+class SerialCallbackQueue {
+ public:
+  using Job = std::function<void()>;
+
+  explicit SerialCallbackQueue(std::function<void()> afterEachJob)
+      : afterEachJob_(std::move(afterEachJob)), thread_([this] { run(); }) {}
+
+  ~SerialCallbackQueue() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.get_id() == std::this_thread::get_id()) {
+      thread_.detach();
+    } else {
+      thread_.join();
+    }
+  }
+
+  void push(Job job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    while (true) {
+      Job job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      try {
+        job();
+      } catch (...) {
+        // A throwing handler must not take the callback thread down with it.
+      }
+      job = nullptr;  // release the handler's captures before reporting the job done
+      afterEachJob_();
+    }
+  }
+
+  std::function<void()> afterEachJob_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
+
+// The transfer thread, the callback thread and the bookkeeping of outstanding tasks.
+class URLSession::Engine {
+ public:
+  Engine() : callbacks_([this] { finishOne(); }) {
+    initialiseCurlOnce();
+    multi_ = curl_multi_init();
+    worker_ = std::thread([this] { run(); });
+  }
+
+  ~Engine() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    if (worker_.get_id() == std::this_thread::get_id()) {
+      worker_.detach();
+      return;  // exit from a transfer callback: leave the rest to the process's end
+    }
+    worker_.join();
+    curl_multi_cleanup(multi_);
+  }
+
+  void start(std::shared_ptr<URLSessionDataTask> task) {
+    {
+      std::lock_guard lock(mutex_);
+      ++outstanding_;
+      toStart_.push_back(std::move(task));
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+  void cancelRunning(std::shared_ptr<URLSessionDataTask> task) {
+    {
+      std::lock_guard lock(mutex_);
+      toCancel_.push_back(std::move(task));
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+  void cancelSuspended(const std::shared_ptr<URLSessionDataTask>& task) {
+    {
+      std::lock_guard lock(mutex_);
+      ++outstanding_;
+    }
+    deliverError(task, NSURLErrorCancelled);
+  }
+
+  bool waitUntilIdle(double timeoutSeconds) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                          [this] { return outstanding_ == 0; });
+  }
+
+ private:
+  struct Transfer {
+    std::shared_ptr<URLSessionDataTask> task;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    std::string url;
+    std::string trustedPEM;
+    std::vector<std::uint8_t> body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool bodyTooLarge = false;
+    double timeout = URLRequest::kDefaultTimeoutInterval;
+    double lastActivity = 0;
+    curl_off_t lastUploaded = 0;
+    curl_off_t lastDownloaded = 0;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+      if (easy != nullptr) curl_easy_cleanup(easy);
+      curl_slist_free_all(headerList);
+    }
+    void noteActivity() { lastActivity = Clock::current()->now(); }
+  };
+
+  // --- transfer thread ---
+
+  void run() {
+    while (true) {
+      std::vector<std::shared_ptr<URLSessionDataTask>> starts, cancels;
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) break;
+        starts.swap(toStart_);
+        cancels.swap(toCancel_);
+      }
+      for (auto& task : starts) begin(task);
+      for (auto& task : cancels) abort(task, NSURLErrorCancelled);
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      collectFinished();
+      expireIdleTransfers();
+      curl_multi_poll(multi_, nullptr, 0,
+                      transfers_.empty() ? kIdlePollMilliseconds : kActivePollMilliseconds,
+                      nullptr);
+    }
+    // Shutting down at exit: drop what is still running without calling its handler.
+    for (auto& [easy, transfer] : transfers_) curl_multi_remove_handle(multi_, easy);
+    transfers_.clear();
+  }
+
+  void begin(const std::shared_ptr<URLSessionDataTask>& task) {
+    const URLRequest& request = task->originalRequest();
+    const URL& url = request.url();
+    if (!isLoadableScheme(url.scheme())) return deliverError(task, NSURLErrorUnsupportedURL);
+    if (!url.host() || url.host()->empty()) return deliverError(task, NSURLErrorBadURL);
+
+    auto [trustedPEM, generation] = currentTrust();
+    // Connections made under an earlier trust setting must not be reused: start a new multi
+    // handle (and so a new connection cache) when nothing runs, else force fresh connections.
+    bool freshConnection = false;
+    if (generation != multiGeneration_) {
+      if (transfers_.empty()) {
+        curl_multi_cleanup(multi_);
+        multi_ = curl_multi_init();
+        multiGeneration_ = generation;
+      } else {
+        freshConnection = true;
+      }
+    }
+
+    auto transfer = std::make_unique<Transfer>();
+    transfer->task = task;
+    transfer->url = url.absoluteString();
+    transfer->trustedPEM = std::move(trustedPEM);
+    transfer->timeout = request.timeoutInterval();
+    transfer->easy = curl_easy_init();
+    if (transfer->easy == nullptr) return deliverError(task, NSURLErrorUnknown);
+    configure(*transfer, request, freshConnection);
+    transfer->noteActivity();
+    CURL* easy = transfer->easy;
+    transfers_.emplace(easy, std::move(transfer));
+    curl_multi_add_handle(multi_, easy);
+  }
+
+  void configure(Transfer& transfer, const URLRequest& request, bool freshConnection) {
+    CURL* easy = transfer.easy;
+    curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaximumRedirects);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");  // no proxy from the environment
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaximumBodyLength));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Engine::onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Engine::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Engine::onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    if (!transfer.trustedPEM.empty()) {
+      // A cached authority store would be shared by all handles and miss the extra authority.
+      curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+      curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Engine::onSSLContext);
+      curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
+    }
+    if (freshConnection) {
+      curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+      curl_easy_setopt(easy, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    }
+    configureMethod(transfer, request);
+    for (const auto& [name, value] : request.allHTTPHeaderFields()) {
+      // "Name;" is how curl sends a field with an empty value.
+      const std::string line = value.empty() ? name + ";" : name + ": " + value;
+      transfer.headerList = curl_slist_append(transfer.headerList, line.c_str());
+    }
+    if (transfer.headerList != nullptr)
+      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+  }
+
+  static void configureMethod(Transfer& transfer, const URLRequest& request) {
+    CURL* easy = transfer.easy;
+    const std::string& method = request.httpMethod();
+    if (method == "GET") {
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+      return;
+    }
+    if (method == "HEAD") {
+      curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+      return;
+    }
+    if (const auto& body = request.httpBody()) {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS,
+                       body->empty() ? "" : reinterpret_cast<const char*>(body->bytes()));
+    }
+    if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+
+  static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t length = size * count;
+    if (transfer.body.size() + length > kMaximumBodyLength) {
+      transfer.bodyTooLarge = true;
+      return 0;  // makes curl stop the transfer
+    }
+    transfer.body.insert(transfer.body.end(), data, data + length);
+    transfer.noteActivity();
+    return length;
+  }
+
+  static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t length = size * count;
+    std::string_view line(data, length);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    transfer.noteActivity();
+    if (line.rfind("HTTP/", 0) == 0) {
+      transfer.headers.clear();  // a new answer begins (after a redirect or "100 Continue")
+      return length;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) return length;
+    auto value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    transfer.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    return length;
+  }
+
+  static int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t,
+                        curl_off_t uploaded) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (downloaded != transfer.lastDownloaded || uploaded != transfer.lastUploaded) {
+      transfer.lastDownloaded = downloaded;
+      transfer.lastUploaded = uploaded;
+      transfer.noteActivity();
+    }
+    return 0;
+  }
+
+  // Adds the extra trusted authority to the store curl has set up for this connection.
+  static CURLcode onSSLContext(CURL*, void* sslContext, void* user) {
+    const auto& transfer = *static_cast<Transfer*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    for (X509* certificate : readCertificates(transfer.trustedPEM)) {
+      X509_STORE_add_cert(store, certificate);
+      X509_free(certificate);
+    }
+    ERR_clear_error();  // adding an authority already in the store is not an error here
+    return CURLE_OK;
+  }
+
+  void collectFinished() {
+    int remaining = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &remaining)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      CURL* easy = message->easy_handle;
+      const CURLcode result = message->data.result;
+      auto found = transfers_.find(easy);
+      if (found == transfers_.end()) continue;
+      auto transfer = std::move(found->second);
+      transfers_.erase(found);
+      curl_multi_remove_handle(multi_, easy);
+      finish(*transfer, result);
+    }
+  }
+
+  void finish(Transfer& transfer, CURLcode result) {
+    if (transfer.bodyTooLarge)
+      return deliverError(transfer.task, NSURLErrorDataLengthExceedsMaximum);
+    if (result != CURLE_OK) return deliverError(transfer.task, urlErrorCode(result));
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    char* effective = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effective);
+    auto url = effective ? URL::URLWithString(effective) : std::nullopt;
+    auto response = NSHTTPURLResponse::make(url.value_or(transfer.task->originalRequest().url()),
+                                            static_cast<int>(status), transfer.headers);
+    deliver(transfer.task, Data(std::move(transfer.body)), std::move(response), std::nullopt);
+  }
+
+  // Fails the transfer of `task` with `code`, if it is still running.
+  void abort(const std::shared_ptr<URLSessionDataTask>& task, std::int64_t code) {
+    for (auto it = transfers_.begin(); it != transfers_.end(); ++it) {
+      if (it->second->task != task) continue;
+      auto transfer = std::move(it->second);
+      transfers_.erase(it);
+      curl_multi_remove_handle(multi_, transfer->easy);
+      deliverError(task, code);
+      return;
+    }
+  }
+
+  void expireIdleTransfers() {
+    const double now = Clock::current()->now();
+    std::vector<std::shared_ptr<URLSessionDataTask>> expired;
+    for (const auto& [easy, transfer] : transfers_)
+      if (now - transfer->lastActivity >= transfer->timeout) expired.push_back(transfer->task);
+    for (const auto& task : expired) abort(task, NSURLErrorTimedOut);
+  }
+
+  // --- any thread ---
+
+  void deliverError(const std::shared_ptr<URLSessionDataTask>& task, std::int64_t code) {
+    deliver(task, std::nullopt, nullptr,
+            NSError::urlError(code, task->originalRequest().url().absoluteString()));
+  }
+
+  void deliver(const std::shared_ptr<URLSessionDataTask>& task, std::optional<Data> body,
+               std::shared_ptr<URLResponse> response, std::optional<NSError> error) {
+    auto handler = task->takeCompletion();
+    if (!handler) return;
+    callbacks_.push([task, handler = std::move(*handler), body = std::move(body),
+                     response = std::move(response), error = std::move(error)]() mutable {
+      task->markCompleted();
+      if (handler) handler(std::move(body), std::move(response), std::move(error));
+    });
+  }
+
+  void finishOne() {
+    {
+      std::lock_guard lock(mutex_);
+      --outstanding_;
+    }
+    idle_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  std::size_t outstanding_ = 0;
+  bool stopping_ = false;
+  std::vector<std::shared_ptr<URLSessionDataTask>> toStart_;
+  std::vector<std::shared_ptr<URLSessionDataTask>> toCancel_;
+
+  // Transfer thread only.
+  CURLM* multi_ = nullptr;
+  std::uint64_t multiGeneration_ = 0;
+  std::map<CURL*, std::unique_ptr<Transfer>> transfers_;
+
+  SerialCallbackQueue callbacks_;
+  std::thread worker_;
+};
+
+URLSession::URLSession() : engine_(std::make_unique<Engine>()) {}
+
+URLSession::~URLSession() = default;
+
+std::shared_ptr<URLSession> URLSession::sharedSession() {
+  static const std::shared_ptr<URLSession> shared(new URLSession());
+  return shared;
+}
+
+std::shared_ptr<URLSessionDataTask> URLSession::dataTask(const URLRequest& request,
+                                                         Completion completion) {
+  static std::atomic<std::uint64_t> nextIdentifier{1};
+  return std::shared_ptr<URLSessionDataTask>(new URLSessionDataTask(
+      sharedAs<URLSession>(), nextIdentifier++, request, std::move(completion)));
+}
+
+std::shared_ptr<URLSessionDataTask> URLSession::dataTask(const URL& url, Completion completion) {
+  return dataTask(URLRequest(url), std::move(completion));
+}
+
+bool URLSession::setAdditionalTrustedCertificate(std::string_view pemOrPath) {
+  std::string pem;
+  if (!pemOrPath.empty()) {
+    if (pemOrPath.find("-----BEGIN") != std::string_view::npos) {
+      pem = std::string(pemOrPath);
+    } else {
+      auto text = readSmallFile(std::string(pemOrPath));
+      if (!text) return false;
+      pem = std::move(*text);
+    }
+    auto certificates = readCertificates(pem);
+    if (certificates.empty()) return false;
+    for (X509* certificate : certificates) X509_free(certificate);
+  }
+  auto& setting = trustSetting();
+  std::lock_guard lock(setting.mutex);
+  setting.pem = std::move(pem);
+  ++setting.generation;
+  return true;
+}
+
+bool URLSession::waitUntilIdleForTesting(double timeoutSeconds) {
+  return engine_->waitUntilIdle(timeoutSeconds);
+}
+
+void URLSession::start(const std::shared_ptr<URLSessionDataTask>& task) { engine_->start(task); }
+
+void URLSession::cancelRunning(const std::shared_ptr<URLSessionDataTask>& task) {
+  engine_->cancelRunning(task);
+}
+
+void URLSession::cancelSuspended(const std::shared_ptr<URLSessionDataTask>& task) {
+  engine_->cancelSuspended(task);
+}
+
+}  // namespace platform
