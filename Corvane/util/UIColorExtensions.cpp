@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ double channel(std::uint64_t number, int shift) {
 // The text with white space and line breaks trimmed from both ends, upper-cased (full Unicode
 // case mapping, as the platform's uppercased()), and with one leading "#" removed.
 icu::UnicodeString normalisedHexText(std::string_view text) {
+  // ICU lengths are 32-bit; a text that long cannot be a six-character colour anyway.
+  if (text.size() > static_cast<std::size_t>(INT32_MAX)) return icu::UnicodeString();
   const auto isSpace = platform::NSScanner::whitespaceAndNewlineCharacterSet();
   icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
       icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
@@ -96,7 +99,8 @@ UIColor RGB(double red, double green, double blue) {
 
 UIColor fromHex(std::string_view text) {
   const icu::UnicodeString normalised = normalisedHexText(text);
-  if (characterCount(normalised) != 6) return UIColor::grayColor();
+  // Six characters take at least six UTF-16 units; skip the break iterator for shorter texts.
+  if (normalised.length() < 6 || characterCount(normalised) != 6) return UIColor::grayColor();
   std::string hex;
   normalised.toUTF8String(hex);
   // Whether the scan succeeded does not matter: an unreadable text leaves the number at 0.
