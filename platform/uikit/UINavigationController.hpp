@@ -45,9 +45,10 @@ class UINavigationController : public UIViewController {
  private:
   bool acceptsForStack(const std::shared_ptr<UIViewController>& controller) const;
   // Moves from showing `from` to showing `to` (either may be null), with appearance callbacks
-  // when the navigation controller is visible.
+  // when the navigation controller is visible; `toIsNew` sends `to` didMoveToParentViewController
+  // at the end.
   void transition(const std::shared_ptr<UIViewController>& from,
-                  const std::shared_ptr<UIViewController>& to, bool animated);
+                  const std::shared_ptr<UIViewController>& to, bool animated, bool toIsNew);
   void showTopView(const std::shared_ptr<UIViewController>& top);
 };
 

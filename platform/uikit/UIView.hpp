@@ -43,7 +43,7 @@ class UIView : public UIResponder, public CALayerDelegate {
   template <typename T, typename... Args>
   static std::shared_ptr<T> create(Args&&... args) {
     auto view = std::make_shared<T>(std::forward<Args>(args)...);
-    view->initialize();
+    static_cast<UIView&>(*view).initialize();  // virtual: runs T's set-up
     return view;
   }
 

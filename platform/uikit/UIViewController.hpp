@@ -149,6 +149,10 @@ class UIViewController : public UIResponder {
   std::shared_ptr<const UIViewController> presentationHost() const;
   // Children that are showing: their view is loaded and inside the receiver's view.
   std::vector<std::shared_ptr<UIViewController>> visibleChildren() const;
+  // The children in order, for containers that reorder them.
+  std::vector<std::shared_ptr<UIViewController>>& mutableChildren() { return children_; }
+  // Whether `controller` is the receiver or one of its parents.
+  bool isSelfOrParent(const UIViewController* controller) const;
 
  private:
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };

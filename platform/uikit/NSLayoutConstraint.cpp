@@ -1,0 +1,69 @@
+#include "platform/uikit/NSLayoutConstraint.hpp"
+
+#include "platform/uikit/UIView.hpp"
+
+namespace platform {
+
+namespace {
+
+// The nearest view that is `a` or an ancestor of it and also `b` or an ancestor of `b`.
+std::shared_ptr<UIView> nearestCommonAncestor(const std::shared_ptr<UIView>& a,
+                                              const std::shared_ptr<UIView>& b) {
+  if (!b) return a;
+  for (auto candidate = a; candidate; candidate = candidate->superview()) {
+    if (b->isDescendantOfView(candidate.get())) return candidate;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<NSLayoutConstraint> NSLayoutConstraint::make(
+    const std::shared_ptr<UIView>& firstItem, NSLayoutAttribute firstAttribute,
+    NSLayoutRelation relation, const std::shared_ptr<UIView>& secondItem,
+    NSLayoutAttribute secondAttribute, double multiplier, double constant) {
+  std::shared_ptr<NSLayoutConstraint> c(new NSLayoutConstraint());
+  c->firstItem_ = firstItem;
+  c->firstAttribute_ = firstAttribute;
+  c->relation_ = relation;
+  c->secondItem_ = secondItem;
+  c->secondAttribute_ = secondItem ? secondAttribute : NSLayoutAttribute::NotAnAttribute;
+  c->multiplier_ = multiplier;
+  c->constant_ = constant;
+  return c;
+}
+
+void NSLayoutConstraint::activateConstraints(
+    const std::vector<std::shared_ptr<NSLayoutConstraint>>& list) {
+  for (const auto& c : list) {
+    if (c) c->setActive(true);
+  }
+}
+
+void NSLayoutConstraint::deactivateConstraints(
+    const std::vector<std::shared_ptr<NSLayoutConstraint>>& list) {
+  for (const auto& c : list) {
+    if (c) c->setActive(false);
+  }
+}
+
+void NSLayoutConstraint::setConstant(double constant) {
+  constant_ = constant;
+  if (auto h = holder()) h->setNeedsLayout();
+}
+
+bool NSLayoutConstraint::isActive() const { return static_cast<bool>(holder()); }
+
+void NSLayoutConstraint::setActive(bool active) {
+  auto self = std::static_pointer_cast<NSLayoutConstraint>(shared_from_this());
+  if (!active) {
+    if (auto h = holder()) h->removeConstraint(self);
+    return;
+  }
+  auto first = firstItem();
+  bool secondGone = secondAttribute_ != NSLayoutAttribute::NotAnAttribute && !secondItem();
+  if (!first || secondGone || isActive()) return;
+  if (auto ancestor = nearestCommonAncestor(first, secondItem())) ancestor->addConstraint(self);
+}
+
+}  // namespace platform

@@ -1,0 +1,287 @@
+#include "platform/uikit/UIView.hpp"
+
+#include <algorithm>
+
+#include "platform/uikit/AutoLayoutSolver.hpp"
+#include "platform/uikit/UIGraphics.hpp"
+#include "platform/uikit/UIViewController.hpp"
+#include "platform/uikit/UIWindow.hpp"
+
+namespace platform {
+
+std::shared_ptr<UIView> UIView::make(const CGRect& frame) { return create<UIView>(frame); }
+
+UIView::UIView(const CGRect& frame) : layer_(CALayer::make()) { layer_->setFrame(frame); }
+
+void UIView::initialize() {
+  if (auto custom = makeBackingLayer(); custom && custom != layer_) {
+    custom->setAnchorPoint(layer_->anchorPoint());
+    custom->setFrame(layer_->frame());
+    layer_ = custom;
+  }
+  layer_->setDelegate(std::static_pointer_cast<UIView>(shared_from_this()));
+}
+
+std::shared_ptr<CALayer> UIView::makeBackingLayer() { return layer_; }
+
+void UIView::setFrame(const CGRect& frame) {
+  CGSize before = bounds().size;
+  layer_->setFrame(frame);
+  if (bounds().size != before) setNeedsLayout();
+}
+
+void UIView::setBounds(const CGRect& bounds) {
+  CGSize before = this->bounds().size;
+  layer_->setBounds(bounds);
+  if (bounds.size != before) setNeedsLayout();
+}
+
+namespace {
+
+// The offset that takes a point in `view`'s bounds coordinates to the coordinates of the root of
+// its tree.
+CGPoint offsetToRoot(const UIView* view) {
+  CGPoint offset{0, 0};
+  for (const UIView* v = view; v;) {
+    auto parent = v->superview();
+    if (!parent) break;
+    CGRect frame = v->frame();
+    CGRect bounds = v->bounds();
+    offset.x += frame.origin.x - bounds.origin.x;
+    offset.y += frame.origin.y - bounds.origin.y;
+    v = parent.get();
+  }
+  return offset;
+}
+
+}  // namespace
+
+CGPoint UIView::convertPointToView(CGPoint point, const UIView* view) const {
+  CGPoint from = offsetToRoot(this);
+  CGPoint to = view ? offsetToRoot(view) : CGPoint{0, 0};
+  return {point.x + from.x - to.x, point.y + from.y - to.y};
+}
+
+CGRect UIView::convertRectToView(const CGRect& rect, const UIView* view) const {
+  return {convertPointToView(rect.origin, view), rect.size};
+}
+
+CGRect UIView::convertRectFromView(const CGRect& rect, const UIView* view) const {
+  CGPoint from = view ? offsetToRoot(view) : CGPoint{0, 0};
+  CGPoint to = offsetToRoot(this);
+  return {{rect.origin.x + from.x - to.x, rect.origin.y + from.y - to.y}, rect.size};
+}
+
+void UIView::setBackgroundColor(std::optional<UIColor> color) {
+  layer_->setBackgroundColor(std::move(color));
+}
+
+void UIView::drawRect(const CGRect&) {}
+
+void UIView::drawLayerInContext(CALayer&, CGContext& context) {
+  UIGraphicsContextScope current(context);
+  needsDisplay_ = false;
+  drawRect(bounds());
+}
+
+// --- hierarchy -----------------------------------------------------------------------------------
+
+void UIView::addSubview(const std::shared_ptr<UIView>& view) {
+  insertSubviewAtIndex(view, subviews_.size());
+}
+
+void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, std::size_t index) {
+  if (!view || isDescendantOfView(view.get())) return;
+  insertChecked(view, index);
+}
+
+void UIView::insertChecked(const std::shared_ptr<UIView>& view, std::size_t index) {
+  auto self = std::static_pointer_cast<UIView>(shared_from_this());
+  auto keep = view;
+  auto oldParent = view->superview();
+  if (oldParent.get() == this) {
+    // Only reordering: no hierarchy callbacks.
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    std::size_t oldIndex = static_cast<std::size_t>(it - subviews_.begin());
+    subviews_.erase(it);
+    if (index > oldIndex) --index;
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), keep);
+    layer_->insertSublayerAtIndex(keep->layer_, index);
+    return;
+  }
+  auto newWindow = window();
+  bool windowChanges = view->window() != newWindow;
+  view->willMoveToSuperview(self);
+  if (windowChanges) view->notifyWillMoveToWindow(newWindow);
+  if (oldParent) {
+    oldParent->willRemoveSubview(view);
+    view->detachFromSuperview();
+    oldParent->dropConstraintsReferringTo(*view);
+  }
+  index = std::min(index, subviews_.size());
+  subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), keep);
+  layer_->insertSublayerAtIndex(keep->layer_, index);
+  keep->superview_ = self;
+  setNeedsLayout();
+  keep->setNeedsLayout();
+  keep->didMoveToSuperview();
+  if (windowChanges) keep->notifyDidMoveToWindow();
+  didAddSubview(keep);
+}
+
+void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
+  if (view && view->superview().get() == this) insertChecked(view, subviews_.size());
+}
+
+void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
+  if (view && view->superview().get() == this) insertChecked(view, 0);
+}
+
+void UIView::removeFromSuperview() {
+  auto parent = superview();
+  if (!parent) return;
+  auto keep = std::static_pointer_cast<UIView>(shared_from_this());
+  bool hadWindow = static_cast<bool>(window());
+  willMoveToSuperview(nullptr);
+  if (hadWindow) notifyWillMoveToWindow(nullptr);
+  parent->willRemoveSubview(keep);
+  detachFromSuperview();
+  for (auto ancestor = parent; ancestor; ancestor = ancestor->superview()) {
+    ancestor->dropConstraintsReferringTo(*this);
+  }
+  parent->setNeedsLayout();
+  didMoveToSuperview();
+  if (hadWindow) notifyDidMoveToWindow();
+}
+
+void UIView::detachFromSuperview() {
+  auto parent = superview();
+  if (!parent) return;
+  auto& siblings = parent->subviews_;
+  siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                [this](const auto& v) { return v.get() == this; }),
+                 siblings.end());
+  layer_->removeFromSuperlayer();
+  superview_.reset();
+}
+
+void UIView::dropConstraintsReferringTo(const UIView& subtreeRoot) {
+  auto inSubtree = [&subtreeRoot](const std::shared_ptr<UIView>& item) {
+    return item && item->isDescendantOfView(&subtreeRoot);
+  };
+  auto held = constraints_;
+  for (const auto& c : held) {
+    if (inSubtree(c->firstItem()) || inSubtree(c->secondItem())) removeConstraint(c);
+  }
+}
+
+bool UIView::isDescendantOfView(const UIView* view) const {
+  if (!view) return false;
+  for (const UIView* v = this; v;) {
+    if (v == view) return true;
+    auto parent = v->superview();
+    v = parent.get();
+  }
+  return false;
+}
+
+std::shared_ptr<UIView> UIView::viewWithTag(long tag) {
+  if (tag_ == tag) return std::static_pointer_cast<UIView>(shared_from_this());
+  for (const auto& sub : subviews_) {
+    if (auto found = sub->viewWithTag(tag)) return found;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<UIWindow> UIView::window() const {
+  auto parent = superview();
+  return parent ? parent->window() : nullptr;
+}
+
+std::shared_ptr<UIResponder> UIView::nextResponder() const {
+  if (auto controller = owningViewController()) return controller;
+  return superview();
+}
+
+void UIView::notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window) {
+  willMoveToWindow(window);
+  for (const auto& sub : subviews_) sub->notifyWillMoveToWindow(window);
+}
+
+void UIView::notifyDidMoveToWindow() {
+  didMoveToWindow();
+  auto subviews = subviews_;
+  for (const auto& sub : subviews) sub->notifyDidMoveToWindow();
+}
+
+void UIView::willMoveToSuperview(const std::shared_ptr<UIView>&) {}
+void UIView::didMoveToSuperview() {}
+void UIView::willMoveToWindow(const std::shared_ptr<UIWindow>&) {}
+void UIView::didMoveToWindow() {}
+void UIView::didAddSubview(const std::shared_ptr<UIView>&) {}
+void UIView::willRemoveSubview(const std::shared_ptr<UIView>&) {}
+
+// --- layout --------------------------------------------------------------------------------------
+
+void UIView::layoutIfNeeded() {
+  if (inLayout_) return;  // a layoutSubviews asking for layout of its own subtree
+  if (needsLayout_) {
+    inLayout_ = true;
+    needsLayout_ = false;
+    auto controller = owningViewController();
+    if (controller) controller->viewWillLayoutSubviews();
+    ++layoutPasses_;
+    layoutSubviews();
+    if (controller) controller->viewDidLayoutSubviews();
+    inLayout_ = false;
+  }
+  auto subviews = subviews_;
+  for (const auto& sub : subviews) sub->layoutIfNeeded();
+}
+
+void UIView::layoutSubviews() { AutoLayoutSolver::layoutSubviewsOf(*this); }
+
+void UIView::invalidateIntrinsicContentSize() {
+  setNeedsLayout();
+  if (auto parent = superview()) parent->setNeedsLayout();
+}
+
+CGSize UIView::sizeThatFits(CGSize) const { return bounds().size; }
+
+void UIView::sizeToFit() {
+  CGRect f = frame();
+  setFrame({f.origin, sizeThatFits(f.size)});
+}
+
+// --- constraints ---------------------------------------------------------------------------------
+
+void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
+  translatesMask_ = translates;
+  if (auto parent = superview()) parent->setNeedsLayout();
+}
+
+void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint) {
+  if (!constraint) return;
+  if (auto holder = constraint->holder(); holder && holder.get() != this) {
+    holder->removeConstraint(constraint);
+  }
+  if (std::find(constraints_.begin(), constraints_.end(), constraint) != constraints_.end()) return;
+  constraints_.push_back(constraint);
+  constraint->holder_ = std::static_pointer_cast<UIView>(shared_from_this());
+  setNeedsLayout();
+}
+
+void UIView::addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints) {
+  for (const auto& c : constraints) addConstraint(c);
+}
+
+void UIView::removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint) {
+  auto it = std::find(constraints_.begin(), constraints_.end(), constraint);
+  if (it == constraints_.end()) return;
+  constraints_.erase(it);
+  constraint->holder_.reset();
+  setNeedsLayout();
+}
+
+}  // namespace platform
