@@ -1,0 +1,46 @@
+#include "Corvane/util/DateExtensions.hpp"
+
+#include "platform/foundation/NSCalendar.hpp"
+
+namespace corvane {
+
+using platform::Date;
+using platform::NSCalendar;
+
+namespace {
+
+// One second before the start of the day that lies one `unit` after `start`. Adding the unit
+// keeps the wall time of `start`; taking that day's start again matters where `start` is not
+// midnight because midnight was skipped by a clock change (the next day then starts earlier in
+// its wall time than `start` did).
+Date oneSecondBeforeNext(Date start, platform::NSCalendarUnit unit) {
+  const NSCalendar calendar = NSCalendar::currentCalendar();
+  const auto next = calendar.dateByAddingUnit(unit, 1, start);
+  if (!next) return start;
+  return calendar.startOfDayForDate(*next).dateByAddingTimeInterval(-1);
+}
+
+}  // namespace
+
+Date startOfDay(Date date) { return NSCalendar::currentCalendar().startOfDayForDate(date); }
+
+Date endOfDay(Date date) {
+  return oneSecondBeforeNext(startOfDay(date), platform::NSCalendarUnit::day);
+}
+
+Date startOfMonth(Date date) {
+  const Date dayStart = startOfDay(date);
+  const NSCalendar calendar = NSCalendar::currentCalendar();
+  // The era too, so that calendars with eras (Japanese) stay in the same one.
+  const auto yearAndMonth =
+      calendar.components(platform::NSCalendarUnit::era | platform::NSCalendarUnit::year |
+                              platform::NSCalendarUnit::month,
+                          dayStart);
+  return calendar.dateFromComponents(yearAndMonth).value_or(date);
+}
+
+Date endOfMonth(Date date) {
+  return oneSecondBeforeNext(startOfMonth(date), platform::NSCalendarUnit::month);
+}
+
+}  // namespace corvane

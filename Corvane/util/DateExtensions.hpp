@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/foundation/Date.hpp"
+
+// Day and month boundaries of a date in the current calendar and time zone, read afresh at each
+// call. Should the calendar fail to compute a boundary (a date outside ICU's range), the date
+// itself is returned.
+namespace corvane {
+
+// The first instant of the day holding `date` (the instant of the change on a day whose midnight
+// is skipped by daylight-saving time).
+platform::Date startOfDay(platform::Date date);
+// One second before the first instant of the next day, however long the day is (also on a day
+// that starts late because its midnight was skipped).
+platform::Date endOfDay(platform::Date date);
+// Day 1 of the month holding `date`, at the start of that day.
+platform::Date startOfMonth(platform::Date date);
+// One second before the first instant of the next month: the month's last second.
+platform::Date endOfMonth(platform::Date date);
+
+}  // namespace corvane
