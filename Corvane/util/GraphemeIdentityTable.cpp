@@ -19,10 +19,12 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
-const icu::Normalizer2& decomposition() {
+// The canonical decomposition; null only when ICU's built-in data is unusable, in which case
+// characters compare by their scalars as written.
+const icu::Normalizer2* decomposition() {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
-  return *nfd;  // ICU's built-in data: only fails when ICU itself is unusable
+  return U_SUCCESS(status) ? nfd : nullptr;
 }
 
 // Character break iterators are costly to create and not shareable between threads, so each
@@ -111,11 +113,13 @@ std::uint32_t GraphemeIdentityTable::clusterIdentity(std::string_view cluster) {
 
   const auto known = clusters_.find(std::string(cluster));
   if (known != clusters_.end()) return known->second;
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString decomposed =
-      decomposition().normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(
-                                    cluster.data(), static_cast<std::int32_t>(cluster.size()))),
-                                status);
+  icu::UnicodeString decomposed = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(cluster.data(), static_cast<std::int32_t>(cluster.size())));
+  if (const icu::Normalizer2* nfd = decomposition()) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString normalized = nfd->normalize(decomposed, status);
+    if (U_SUCCESS(status)) decomposed = std::move(normalized);
+  }
   const std::uint32_t identity = canonicalIdentity(toU16(decomposed));
   clusters_.emplace(std::string(cluster), identity);
   return identity;
@@ -128,7 +132,8 @@ std::uint32_t GraphemeIdentityTable::scalarIdentity(char32_t scalar) {
 
   std::uint32_t identity;
   icu::UnicodeString decomposed;
-  if (!decomposition().getDecomposition(static_cast<UChar32>(scalar), decomposed)) {
+  const icu::Normalizer2* nfd = decomposition();
+  if (nfd == nullptr || !nfd->getDecomposition(static_cast<UChar32>(scalar), decomposed)) {
     identity = fresh();  // its own canonical form
   } else if (decomposed.countChar32() == 1) {
     identity = scalarIdentity(static_cast<char32_t>(decomposed.char32At(0)));  // a singleton

@@ -6,7 +6,6 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <span>
 
@@ -129,7 +128,10 @@ PreparedText prepare(std::string_view text, bool ascii, bool ignoreCase, bool tr
 }
 
 bool isUrlPathAllowed(unsigned char byte) {
-  if (std::isalnum(byte) && byte < 0x80) return true;
+  if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+      (byte >= '0' && byte <= '9')) {
+    return true;
+  }
   static constexpr std::string_view kAllowed = "!$&'()*+,-./:=@_~";
   return kAllowed.find(static_cast<char>(byte)) != std::string_view::npos;
 }
