@@ -262,7 +262,7 @@ constexpr DurableKeyValueFile::Options kCrashOptions{4096};
 
 std::string slotKey(std::int64_t n) { return "slot-" + std::to_string(n % kSlots); }
 
-// Values of varying size, so that some records span pages and writes can be cut short.
+// Values of varying size, so that records and snapshots differ in length from write to write.
 std::size_t paddingFor(std::int64_t n) { return static_cast<std::size_t>((n * 37) % 3000); }
 
 PlistValue slotValue(std::int64_t n) {
@@ -328,6 +328,12 @@ bool readAcks(int fd, std::size_t wanted, std::vector<std::int64_t>& acks) {
   return true;
 }
 
+// Busy-waits for a number of steps: a delay bounded by a count, not by the clock.
+void spin(std::uint32_t steps) {
+  volatile std::uint32_t counter = 0;
+  while (counter < steps) counter = counter + 1;
+}
+
 TEST(DurableKeyValueStoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
   if (const char* directory = std::getenv(kCrashDirEnv)) {
     runCrashChild(fs::path(directory) / "crash.plist");
@@ -347,6 +353,7 @@ TEST(DurableKeyValueStoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
     // Some rounds kill the child while it starts and loads; most once it is writing.
     const std::size_t killAfter = random() % 4 == 0 ? 0 : 1 + random() % 40;
     readAcks(ackFd, killAfter, acks);
+    spin(random() % 4'000'000);  // so the kill lands anywhere in the writes that follow
     ::kill(child, SIGKILL);
     readAcks(ackFd, SIZE_MAX, acks);  // whatever it reported before it died also counts
     ::close(ackFd);
@@ -366,10 +373,10 @@ TEST(DurableKeyValueStoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
       ASSERT_TRUE(value.has_value()) << "slot " << slot;
       const std::int64_t n = *value->asArray()->at(0).asInteger();
       // At least the acknowledged write; at most the one write in flight when the kill came.
-      EXPECT_GE(n, latestAck[slot]);
-      EXPECT_LE(n, highestAck + 1);
-      EXPECT_EQ(n % kSlots, slot);
-      EXPECT_EQ(*value, slotValue(n));
+      ASSERT_GE(n, latestAck[slot]);
+      ASSERT_LE(n, highestAck + 1);
+      ASSERT_EQ(n % kSlots, slot);
+      ASSERT_EQ(*value, slotValue(n));
     }
     ASSERT_TRUE(setAsideFiles(home.path()).empty()) << "a crash left a file that failed to load";
   }
