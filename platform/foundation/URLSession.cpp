@@ -209,6 +209,7 @@ class URLSession::Engine {
     }
     worker_.join();
     curl_multi_cleanup(multi_);
+    X509_STORE_free(trustStore_);
   }
 
   void start(std::shared_ptr<URLSessionDataTask> task) {
@@ -248,7 +249,7 @@ class URLSession::Engine {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::string url;
-    std::string trustedPEM;
+    X509_STORE* trustStore = nullptr;  // a reference of its own
     std::vector<std::uint8_t> body;
     std::vector<std::pair<std::string, std::string>> headers;
     bool bodyTooLarge = false;
@@ -261,6 +262,7 @@ class URLSession::Engine {
     ~Transfer() {
       if (easy != nullptr) curl_easy_cleanup(easy);
       curl_slist_free_all(headerList);
+      X509_STORE_free(trustStore);
     }
     void noteActivity() { lastActivity = Clock::current()->now(); }
   };
@@ -314,10 +316,11 @@ class URLSession::Engine {
     auto transfer = std::make_unique<Transfer>();
     transfer->task = task;
     transfer->url = url.absoluteString();
-    transfer->trustedPEM = std::move(trustedPEM);
     transfer->timeout = request.timeoutInterval();
     transfer->easy = curl_easy_init();
     if (transfer->easy == nullptr) return deliverError(task, NSURLErrorUnknown);
+    X509_STORE* store = trustStoreFor(transfer->easy, trustedPEM, generation);
+    if (store != nullptr && X509_STORE_up_ref(store) == 1) transfer->trustStore = store;
     configure(*transfer, request, freshConnection);
     transfer->noteActivity();
     CURL* easy = transfer->easy;
@@ -347,11 +350,12 @@ class URLSession::Engine {
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Engine::onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
-    if (!transfer.trustedPEM.empty()) {
-      // A cached authority store would be shared by all handles and miss the extra authority.
-      curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-      curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Engine::onSSLContext);
-      curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
+    if (transfer.trustStore != nullptr &&
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Engine::onSSLContext) == CURLE_OK) {
+      curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, transfer.trustStore);
+      // The connection gets the prepared store; curl need not read the authorities again.
+      curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+      curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
     if (freshConnection) {
       curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
@@ -429,16 +433,35 @@ class URLSession::Engine {
     return 0;
   }
 
-  // Adds the extra trusted authority to the store curl has set up for this connection.
-  static CURLcode onSSLContext(CURL*, void* sslContext, void* user) {
-    const auto& transfer = *static_cast<Transfer*>(user);
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    for (X509* certificate : readCertificates(transfer.trustedPEM)) {
-      X509_STORE_add_cert(store, certificate);
+  // Gives the connection the store of the system's authorities plus the extra one, read once per
+  // trust setting instead of once per connection.
+  static CURLcode onSSLContext(CURL*, void* sslContext, void* store) {
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), static_cast<X509_STORE*>(store));
+    return CURLE_OK;
+  }
+
+  // The store for the trust setting `generation`: the authorities curl trusts by default (read
+  // from `easy`'s defaults) plus those in `pem`.
+  X509_STORE* trustStoreFor(CURL* easy, const std::string& pem, std::uint64_t generation) {
+    if (trustStore_ != nullptr && trustStoreGeneration_ == generation) return trustStore_;
+    X509_STORE_free(trustStore_);
+    trustStore_ = X509_STORE_new();
+    trustStoreGeneration_ = generation;
+    if (trustStore_ == nullptr) return nullptr;
+    char* caFile = nullptr;
+    char* caPath = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_CAINFO, &caFile);
+    curl_easy_getinfo(easy, CURLINFO_CAPATH, &caPath);
+    if (caFile != nullptr) X509_STORE_load_file(trustStore_, caFile);
+    if (caPath != nullptr) X509_STORE_load_path(trustStore_, caPath);
+    if (caFile == nullptr && caPath == nullptr) X509_STORE_set_default_paths(trustStore_);
+    X509_STORE_set_flags(trustStore_, X509_V_FLAG_PARTIAL_CHAIN);  // as curl sets up its own
+    for (X509* certificate : readCertificates(pem)) {
+      X509_STORE_add_cert(trustStore_, certificate);
       X509_free(certificate);
     }
-    ERR_clear_error();  // adding an authority already in the store is not an error here
-    return CURLE_OK;
+    ERR_clear_error();  // an authority already present, or an unreadable default path
+    return trustStore_;
   }
 
   void collectFinished() {
@@ -526,6 +549,8 @@ class URLSession::Engine {
   // Transfer thread only.
   CURLM* multi_ = nullptr;
   std::uint64_t multiGeneration_ = 0;
+  X509_STORE* trustStore_ = nullptr;
+  std::uint64_t trustStoreGeneration_ = 0;
   std::map<CURL*, std::unique_ptr<Transfer>> transfers_;
 
   SerialCallbackQueue callbacks_;

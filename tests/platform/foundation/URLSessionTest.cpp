@@ -41,11 +41,11 @@ struct Outcome {
 // A one-shot flag a handler or completion raises and the test waits for.
 class Latch {
  public:
+  // Notifies under the lock, so the waiter cannot return (and destroy the latch) before
+  // open() is done with it.
   void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
+    std::lock_guard lock(mutex_);
+    open_ = true;
     changed_.notify_all();
   }
   bool wait() {
