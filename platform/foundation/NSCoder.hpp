@@ -1,10 +1,13 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/PlistValue.hpp"
@@ -82,8 +85,12 @@ class NSCoder {
   // Writes a property-list object (a string, number, data, date, array or dictionary of these);
   // absent writes the archive's nil.
   virtual void encodeObject(const std::optional<PlistValue>& object, std::string_view key) = 0;
-  void encodeObject(const PlistValue& object, std::string_view key) {
-    encodeObject(std::optional<PlistValue>(object), key);
+  // Writes a present object given as anything a PlistValue is made from (a string, an array...).
+  template <typename V>
+  requires std::constructible_from<PlistValue, V&&> &&
+      (!std::same_as<std::remove_cvref_t<V>, std::optional<PlistValue>>)void encodeObject(
+          V&& object, std::string_view key) {
+    encodeObject(std::optional<PlistValue>(PlistValue(std::forward<V>(object))), key);
   }
   // Writes an object that codes itself (see NSSecureCodingTraits) as a nested object.
   template <typename T>

@@ -133,6 +133,13 @@ TEST(KeyedArchiveTest, ScalarsAndPropertyListObjectsRoundTrip) {
   EXPECT_FALSE(unarchiver->error());
 }
 
+// A coded type the archives below never hold.
+struct Other {
+  static constexpr std::string_view kClassName = "Other";
+  void encodeWithCoder(NSCoder&) const {}
+  static std::optional<Other> initWithCoder(NSCoder&) { return Other{}; }
+};
+
 TEST(KeyedArchiveTest, RootObjectRoundTripsAndChecksItsClass) {
   const auto descriptor = UIFontDescriptor::fontDescriptorWithFamily("DejaVu Serif")
                               .fontDescriptorWithFace("Bold")
@@ -140,11 +147,6 @@ TEST(KeyedArchiveTest, RootObjectRoundTripsAndChecksItsClass) {
   const Data data = NSKeyedArchiver::archivedDataWithRootObject(descriptor, true);
   EXPECT_EQ(NSKeyedUnarchiver::unarchivedObjectOfClass<UIFontDescriptor>(data), descriptor);
 
-  struct Other {
-    static constexpr std::string_view kClassName = "Other";
-    void encodeWithCoder(NSCoder&) const {}
-    static std::optional<Other> initWithCoder(NSCoder&) { return Other{}; }
-  };
   NSCoderError error;
   EXPECT_FALSE(NSKeyedUnarchiver::unarchivedObjectOfClass<Other>(data, &error));
   EXPECT_NE(error.description.find("Other"), std::string::npos);
