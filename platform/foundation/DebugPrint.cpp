@@ -22,6 +22,23 @@ bool isC1Control(std::string_view text, std::size_t i) {
          static_cast<unsigned char>(text[i + 1]) <= 0x9F;
 }
 
+// "1e-5" as "1e-05" and "1e16" as "1e+16": a signed exponent of at least two digits.
+std::string exponentialForm(const std::string& scientific) {
+  const auto e = scientific.find('e');
+  std::string_view exponent = std::string_view(scientific).substr(e + 1);
+  char sign = '+';
+  if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')) {
+    sign = exponent.front();
+    exponent.remove_prefix(1);
+  }
+  std::string out(scientific, 0, e);
+  out.push_back('e');
+  out.push_back(sign);
+  if (exponent.size() < 2) out.push_back('0');
+  out.append(exponent);
+  return out;
+}
+
 }  // namespace
 
 std::string debugDescription(std::string_view text) {
@@ -85,19 +102,7 @@ std::string doubleDescription(double value) {
       std::to_chars(buffer, buffer + sizeof buffer, value,
                     exponential ? std::chars_format::scientific : std::chars_format::fixed);
   std::string text(buffer, result.ptr);
-  if (exponential) {
-    // "1e-05" and "1e+16": at least two exponent digits, with a sign.
-    const auto e = text.find('e');
-    std::string mantissa = text.substr(0, e);
-    std::string exponent = text.substr(e + 1);
-    char sign = '+';
-    if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) {
-      sign = exponent[0];
-      exponent.erase(0, 1);
-    }
-    if (exponent.size() < 2) exponent.insert(0, "0");
-    return mantissa + "e" + sign + exponent;
-  }
+  if (exponential) return exponentialForm(text);
   if (text.find('.') == std::string::npos) text += ".0";
   return text;
 }
