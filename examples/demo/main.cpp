@@ -1,6 +1,48 @@
+// corvane-demo: a headless host application that links the library.
+//
+// It makes a home directory and an application bundle, prints what the library knows about the
+// application, shows the key-value stores keeping values across two runs of itself, and then
+// walks a user through days of use of the review-prompting engine.
+
 #include <iostream>
 
-int main() {
-  std::cout << "corvane-demo\n";
+#include "Corvane/review/App.hpp"
+#include "DemoEnvironment.hpp"
+#include "DemoOptions.hpp"
+#include "StorePersistence.hpp"
+
+namespace {
+
+void printAppFacts() {
+  std::cout << "== The application ==\n";
+  std::cout << "  App::appBundleId    = " << corvane::App::appBundleId().value_or("(absent)")
+            << "\n";
+  std::cout << "  App::appDisplayName = " << corvane::App::appDisplayName().value_or("(absent)")
+            << "\n";
+  std::cout << "  App::appBundleName  = " << corvane::App::appBundleName().value_or("(absent)")
+            << "\n";
+  std::cout << "  App::appVersion     = " << corvane::App::appVersion() << "\n\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = demo::DemoOptions::parse(argc, argv, error);
+  if (!options) {
+    std::cerr << error;
+    return error.rfind("usage", 0) == 0 ? 0 : 2;
+  }
+  demo::DemoEnvironment environment(options->home);
+  if (options->storeRun) return demo::StorePersistence::runChild(*options->storeRun);
+
+  std::cout << "corvane-demo: home " << environment.home().string() << "\n\n";
+  printAppFacts();
+  std::cout << "== The key-value stores across two runs of the demo ==\n";
+  if (!demo::StorePersistence::runTwice(environment.home().string())) {
+    std::cout << "  the store check FAILED\n";
+    return 1;
+  }
+  std::cout << "\n";
   return 0;
 }
