@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/swiftui/Binding.hpp"
+#include "platform/swiftui/PresentationMode.hpp"
+
+namespace platform::swiftui {
+
+// The values a view hierarchy passes down to every view evaluated in it.
+//
+// A host (UIHostingController) makes the root environment; modifiers may change values for a
+// subtree. While a view's body is evaluated, current() is the environment it runs in.
+class EnvironmentValues {
+ public:
+  // The presentation of the view: a binding to its PresentationMode. Outside a presenting host it
+  // is a constant, not-presented mode.
+  Binding<PresentationMode> presentationMode = Binding<PresentationMode>::constant({});
+
+  // The environment of the body being evaluated on this thread (a default environment when none).
+  static const EnvironmentValues& current();
+};
+
+// Makes `environment` current on this thread for the lifetime of the guard (guards nest).
+class EnvironmentScope {
+ public:
+  explicit EnvironmentScope(const EnvironmentValues& environment);
+  ~EnvironmentScope();
+  EnvironmentScope(const EnvironmentScope&) = delete;
+  EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+};
+
+// A view's property that reads one environment value when its body is evaluated:
+//   Environment<Binding<PresentationMode>> presentationMode{&EnvironmentValues::presentationMode};
+// Read it inside body() (or capture what it returned into an action): outside an evaluation it
+// reads the default environment.
+template <typename T>
+class Environment {
+ public:
+  explicit Environment(T EnvironmentValues::*member) : member_(member) {}
+  T wrappedValue() const { return EnvironmentValues::current().*member_; }
+
+ private:
+  T EnvironmentValues::*member_;
+};
+
+}  // namespace platform::swiftui
