@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "Corvane/storage/PlainStoredValue.hpp"
@@ -35,6 +36,8 @@ constexpr StoredFamily defaultStoredFamily() {
   } else if constexpr (PlainStorable<T>) {
     return StoredFamily::plain;
   } else {
+    // A number the stores cannot hold (unsigned 64-bit) would otherwise quietly become JSON text.
+    static_assert(!std::is_arithmetic_v<T>, "no store holds this number type; use int64_t");
     return StoredFamily::codable;
   }
 }
