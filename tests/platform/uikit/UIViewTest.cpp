@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/quartz/CGContext.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
+#include "platform/uikit/UIGraphics.hpp"
+#include "platform/uikit/UIGraphicsImageRenderer.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace platform {
@@ -190,6 +193,35 @@ TEST(NSLayoutConstraintTest, ViewsThatTranslateTheirMaskKeepTheirFrames) {
   child->widthAnchor().constraintEqualToConstant(50)->setActive(true);
   parent->layoutIfNeeded();
   EXPECT_EQ(child->frame(), (CGRect{1, 2, 3, 4}));
+}
+
+// Draws a blue square in its top-left quarter through the current context.
+class DrawingView : public UIView {
+ public:
+  using UIView::UIView;
+  void drawRect(const CGRect& rect) override {
+    CGContext* context = UIGraphicsGetCurrentContext();
+    ASSERT_NE(context, nullptr);
+    context->setFillColor(UIColor::blueColor());
+    context->fillRect({0, 0, rect.size.width / 2, rect.size.height / 2});
+  }
+};
+
+TEST(UIViewTest, RendersBackgroundsSubviewsAndDrawnContent) {
+  auto root = UIView::make({0, 0, 20, 20});
+  root->setBackgroundColor(UIColor::redColor());
+  auto drawing = UIView::create<DrawingView>(CGRect{10, 10, 10, 10});
+  root->addSubview(drawing);
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(1);
+  auto image = UIGraphicsImageRenderer::make(root->bounds().size, format)
+                   ->imageWithActions([&](UIGraphicsImageRendererContext& context) {
+                     root->layer()->renderInContext(context.CGContext());
+                   });
+  EXPECT_EQ(image->pixelAt(2, 2), (UIImage::Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(image->pixelAt(12, 12), (UIImage::Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(image->pixelAt(17, 17), (UIImage::Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);  // only current while drawing
 }
 
 }  // namespace
