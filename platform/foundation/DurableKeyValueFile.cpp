@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "platform/foundation/Date.hpp"
@@ -55,6 +56,9 @@ Data encodeRecord(const std::string& key, const std::optional<PlistValue>& value
   PlistValue::Array fields{PlistValue(key)};
   if (value) fields.push_back(*value);
   const Data payload = PlistValue(std::move(fields)).toBinaryPlist();
+  // The length field has 32 bits; a larger change cannot be journalled (nor, through libplist,
+  // snapshotted), so it stays in memory and the write reports it is not durable.
+  if (payload.size() > std::numeric_limits<std::uint32_t>::max()) return Data();
   std::vector<std::uint8_t> record(kRecordHeaderSize + payload.size());
   std::memcpy(record.data(), kRecordMagic.data(), kRecordMagic.size());
   putU32(record.data() + 4, static_cast<std::uint32_t>(payload.size()));
@@ -372,7 +376,8 @@ bool DurableKeyValueFile::write(const std::string& key, std::optional<PlistValue
   std::lock_guard lock(fileMutex_);
   bool durable = false;
   if (persistent_ && !needsSnapshot_) {
-    durable = append(encodeRecord(key, value));
+    const Data record = encodeRecord(key, value);
+    durable = !record.empty() && append(record);
     needsSnapshot_ = !durable;
   }
   apply(key, std::move(value));
