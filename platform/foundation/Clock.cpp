@@ -1,6 +1,5 @@
 #include "platform/foundation/Clock.hpp"
 
-#include <atomic>
 #include <chrono>
 
 namespace platform {
@@ -12,20 +11,33 @@ std::shared_ptr<Clock> systemClock() {
   return clock;
 }
 
-// Read on every time query from every thread, written rarely: an atomic shared_ptr keeps
-// installation safe without making readers take a lock of ours.
-std::atomic<std::shared_ptr<Clock>>& installedClock() {
-  static std::atomic<std::shared_ptr<Clock>> clock{systemClock()};
-  return clock;
+// Read on every time query from every thread, written rarely. A plain mutex: GCC 12's
+// std::atomic<std::shared_ptr> releases its internal lock too weakly for ThreadSanitizer (and
+// the memory model) to see installation happen before a read on another thread.
+struct InstalledClock {
+  std::mutex mutex;
+  std::shared_ptr<Clock> clock = systemClock();
+};
+
+InstalledClock& installedClock() {
+  static InstalledClock installed;
+  return installed;
 }
 
 }  // namespace
 
-std::shared_ptr<Clock> Clock::current() { return installedClock().load(); }
+std::shared_ptr<Clock> Clock::current() {
+  auto& installed = installedClock();
+  std::lock_guard lock(installed.mutex);
+  return installed.clock;
+}
 
 std::shared_ptr<Clock> Clock::install(std::shared_ptr<Clock> clock) {
   if (!clock) clock = systemClock();
-  return installedClock().exchange(std::move(clock));
+  auto& installed = installedClock();
+  std::lock_guard lock(installed.mutex);
+  std::swap(installed.clock, clock);
+  return clock;
 }
 
 double SystemClock::now() const {
