@@ -1,0 +1,69 @@
+// How the review-prompt engine reaches the user: the system rating prompt, the App Store
+// write-review page and the developer message screen.
+
+#include "Corvane/devmessage/DevMessageView.hpp"
+#include "Corvane/review/Daroravu.hpp"
+#include "Corvane/review/ServiceHosts.hpp"
+#include "Corvane/uikit/UIApplicationExtensions.hpp"
+#include "platform/foundation/Date.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/NSUserDefaults.hpp"
+#include "platform/storekit/SKStoreReviewController.hpp"
+#include "platform/swiftui/UIHostingController.hpp"
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
+
+namespace corvane {
+
+namespace {
+
+// The first connected window scene that is foreground-active; scenes that are only inactive, in
+// the background or unattached do not count.
+std::shared_ptr<platform::UIWindowScene> foregroundActiveWindowScene() {
+  for (const auto& scene : platform::UIApplication::sharedApplication()->connectedScenes()) {
+    auto windowScene = std::dynamic_pointer_cast<platform::UIWindowScene>(scene);
+    if (windowScene &&
+        windowScene->activationState() == platform::UISceneActivationState::ForegroundActive)
+      return windowScene;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Daroravu::showReviewRequest() {
+  auto self = sharedAs<Daroravu>();
+  // Always queued, even from the main thread: the caller returns at once.
+  platform::DispatchQueue::main().async([self] {
+    const auto scene = foregroundActiveWindowScene();
+    if (!scene) return;
+    platform::SKStoreReviewController::requestReviewInScene(scene);
+    self->report(kReviewRequestEvent);
+  });
+}
+
+void Daroravu::openReviewPage() {
+  const auto identifier = appStoreId();
+  if (!identifier) return;
+  // The identifier's digits with no sign: a negative identifier set by the host cannot turn the
+  // path into something else.
+  const auto magnitude = *identifier < 0 ? 0 - static_cast<std::uint64_t>(*identifier)
+                                         : static_cast<std::uint64_t>(*identifier);
+  const std::string digits = std::to_string(magnitude);
+  const auto address = platform::URL::URLWithString("https://" + ServiceHosts::appStoreWebHost() +
+                                                    "/app/id" + digits + "?action=write-review");
+  if (!address) return;
+  platform::UIApplication::sharedApplication()->openURL(*address, {}, nullptr);
+  platform::NSUserDefaults::standardUserDefaults()->setDouble(
+      platform::Date::now().timeIntervalSince1970(), kLastReviewShownKey);
+  report(kOpenReviewPageEvent);
+}
+
+void Daroravu::presentDeveloperMessage() {
+  const auto presenter = topMostViewController(*platform::UIApplication::sharedApplication());
+  if (!presenter) return;
+  auto controller = platform::swiftui::UIHostingController::make(DevMessageView());
+  presenter->presentViewController(controller, true, nullptr);
+}
+
+}  // namespace corvane
