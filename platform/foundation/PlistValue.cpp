@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -40,7 +41,12 @@ plist_t dictionaryNode(const PlistValue::Dictionary& dictionary) {
 }
 
 plist_t dateNode(const Date& date) {
-  const double since2001 = date.timeIntervalSinceReferenceDate();
+  // libplist keeps dates as 32-bit seconds since 2001: dates beyond its range (before 1933 or
+  // after 2069) are held at the nearest end rather than overflowing.
+  constexpr double kLimit = 2147483647.0;
+  double since2001 = date.timeIntervalSinceReferenceDate();
+  if (!(since2001 == since2001)) since2001 = 0;  // NaN
+  since2001 = std::clamp(since2001, -kLimit, kLimit - 1);
   const double seconds = std::floor(since2001);
   return plist_new_date(static_cast<int32_t>(seconds),
                         static_cast<int32_t>(std::lround((since2001 - seconds) * 1e6)));
