@@ -156,10 +156,12 @@ T decodeValue(const nlohmann::json& j) {
     } else if constexpr (detail::IsStringMap<T>::value) {
       if (!j.is_object()) detail::throwTypeMismatch(j, "an object");
       T result;
-      for (const auto& [key, element] : j.items())
-        result.emplace(key, detail::withKey(key, [&] {
+      for (const auto& item : j.items()) {
+        const auto& element = item.value();
+        result.emplace(item.key(), detail::withKey(item.key(), [&element] {
                          return decodeValue<typename T::mapped_type>(element);
                        }));
+      }
       return result;
     } else {
       try {
@@ -190,7 +192,10 @@ nlohmann::json encodeValue(const T& value) {
     for (const auto& [key, element] : value) result[key] = encodeValue(element);
     return result;
   } else {
-    return nlohmann::json(value);
+    // Built into a finished object, so that a to_json that throws half-way leaves nothing behind.
+    nlohmann::json result;
+    nlohmann::adl_serializer<T>::to_json(result, value);
+    return result;
   }
 }
 

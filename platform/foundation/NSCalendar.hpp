@@ -46,7 +46,7 @@ enum class NSCalendarOptions : std::uint64_t {
   wrapComponents = 1u << 0,
 };
 
-class NSDateComponents;
+struct NSDateComponents;
 
 // A calendar (a system of years, months and days, in a time zone and a locale) over ICU's
 // calendars. A small value: every operation builds its own ICU calendar, so a value can be used

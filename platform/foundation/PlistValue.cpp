@@ -1,5 +1,7 @@
 #include "platform/foundation/PlistValue.hpp"
 
+#include "platform/foundation/BinaryPlistCheck.hpp"
+
 #include <plist/plist.h>
 
 #include <algorithm>
@@ -207,7 +209,9 @@ std::string PlistValue::description() const {
     std::string operator()(std::int64_t v) const { return std::to_string(v); }
     std::string operator()(double v) const { return formatReal(v); }
     std::string operator()(const std::string& v) const { return v; }
-    std::string operator()(const Data& v) const { return "{length = " + std::to_string(v.size()) + "}"; }
+    std::string operator()(const Data& v) const {
+      return "{length = " + std::to_string(v.size()) + "}";
+    }
     std::string operator()(const Date& v) const { return formatReal(v.timeIntervalSince1970()); }
     std::string operator()(const Array& v) const {
       std::string out = "(";
@@ -229,9 +233,13 @@ std::string PlistValue::description() const {
 
 std::optional<PlistValue> PlistValue::fromPlistBytes(const Data& bytes) {
   if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+  // A binary file's structure is checked first: libplist trusts it, and a small file with shared
+  // references can otherwise expand without bound.
+  const bool binary = bytes.size() >= 6 && std::equal(bytes.begin(), bytes.begin() + 6, "bplist");
+  if (binary && !isReadableBinaryPlist(bytes.bytes(), bytes.size())) return std::nullopt;
   plist_t root = nullptr;
-  plist_from_memory(reinterpret_cast<const char*>(bytes.bytes()), static_cast<uint32_t>(bytes.size()),
-                    &root);
+  plist_from_memory(reinterpret_cast<const char*>(bytes.bytes()),
+                    static_cast<uint32_t>(bytes.size()), &root);
   PlistPtr owner(root);
   return fromNode(root, 0);
 }
