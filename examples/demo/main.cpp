@@ -9,6 +9,7 @@
 #include "Corvane/review/App.hpp"
 #include "DemoEnvironment.hpp"
 #include "DemoOptions.hpp"
+#include "ReviewWalkthrough.hpp"
 #include "StorePersistence.hpp"
 
 namespace {
@@ -44,5 +45,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << "\n";
-  return 0;
+  return demo::ReviewWalkthrough(*options).run() ? 0 : 1;
 }
