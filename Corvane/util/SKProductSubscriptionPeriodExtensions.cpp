@@ -1,9 +1,9 @@
 #include "Corvane/util/SKProductSubscriptionPeriodExtensions.hpp"
 
-#include <iostream>
 #include <limits>
 
 #include "Corvane/util/PeriodFormatter.hpp"
+#include "platform/foundation/DebugPrint.hpp"
 
 namespace corvane {
 
@@ -40,9 +40,6 @@ std::optional<double> secondsPerUnit(SKProductPeriodUnit unit) {
   return std::nullopt;
 }
 
-// The debug form of the text: quoted, as a debug print shows a string.
-void printUnknownUnit() { std::cout << "\"Unknown period unit\"\n" << std::flush; }
-
 }  // namespace
 
 std::optional<std::string> localizedPeriod(
@@ -50,7 +47,7 @@ std::optional<std::string> localizedPeriod(
     platform::NSDateComponentsFormatterUnitsStyle unitsStyle) {
   auto unit = calendarUnit(period.unit());
   if (!unit) {
-    printUnknownUnit();
+    platform::debugPrint("Unknown period unit");
     unit = NSCalendarUnit::day;
   }
   if (period.numberOfUnits() > static_cast<unsigned long>(std::numeric_limits<long>::max())) {
