@@ -12,9 +12,11 @@ namespace {
 
 double clampUnit(double value) { return std::clamp(value, 0.0, 1.0); }
 
-// Standard HSB (HSV) to RGB conversion over the six hue sectors.
+// Standard HSB (HSV) to RGB conversion over the six hue sectors. A NaN hue counts as 0: it has no
+// sector, and converting it to one would be undefined.
 UIColor::RGBA rgbFromHsb(double hue, double saturation, double brightness, double alpha) {
-  const double h = clampUnit(hue) >= 1.0 ? 0.0 : clampUnit(hue) * 6.0;
+  const double unitHue = std::isnan(hue) ? 0.0 : clampUnit(hue);
+  const double h = unitHue >= 1.0 ? 0.0 : unitHue * 6.0;
   const double s = clampUnit(saturation);
   const double v = clampUnit(brightness);
   const int sector = static_cast<int>(std::floor(h));

@@ -68,7 +68,8 @@ class UIColor {
   static UIColor colorWithRed(double red, double green, double blue, double alpha);
   // A grayscale colour with exactly this white value and alpha.
   static UIColor colorWithWhite(double white, double alpha);
-  // An RGB colour from hue, saturation, brightness (each clamped to 0...1; hue 1 is hue 0).
+  // An RGB colour from hue, saturation, brightness (each clamped to 0...1; hue 1 and a NaN hue
+  // are hue 0).
   static UIColor colorWithHue(double hue, double saturation, double brightness, double alpha);
   // A colour painting the named pattern, with the given alpha; it has no colour views.
   static UIColor colorWithPatternNamed(std::string patternName, double alpha = 1.0);

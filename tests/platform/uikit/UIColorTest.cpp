@@ -70,6 +70,7 @@ TEST(UIColor, HueSaturationBrightnessConvertBothWays) {
   // Hue wraps: 1 is the same as 0; out-of-range inputs are clamped rather than extrapolated.
   EXPECT_EQ(UIColor::colorWithHue(1.0, 1.0, 1.0, 1.0), UIColor::colorWithHue(0.0, 1.0, 1.0, 1.0));
   EXPECT_EQ(UIColor::colorWithHue(0.5, 2.0, -1.0, 1.0).getRed(), (UIColor::RGBA{0, 0, 0, 1}));
+  EXPECT_EQ(UIColor::colorWithHue(NAN, 0.5, 0.8, 1.0), UIColor::colorWithHue(0.0, 0.5, 0.8, 1.0));
 }
 
 TEST(UIColor, EqualityNeedsSameSpaceAndComponents) {
