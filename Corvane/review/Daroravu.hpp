@@ -106,7 +106,8 @@ class Daroravu : public platform::NSObject {
   // reports "Review Request". Records nothing.
   void showReviewRequest();
   // Opens the App Store write-review page for appStoreId(), records the time as a request and
-  // reports "Open Review Page". Does nothing without an identifier.
+  // reports "Open Review Page". Does nothing without an identifier, or with a negative one (which
+  // names no page).
   void openReviewPage();
 
  private:

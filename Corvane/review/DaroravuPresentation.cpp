@@ -44,14 +44,12 @@ void Daroravu::showReviewRequest() {
 
 void Daroravu::openReviewPage() {
   const auto identifier = appStoreId();
-  if (!identifier) return;
-  // The identifier's digits with no sign: a negative identifier set by the host cannot turn the
-  // path into something else.
-  const auto magnitude = *identifier < 0 ? 0 - static_cast<std::uint64_t>(*identifier)
-                                         : static_cast<std::uint64_t>(*identifier);
-  const std::string digits = std::to_string(magnitude);
-  const auto address = platform::URL::URLWithString("https://" + ServiceHosts::appStoreWebHost() +
-                                                    "/app/id" + digits + "?action=write-review");
+  // A negative identifier (only a host can set one) names no App Store page: it is treated as
+  // absent rather than opening the page of some other number.
+  if (!identifier || *identifier < 0) return;
+  const auto address =
+      platform::URL::URLWithString("https://" + ServiceHosts::appStoreWebHost() + "/app/id" +
+                                   std::to_string(*identifier) + "?action=write-review");
   if (!address) return;
   platform::UIApplication::sharedApplication()->openURL(*address, {}, nullptr);
   platform::NSUserDefaults::standardUserDefaults()->setDouble(

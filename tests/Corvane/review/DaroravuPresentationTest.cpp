@@ -107,12 +107,26 @@ TEST_F(DaroravuPresentationTest, ReviewPageOpensTheWriteReviewAddressAndCountsAs
   EXPECT_EQ(events, (std::vector<std::string>{"Open Review Page"}));
 }
 
-TEST_F(DaroravuPresentationTest, ReviewPageWithoutIdentifierDoesNothing) {
-  engine->setAppStoreId(std::nullopt);
+TEST_F(DaroravuPresentationTest, ReviewPageWithoutUsableIdentifierDoesNothing) {
+  // A negative identifier (set by the host) names no App Store page; opening the page of its
+  // magnitude would show another application's page.
+  for (const std::optional<std::int64_t> identifier : {std::optional<std::int64_t>(), {-5}}) {
+    engine->setAppStoreId(identifier);
+    engine->openReviewPage();
+    EXPECT_TRUE(app()->openedURLs().empty()) << identifier.value_or(0);
+    EXPECT_FALSE(defaults()->objectForKey(Daroravu::kLastReviewShownKey));
+    EXPECT_TRUE(events.empty());
+  }
+}
+
+TEST_F(DaroravuPresentationTest, WithoutAnalyticsBothOperationsStillAct) {
   engine->setAnalytics(nullptr);
   engine->openReviewPage();
-  EXPECT_TRUE(app()->openedURLs().empty());
-  EXPECT_FALSE(defaults()->objectForKey(Daroravu::kLastReviewShownKey));
+  engine->showReviewRequest();
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(app()->openedURLs().size(), 1u);
+  EXPECT_EQ(SKStoreReviewController::recordedRequests().size(), 1u);
+  EXPECT_EQ(defaults()->doubleForKey(Daroravu::kLastReviewShownKey), kStart);
   EXPECT_TRUE(events.empty());
 }
 
@@ -158,7 +172,11 @@ TEST_F(DaroravuPresentationTest, AScoreOfExactlyFiftyNeverShowsTheMessage) {
 
 TEST_F(DaroravuPresentationTest, HandlerReplacesTheSystemPrompt) {
   int handled = 0;
-  engine->setHandleReviewRequest([&] { ++handled; });
+  engine->setHandleReviewRequest([&] {
+    ++handled;
+    EXPECT_EQ(defaults()->doubleForKey(Daroravu::kLastReviewShownKey), kStart)
+        << "the request is recorded before the handler runs";
+  });
   defaults()->setInteger(30, Daroravu::kUserScoreKey);
   engine->showReviewRequestIfNeeded(false);
   EXPECT_EQ(handled, 1) << "runs on the calling thread";
