@@ -1,0 +1,91 @@
+#include "platform/foundation/NSBundle.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NSLocale.hpp"
+#include "platform/foundation/StringsTable.hpp"
+#include "tests/support/TemporaryBundle.hpp"
+
+namespace platform {
+namespace {
+
+using corvane::testing::TemporaryBundle;
+
+class NSBundleTest : public ::testing::Test {
+ protected:
+  ~NSBundleTest() override { NSLocale::setCurrentLocale(""); }
+  TemporaryBundle bundle{{{"CFBundleIdentifier", "com.example.notes"}, {"CFBundleVersion", 311}}};
+};
+
+TEST_F(NSBundleTest, InformationDictionaryFromXMLOrBinaryAndReadAgainWhenChanged) {
+  auto main = NSBundle::mainBundle();
+  EXPECT_EQ(main->bundlePath(), bundle.bundlePath());
+  EXPECT_EQ(main->bundleIdentifier(), "com.example.notes");
+  EXPECT_EQ(main->objectForInfoDictionaryKey("CFBundleVersion"), PlistValue(311));
+  EXPECT_FALSE(main->objectForInfoDictionaryKey("Missing"));
+
+  bundle.writeInfo({{"CFBundleIdentifier", "com.example.other"}, {"Extra", "yes"}},
+                   /*binary=*/true);
+  EXPECT_EQ(main->bundleIdentifier(), "com.example.other");
+  EXPECT_EQ(main->infoDictionary()->size(), 2u);
+
+  bundle.writeInfo({{"CFBundleIdentifier", 5}});
+  EXPECT_FALSE(main->bundleIdentifier()) << "an identifier that is not a string is none";
+  bundle.removeInfo();
+  EXPECT_FALSE(main->infoDictionary());
+  bundle.writeResource("Info.plist", "not a property list");
+  EXPECT_FALSE(main->infoDictionary());
+}
+
+TEST_F(NSBundleTest, ResourcesAtTheTopOrInTheLanguageFolderNeverOutside) {
+  bundle.writeResource("icon-preview.png", "png");
+  bundle.writeStrings("en", "\"a\" = \"b\";", "Other");
+  auto main = NSBundle::mainBundle();
+  const auto top = main->URLForResource("icon-preview", "png");
+  ASSERT_TRUE(top);
+  EXPECT_TRUE(top->isFileURL());
+  EXPECT_EQ(top->path(), bundle.bundlePath() + "/icon-preview.png");
+  EXPECT_TRUE(main->URLForResource("Other", "strings")) << "found in en.lproj";
+  EXPECT_FALSE(main->URLForResource("missing", "png"));
+  EXPECT_FALSE(main->URLForResource("../Info", "plist"));
+  EXPECT_FALSE(main->URLForResource("..", ""));
+}
+
+TEST_F(NSBundleTest, LocalisedStringsFollowTheCurrentLocaleThenFallBackToTheKey) {
+  bundle.writeStrings(
+      "en", "/* English */\n\"Write Review\" = \"Write a Review\";\n\"Reviews\" = \"Reviews\";");
+  bundle.writeStrings("fr", "\"Write Review\" = \"\\U00C9crire un avis\"; // commentaire");
+  auto main = NSBundle::mainBundle();
+  EXPECT_EQ(main->localizedStringForKey("Write Review"), "Write a Review");
+  EXPECT_EQ(main->localizedStringForKey("No entry"), "No entry");
+  EXPECT_EQ(main->localizedStringForKey("No entry", "Fallback"), "Fallback");
+  NSLocale::setCurrentLocale("fr_FR");
+  EXPECT_EQ(main->localizedStringForKey("Write Review"),
+            "\xC3\x89"
+            "crire un avis");
+  EXPECT_EQ(main->localizedStringForKey("Reviews"), "Reviews") << "the key, not another language";
+  NSLocale::setCurrentLocale("de_DE");
+  EXPECT_EQ(main->localizedStringForKey("Write Review"), "Write a Review") << "falls back to en";
+}
+
+TEST(StringsTable, ParsesTheClassicFormAndRefusesBrokenText) {
+  const auto table = parseStringsTable(Data::fromString(
+      "// a comment\n\"quote\" = \"say \\\"hi\\\"\\n\";\n/* block */ plain = \"bare key\";\n"
+      "\"alone\";\n\"emoji\" = \"\xF0\x9F\x91\x8B\";"));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->at("quote"), "say \"hi\"\n");
+  EXPECT_EQ(table->at("plain"), "bare key");
+  EXPECT_EQ(table->at("alone"), "alone");
+  EXPECT_EQ(table->at("emoji"), "\xF0\x9F\x91\x8B");
+
+  // UTF-16 little-endian with its byte-order mark: "k" = "v";
+  const Data utf16{0xFF, 0xFE, '"', 0, 'k', 0, '"', 0, '=', 0, '"', 0, 'v', 0, '"', 0, ';', 0};
+  EXPECT_EQ(parseStringsTable(utf16)->at("k"), "v");
+
+  for (const char* broken :
+       {"\"a\" = \"b\"", "\"a\" = \"b;", "\"a\" \"b\";", "/* open", "= \"b\";"})
+    EXPECT_FALSE(parseStringsTable(Data::fromString(broken))) << broken;
+}
+
+}  // namespace
+}  // namespace platform
