@@ -1,6 +1,7 @@
 #include "Corvane/util/NSDictionaryExtensions.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,10 +19,17 @@ namespace {
 
 constexpr int kMaximumNesting = 512;
 
-// The whole file, or absent on any read error (a directory, no permission ...).
+// The whole file, or absent on any read error (a directory, no permission ...). Only regular
+// files are read: a pipe or a device (a FIFO, /dev/zero) could block the caller or never end.
+// The open does not wait for a FIFO's writer; on a regular file O_NONBLOCK changes nothing.
 std::optional<std::string> readWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::string bytes;
   char buffer[64 * 1024];
   for (;;) {

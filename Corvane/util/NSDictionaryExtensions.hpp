@@ -9,7 +9,8 @@
 namespace corvane {
 
 // NSDictionary.initWithContentsOfJSONFile: the JSON object in the file at `path` as a dictionary.
-// Absent when no file exists there, it cannot be read, it is not JSON (UTF-8, with or without a
+// Absent when no file exists there, it is not a regular file (a directory, a pipe or a device
+// is not read), it cannot be read, it is not JSON (UTF-8, with or without a
 // byte-order mark), it nests arrays and objects deeper than 512 levels, or its top-level value
 // is not an object.
 //

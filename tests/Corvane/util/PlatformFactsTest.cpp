@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <fstream>
@@ -104,6 +105,11 @@ TEST_F(JSONFileTest, AnythingButAnObjectIsAbsent) {
   }
   EXPECT_FALSE(initWithContentsOfJSONFile((directory_.path() / "missing.json").string()));
   EXPECT_FALSE(initWithContentsOfJSONFile(directory_.string()));  // a directory cannot be read
+  // Neither a pipe without a writer (would block) nor an endless device is read.
+  const std::string fifo = (directory_.path() / "pipe.json").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(initWithContentsOfJSONFile(fifo));
+  EXPECT_FALSE(initWithContentsOfJSONFile("/dev/zero"));
   EXPECT_FALSE(initWithContentsOfJSONFile(""));
 }
 
