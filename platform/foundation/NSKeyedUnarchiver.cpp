@@ -187,6 +187,15 @@ const char* NSKeyedUnarchiver::className(Node object) {
   return text;
 }
 
+bool NSKeyedUnarchiver::chargeBytes(std::uint64_t bytes) {
+  if (bytes > kMaxDecodedBytes - decodedBytes_) {  // decodedBytes_ never passes the limit
+    fail("the archive's objects expand to too much text and data");
+    return false;
+  }
+  decodedBytes_ += bytes;
+  return true;
+}
+
 bool NSKeyedUnarchiver::allows(const std::vector<std::string_view>& classes,
                                std::string_view name) const {
   if (!requiresSecureCoding_) return true;
@@ -227,7 +236,13 @@ bool NSKeyedUnarchiver::readObject(std::uint64_t reference, Node object,
   switch (plist_get_node_type(object)) {
     case PLIST_STRING: {
       if (isNull(object)) return true;
-      return admit(NSStringClassName, PlistValue(*stringValue(object)));
+      auto text = stringValue(object);
+      if (!text) {
+        fail("an object of an unknown kind");
+        return false;
+      }
+      if (!chargeBytes(text->size())) return false;
+      return admit(NSStringClassName, PlistValue(std::move(*text)));
     }
     case PLIST_BOOLEAN: {
       uint8_t value = 0;
@@ -247,6 +262,7 @@ bool NSKeyedUnarchiver::readObject(std::uint64_t reference, Node object,
     case PLIST_DATA: {
       uint64_t length = 0;
       const char* bytes = plist_get_data_ptr(object, &length);
+      if (!chargeBytes(length)) return false;
       return admit(NSDataClassName, PlistValue(Data(bytes, static_cast<std::size_t>(length))));
     }
     case PLIST_DICT: {
@@ -282,12 +298,14 @@ bool NSKeyedUnarchiver::readClassedObject(std::string_view name, Node object,
   if (*base == NSDictionaryClassName) return readDictionary(object, classes, depth, out);
   if (*base == NSStringClassName) {
     auto text = stringValue(plist_dict_get_item(object, "NS.string"));
+    if (text && !chargeBytes(text->size())) return false;
     if (text) out = PlistValue(std::move(*text));
   } else if (*base == NSDataClassName) {
     plist_t bytes = plist_dict_get_item(object, "NS.bytes");
     if (hasType(bytes, PLIST_DATA)) {
       uint64_t length = 0;
       const char* pointer = plist_get_data_ptr(bytes, &length);
+      if (!chargeBytes(length)) return false;
       out = PlistValue(Data(pointer, static_cast<std::size_t>(length)));
     }
   } else if (*base == NSDateClassName) {

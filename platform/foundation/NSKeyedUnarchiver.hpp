@@ -19,8 +19,10 @@ namespace platform {
 // files, the network), so every step is checked and bounded: the file must be a well-formed
 // binary property list within size, depth and expansion limits, every UID must name an existing
 // object, every value must have the type its reader asks for, an object may not contain itself,
-// and decoding stops after a fixed number of objects. A failure yields 0, false or absent and
-// records the coder's error; it never throws and never crashes.
+// and decoding stops after a fixed number of objects and a fixed number of text and byte payload
+// bytes (objects that share one string through UIDs would otherwise copy it without bound). A
+// failure yields 0, false or absent and records the coder's error; it never throws and never
+// crashes.
 //
 // Secure coding (on by default, as the platform's initForReadingFromData sets it): an object comes
 // out only when the decoding call names its class (a class named in the archive's "$classname"
@@ -32,6 +34,8 @@ class NSKeyedUnarchiver : public NSObject, public NSCoder {
   static constexpr std::size_t kMaxArchiveBytes = 4u << 20;
   static constexpr int kMaxObjectDepth = 64;
   static constexpr std::size_t kMaxDecodedObjects = 100000;
+  // Text and bytes that one unarchiver may hand out in all, counting each copy of a shared object.
+  static constexpr std::size_t kMaxDecodedBytes = 16u << 20;
 
   // The platform's initForReadingFromData:error:. Null, with `error` set when given, when the
   // bytes are not a readable keyed archive.
@@ -108,6 +112,9 @@ class NSKeyedUnarchiver : public NSObject, public NSCoder {
   bool readDictionary(Node object, const std::vector<std::string_view>& classes, int depth,
                       std::optional<PlistValue>& out);
   bool allows(const std::vector<std::string_view>& classes, std::string_view className) const;
+  // Counts `bytes` of decoded text or data against kMaxDecodedBytes; false (error recorded) past
+  // it.
+  bool chargeBytes(std::uint64_t bytes);
 
   Node root_;
   Node objects_;
@@ -116,6 +123,7 @@ class NSKeyedUnarchiver : public NSObject, public NSCoder {
   std::vector<Scope> scopes_;
   std::vector<bool> inProgress_;
   std::size_t decodedObjects_ = 0;
+  std::uint64_t decodedBytes_ = 0;
 };
 
 }  // namespace platform

@@ -298,5 +298,28 @@ TEST(KeyedArchiveTest, SharedReferencesAreBoundedByTheObjectBudget) {
   ASSERT_TRUE(unarchiver->error());
 }
 
+TEST(KeyedArchiveTest, SharedPayloadsAreBoundedByTheByteBudget) {
+  // One 1 MiB string (a plain string, then the same as an NSString object), named 32 times
+  // through UIDs: small on disk, 32 MiB once every reference is copied out.
+  const std::string big(1u << 20, 'x');
+  plist_t classedString = plist_new_dict();
+  plist_dict_set_item(classedString, "NS.string", plist_new_string(big.c_str()));
+  plist_dict_set_item(classedString, "$class", plist_new_uid(3));
+  for (std::uint64_t shared : {1u, 4u}) {
+    auto unarchiver = reader(archiveOf(
+        topWith("root", plist_new_uid(2)),
+        {plist_new_string(big.c_str()), arrayObject(std::vector<std::uint64_t>(32, shared), 5),
+         classDescription("NSString"), plist_copy(classedString), classDescription("NSArray")}));
+    ASSERT_TRUE(unarchiver) << shared;
+    EXPECT_EQ(unarchiver->decodePropertyListForKey("root"), std::nullopt) << shared;
+    EXPECT_TRUE(unarchiver->error()) << shared;
+  }
+  plist_free(classedString);
+  // A payload within the budget still reads.
+  auto unarchiver = reader(archiveOf(topWith("root", plist_new_uid(1)), {plist_new_string("hi")}));
+  ASSERT_TRUE(unarchiver);
+  EXPECT_EQ(unarchiver->decodePropertyListForKey("root"), PlistValue("hi"));
+}
+
 }  // namespace
 }  // namespace platform
