@@ -4,6 +4,7 @@
 #include <unicode/utext.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Corvane/util/SequenceExtensions.hpp"
@@ -36,12 +37,19 @@ std::vector<std::size_t> characterStarts(const std::string& text) {
 void insert(std::string& text, std::string_view separator, long step) {
   if (step <= 0) return;
   const std::vector<std::size_t> starts = characterStarts(text);
-  std::vector<std::size_t> positions;
-  for (const std::size_t at : every(starts, step)) positions.push_back(at);
-  // From the last place to the second (the first is the start), so earlier offsets stay valid.
-  for (auto it = positions.rbegin(); it != positions.rend() && *it != 0; ++it) {
-    text.insert(*it, separator);
+  // The result is built in one pass rather than by inserting into `text` place by place, which
+  // moves the tail once per separator and is quadratic in the length of long texts.
+  std::string result;
+  result.reserve(text.size() + (starts.size() / static_cast<std::size_t>(step)) * separator.size());
+  std::size_t copied = 0;
+  for (const std::size_t at : every(starts, step)) {
+    if (at == 0) continue;  // never before the first character
+    result.append(text, copied, at - copied);
+    result.append(separator);
+    copied = at;
   }
+  result.append(text, copied, std::string::npos);
+  text = std::move(result);
 }
 
 std::string inserting(const std::string& text, std::string_view separator, long step) {
