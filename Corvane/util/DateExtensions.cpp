@@ -1,5 +1,7 @@
 #include "Corvane/util/DateExtensions.hpp"
 
+#include <cmath>
+
 #include "platform/foundation/NSCalendar.hpp"
 
 namespace corvane {
@@ -8,6 +10,9 @@ using platform::Date;
 using platform::NSCalendar;
 
 namespace {
+
+// NaN and the infinities name no instant; the calendar would turn them into arbitrary dates.
+bool isInstant(Date date) { return std::isfinite(date.timeIntervalSince1970()); }
 
 // One second before the start of the day that lies one `unit` after `start`. Adding the unit
 // keeps the wall time of `start`; taking that day's start again matters where `start` is not
@@ -22,13 +27,18 @@ Date oneSecondBeforeNext(Date start, platform::NSCalendarUnit unit) {
 
 }  // namespace
 
-Date startOfDay(Date date) { return NSCalendar::currentCalendar().startOfDayForDate(date); }
+Date startOfDay(Date date) {
+  if (!isInstant(date)) return date;
+  return NSCalendar::currentCalendar().startOfDayForDate(date);
+}
 
 Date endOfDay(Date date) {
+  if (!isInstant(date)) return date;
   return oneSecondBeforeNext(startOfDay(date), platform::NSCalendarUnit::day);
 }
 
 Date startOfMonth(Date date) {
+  if (!isInstant(date)) return date;
   const Date dayStart = startOfDay(date);
   const NSCalendar calendar = NSCalendar::currentCalendar();
   // The era too, so that calendars with eras (Japanese) stay in the same one.
@@ -40,6 +50,7 @@ Date startOfMonth(Date date) {
 }
 
 Date endOfMonth(Date date) {
+  if (!isInstant(date)) return date;
   return oneSecondBeforeNext(startOfMonth(date), platform::NSCalendarUnit::month);
 }
 

@@ -3,8 +3,8 @@
 #include "platform/foundation/Date.hpp"
 
 // Day and month boundaries of a date in the current calendar and time zone, read afresh at each
-// call. Should the calendar fail to compute a boundary (a date outside ICU's range), the date
-// itself is returned.
+// call. A date that is no instant (NaN or infinite seconds) is returned unchanged; a date beyond
+// the calendar's range is taken at the nearest date the calendar can hold.
 namespace corvane {
 
 // The first instant of the day holding `date` (the instant of the change on a day whose midnight

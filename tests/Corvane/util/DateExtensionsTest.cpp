@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/foundation/NSCalendar.hpp"
 #include "platform/foundation/NSDateComponents.hpp"
 
@@ -97,6 +99,17 @@ TEST_F(DateExtensionsTest, ResultsFollowAChangeOfZoneBetweenCalls) {
   const Date utcStart = startOfDay(instant);
   useZone("Asia/Tokyo");
   EXPECT_EQ(utcStart.timeIntervalSinceDate(startOfDay(instant)), 9 * 3600);
+}
+
+TEST_F(DateExtensionsTest, DatesThatAreNoInstantComeBackUnchanged) {
+  useZone("Europe/Berlin");
+  for (const double seconds : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    const Date date = Date::dateWithTimeIntervalSince1970(seconds);
+    for (Date (*boundary)(Date) : {startOfDay, endOfDay, startOfMonth, endOfMonth}) {
+      const double result = boundary(date).timeIntervalSince1970();
+      EXPECT_TRUE(result == seconds || (std::isnan(result) && std::isnan(seconds))) << result;
+    }
+  }
 }
 
 }  // namespace
