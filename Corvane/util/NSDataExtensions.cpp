@@ -1,9 +1,11 @@
 #include "Corvane/util/NSDataExtensions.hpp"
 
-#include <unicode/unistr.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace corvane {
@@ -19,13 +21,31 @@ std::uint8_t byteFromUnits(char16_t high, char16_t low) {
 }  // namespace
 
 platform::Data dataWithHexString(std::string_view text) {
-  const auto units = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-  const std::int32_t pairs = units.length() / 2;
+  // The UTF-16 code units are produced while the UTF-8 is read, so no converted copy is held and
+  // texts of any length are taken whole.
   std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(pairs));
-  for (std::int32_t k = 0; k < pairs; ++k) {
-    bytes.push_back(byteFromUnits(units.charAt(2 * k), units.charAt(2 * k + 1)));
+  bytes.reserve(text.size() / 2);
+  std::optional<char16_t> pending;  // the first unit of a pair not yet complete
+  const auto take = [&](char16_t unit) {
+    if (!pending) {
+      pending = unit;
+      return;
+    }
+    bytes.push_back(byteFromUnits(*pending, unit));
+    pending.reset();
+  };
+  const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int64_t>(text.size());
+  for (std::int64_t i = 0; i < length;) {
+    UChar32 scalar;
+    U8_NEXT(data, i, length, scalar);
+    if (scalar < 0) scalar = 0xFFFD;  // an ill-formed sequence reads as one replacement unit
+    if (U16_LENGTH(scalar) == 1) {
+      take(static_cast<char16_t>(scalar));
+    } else {
+      take(U16_LEAD(scalar));
+      take(U16_TRAIL(scalar));
+    }
   }
   return platform::Data(std::move(bytes));
 }
