@@ -43,7 +43,7 @@ void insert(std::string& text, std::string_view separator, long step) {
   result.reserve(text.size() + (starts.size() / static_cast<std::size_t>(step)) * separator.size());
   std::size_t copied = 0;
   for (const std::size_t at : every(starts, step)) {
-    if (at == 0) continue;  // never before the first character
+    if (at <= copied) continue;  // never before the first character, never backwards
     result.append(text, copied, at - copied);
     result.append(separator);
     copied = at;
