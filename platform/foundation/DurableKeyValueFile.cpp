@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <string_view>
 
 #include "platform/foundation/Date.hpp"
 
@@ -48,6 +49,60 @@ std::uint32_t getU32(const std::uint8_t* in) {
   std::uint32_t value = 0;
   for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
   return value;
+}
+
+// --- what the files can hold --------------------------------------------------------------------
+
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
+// U+10FFFF) without a NUL: the property-list writer keeps text as NUL-terminated UTF-8 and would
+// otherwise cut it short or alter it.
+bool isStorableText(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char lead = *p++;
+    if (lead == 0) return false;
+    if (lead < 0x80) continue;
+    std::size_t extra = 0;
+    std::uint32_t codePoint = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1;
+      codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2;
+      codePoint = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3;
+      codePoint = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (static_cast<std::size_t>(end - p) < extra) return false;
+    for (std::size_t i = 0; i < extra; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) return false;
+      codePoint = (codePoint << 6) | (*p & 0x3F);
+    }
+    const bool overlong = (extra == 2 && codePoint < 0x800) || (extra == 3 && codePoint < 0x10000);
+    if (overlong || (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when every text in `value` (strings and dictionary keys, at any depth) is storable.
+bool isStorableValue(const PlistValue& value) {
+  if (const auto* text = value.asString()) return isStorableText(*text);
+  if (const auto* array = value.asArray()) {
+    for (const auto& item : *array) {
+      if (!isStorableValue(item)) return false;
+    }
+  } else if (const auto* dictionary = value.asDictionary()) {
+    for (const auto& [key, item] : *dictionary) {
+      if (!isStorableText(key) || !isStorableValue(item)) return false;
+    }
+  }
+  return true;
 }
 
 // --- records -------------------------------------------------------------------------------------
@@ -367,10 +422,15 @@ PlistValue::Dictionary DurableKeyValueFile::dictionary() const {
 // --- writing -------------------------------------------------------------------------------------
 
 bool DurableKeyValueFile::setValue(const std::string& key, PlistValue value) {
+  if (!isStorableText(key) || !isStorableValue(value)) return false;
   return write(key, std::move(value));
 }
 
-bool DurableKeyValueFile::removeValue(const std::string& key) { return write(key, std::nullopt); }
+bool DurableKeyValueFile::removeValue(const std::string& key) {
+  // No such key can be stored, and its journal record would name another key.
+  if (!isStorableText(key)) return false;
+  return write(key, std::nullopt);
+}
 
 bool DurableKeyValueFile::write(const std::string& key, std::optional<PlistValue> value) {
   std::lock_guard lock(fileMutex_);

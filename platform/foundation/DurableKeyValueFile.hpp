@@ -78,9 +78,13 @@ class DurableKeyValueFile {
   // A copy of every key and value.
   PlistValue::Dictionary dictionary() const;
 
-  // Stores `value` under `key` (visible to every read at once); true once it is durable.
+  // Stores `value` under `key` (visible to every read at once); true once it is durable. A key or
+  // value with text the files cannot hold unchanged (not well-formed UTF-8, or holding a NUL,
+  // anywhere in it) is refused: nothing changes and the result is false, since writing it would
+  // come back altered after a restart, or under another key.
   bool setValue(const std::string& key, PlistValue value);
-  // Removes `key` (a missing key is no error); true once the removal is durable.
+  // Removes `key` (a missing key is no error); true once the removal is durable. A key that
+  // cannot be stored (see setValue) changes nothing and gives false.
   bool removeValue(const std::string& key);
 
   // False when the store runs in memory only (see Loading above).

@@ -105,6 +105,31 @@ TEST_F(DurableKeyValueStoreTest, ChangesSurviveReopeningThroughJournalAndCompact
   EXPECT_EQ(reopened(), expected);
 }
 
+TEST_F(DurableKeyValueStoreTest, RefusesTextThatWouldComeBackAlteredOrUnderAnotherKey) {
+  const std::string nul("k\0z", 3);
+  const std::vector<std::pair<std::string, PlistValue>> refused{
+      {nul, PlistValue("v")},                        // would reload as "k"
+      {"k", PlistValue(std::string("v\0w", 3))},     // would reload as "v"
+      {"k", PlistValue("x\xff\xfey")},               // not UTF-8
+      {"k", PlistValue("\xc0\xaf")},                 // overlong '/'
+      {"k", PlistValue("\xed\xa0\x80")},             // a surrogate
+      {"k", PlistValue::Array{"fine", "\xe2\x82"}},  // cut short, inside an array
+      {"k", PlistValue::Dictionary{{"\xff", 1}}},    // as a dictionary key
+  };
+  {
+    auto store = DurableKeyValueFile::open(file(), kJournalOnly);
+    ASSERT_TRUE(store->setValue("k", PlistValue("kept")));
+    for (const auto& [key, value] : refused) {
+      EXPECT_FALSE(store->setValue(key, value)) << value.description();
+    }
+    EXPECT_FALSE(store->removeValue(nul));
+    EXPECT_TRUE(store->setValue("text", PlistValue("gr\xc3\xbc\xc3\x9f \xf0\x9f\x99\x82")));
+  }
+  const PlistValue::Dictionary expected{
+      {"k", PlistValue("kept")}, {"text", PlistValue("gr\xc3\xbc\xc3\x9f \xf0\x9f\x99\x82")}};
+  EXPECT_EQ(reopened(), expected);
+}
+
 struct JournalDamage {
   const char* name;
   // Damages the journal, given the lengths after each of the three records.
