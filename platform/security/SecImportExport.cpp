@@ -74,6 +74,43 @@ std::optional<std::string> friendlyName(PKCS12_SAFEBAG* bag) {
   return text;
 }
 
+// Key derivation runs once per iteration, and the count comes from the data itself: a file asking
+// for billions would hold the caller for minutes. Files from real writers use a few thousand
+// (some up to some hundred thousand); more than this is refused as undecodable.
+constexpr long kMaximumIterations = 5'000'000;
+
+// Whether an iteration count (absent means the format's default of 1) is within the bound.
+bool iterationsWithinLimit(const ASN1_INTEGER* iterations) {
+  if (iterations == nullptr) return true;
+  const long count = ASN1_INTEGER_get(iterations);
+  return count > 0 && count <= kMaximumIterations;
+}
+
+// Whether a password-based encryption algorithm (PBES1 or PBES2 with PBKDF2) asks for no more
+// iterations than the bound. Other key derivations are left to OpenSSL's own limits.
+bool encryptionWithinLimit(const X509_ALGOR* algorithm) {
+  if (algorithm == nullptr || algorithm->parameter == nullptr) return true;
+  if (OBJ_obj2nid(algorithm->algorithm) != NID_pbes2) {
+    std::unique_ptr<PBEPARAM, decltype(&PBEPARAM_free)> pbe(
+        static_cast<PBEPARAM*>(
+            ASN1_TYPE_unpack_sequence(ASN1_ITEM_rptr(PBEPARAM), algorithm->parameter)),
+        PBEPARAM_free);
+    return !pbe || iterationsWithinLimit(pbe->iter);
+  }
+  std::unique_ptr<PBE2PARAM, decltype(&PBE2PARAM_free)> pbe2(
+      static_cast<PBE2PARAM*>(
+          ASN1_TYPE_unpack_sequence(ASN1_ITEM_rptr(PBE2PARAM), algorithm->parameter)),
+      PBE2PARAM_free);
+  if (!pbe2 || pbe2->keyfunc == nullptr || OBJ_obj2nid(pbe2->keyfunc->algorithm) != NID_id_pbkdf2) {
+    return true;
+  }
+  std::unique_ptr<PBKDF2PARAM, decltype(&PBKDF2PARAM_free)> kdf(
+      static_cast<PBKDF2PARAM*>(
+          ASN1_TYPE_unpack_sequence(ASN1_ITEM_rptr(PBKDF2PARAM), pbe2->keyfunc->parameter)),
+      PBKDF2PARAM_free);
+  return !kdf || iterationsWithinLimit(kdf->iter);
+}
+
 void collectBags(const STACK_OF(PKCS12_SAFEBAG) * bags, const Passphrase& pass, Contents& out);
 
 void collectBag(PKCS12_SAFEBAG* bag, const Passphrase& pass, Contents& out) {
@@ -88,6 +125,12 @@ void collectBag(PKCS12_SAFEBAG* bag, const Passphrase& pass, Contents& out) {
       return;
     }
     case NID_pkcs8ShroudedKeyBag: {
+      const X509_ALGOR* algorithm = nullptr;
+      X509_SIG_get0(PKCS12_SAFEBAG_get0_pkcs8(bag), &algorithm, nullptr);
+      if (!encryptionWithinLimit(algorithm)) {
+        out.status = errSecDecode;
+        return;
+      }
       std::unique_ptr<PKCS8_PRIV_KEY_INFO, P8Free> info(
           PKCS12_decrypt_skey(bag, pass.text, pass.length));
       std::unique_ptr<EVP_PKEY, PkeyFree> key(info ? EVP_PKCS82PKEY(info.get()) : nullptr);
@@ -136,6 +179,11 @@ Contents collectContents(PKCS12* p12, const Passphrase& pass, bool macVerified) 
     if (type == NID_pkcs7_data) {
       bags.reset(PKCS12_unpack_p7data(safe));
     } else if (type == NID_pkcs7_encrypted) {
+      if (safe->d.encrypted == nullptr || safe->d.encrypted->enc_data == nullptr ||
+          !encryptionWithinLimit(safe->d.encrypted->enc_data->algorithm)) {
+        out.status = errSecDecode;
+        return out;
+      }
       bags.reset(PKCS12_unpack_p7encdata(safe, pass.text, pass.length));
     } else {
       continue;  // enveloped (public-key) safes cannot be opened with a passphrase
@@ -214,6 +262,9 @@ OSStatus verifyMac(PKCS12* p12, const std::string* passphrase, Passphrase& pass)
                  : Passphrase{nullptr, 0};
   pass = given;
   if (PKCS12_mac_present(p12) != 1) return errSecSuccess;
+  const ASN1_INTEGER* iterations = nullptr;
+  PKCS12_get0_mac(nullptr, nullptr, nullptr, &iterations, p12);
+  if (!iterationsWithinLimit(iterations)) return errSecDecode;
   if (PKCS12_verify_mac(p12, given.text, given.length) == 1) return errSecSuccess;
   if (given.length == 0) {
     const Passphrase other = given.text ? Passphrase{nullptr, 0} : Passphrase{"", 0};

@@ -4,6 +4,11 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
 #include "tests/platform/security/Pkcs12Fixture.hpp"
 
 namespace platform {
@@ -86,6 +91,34 @@ TEST(SecPKCS12Import, BytesThatAreNotPkcs12AreADecodeError) {
   std::vector<SecImportItem> items;
   for (const Data& bytes : {Data(), Data::fromString("not a PKCS#12 file"), truncated}) {
     EXPECT_EQ(SecPKCS12Import(bytes, withPassphrase("pw"), items), errSecDecode);
+    EXPECT_TRUE(items.empty());
+  }
+}
+
+// A file whose every iteration count (MAC and encryption; -1 leaves the MAC out) is 65536, and
+// the same file with those counts raised to 8388607 in place (same encoded length).
+std::pair<Data, Data> pkcs12WithRaisedIterations(const TestIdentity& identity, int macIterations) {
+  PKCS12* p12 = PKCS12_create("pw", identity.commonName.c_str(), identity.key.get(),
+                              identity.certificate.get(), nullptr, 0, 0, 65536, macIterations, 0);
+  const Data original = corvane::testing::toData(p12);
+  std::vector<std::uint8_t> bytes(original.bytes(), original.bytes() + original.size());
+  const std::uint8_t from[] = {0x02, 0x03, 0x01, 0x00, 0x00};
+  const std::uint8_t to[] = {0x02, 0x03, 0x7F, 0xFF, 0xFF};
+  for (auto at = bytes.begin();
+       (at = std::search(at, bytes.end(), std::begin(from), std::end(from))) != bytes.end();) {
+    at = std::copy(std::begin(to), std::end(to), at);
+  }
+  return {original, Data(std::move(bytes))};
+}
+
+TEST(SecPKCS12Import, RefusesIterationCountsBeyondTheBound) {
+  const TestIdentity client("client");
+  for (const int macIterations : {65536, -1}) {
+    const auto [original, raised] = pkcs12WithRaisedIterations(client, macIterations);
+    std::vector<SecImportItem> items;
+    EXPECT_EQ(SecPKCS12Import(original, withPassphrase("pw"), items), errSecSuccess);
+    EXPECT_EQ(items.size(), 1u);
+    EXPECT_EQ(SecPKCS12Import(raised, withPassphrase("pw"), items), errSecDecode) << macIterations;
     EXPECT_TRUE(items.empty());
   }
 }
