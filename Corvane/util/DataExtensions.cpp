@@ -1,5 +1,7 @@
 #include "Corvane/util/DataExtensions.hpp"
 
+#include "Corvane/util/NSDataExtensions.hpp"
+
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -58,13 +60,9 @@ std::optional<std::string> inet6Text(const platform::Data& data) {
 }  // namespace
 
 std::string hexEncodedString(const platform::Data& data) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(data.length() * 2);
-  for (const std::uint8_t byte : data) {
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0x0F];
-  }
+  // The same digits as hexString, in upper case.
+  std::string text = hexString(data);
+  for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
   return text;
 }
 
