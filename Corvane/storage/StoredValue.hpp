@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -76,8 +75,10 @@ class StoredValue {
       if (!bytes) return std::nullopt;
       try {
         return platform::JSONDecoder().decode<T>(*bytes);
-      } catch (const std::exception&) {
-        return std::nullopt;  // the decoding error is dropped: unusable reads as absent
+      } catch (...) {
+        // The decoding error, whatever a type's own from_json threw, is dropped: unusable reads
+        // as absent.
+        return std::nullopt;
       }
     }
   }
@@ -97,8 +98,8 @@ class StoredValue {
       std::optional<platform::Data> bytes;
       try {
         bytes = platform::JSONEncoder().encode(*value);
-      } catch (const std::exception&) {
-        return;  // encoding failed: nothing is written and the earlier value stays
+      } catch (...) {
+        return;  // encoding failed (whatever a to_json threw): nothing is written, the value stays
       }
       CodableStoreOperations<Store>::writeData(store_, *bytes, key_);
     }

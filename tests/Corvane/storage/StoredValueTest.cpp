@@ -62,6 +62,16 @@ void from_json(const nlohmann::json& j, Reading& r) {
   r.unit = platform::json::decodeRequired<std::string>(j, "unit");
 }
 
+// A type whose coding throws something that is no std::exception.
+struct Stubborn {
+  bool failEncoding = false;
+};
+void to_json(nlohmann::json& j, const Stubborn& s) {
+  if (s.failEncoding) throw 7;
+  j = "stubborn";
+}
+void from_json(const nlohmann::json&, Stubborn&) { throw 7; }
+
 namespace {
 
 using platform::Data;
@@ -169,6 +179,14 @@ TYPED_TEST(StoredValueTest, FailedEncodingLeavesTheEarlierValue) {
   EXPECT_EQ(stored<Reading>(store, "reading").get(), (Reading{21.5, "C"}));
   stored<Reading>(store, "nan").set(Reading{std::nan(""), "K"});
   EXPECT_EQ(store.valueForKey("nan"), std::nullopt);
+
+  auto stubborn = stored<Stubborn>(store, "stubborn");
+  stubborn.set(Stubborn{});
+  const auto written = store.valueForKey("stubborn");
+  ASSERT_TRUE(written);
+  EXPECT_NO_THROW(stubborn.set(Stubborn{true}));
+  EXPECT_EQ(store.valueForKey("stubborn"), written);
+  EXPECT_NO_THROW(EXPECT_FALSE(stubborn.get()));
 }
 
 TYPED_TEST(StoredValueTest, WritingAbsentRemovesTheKeyForEveryFamily) {
