@@ -73,8 +73,8 @@ class UIFontDescriptor {
   // Secure coding: writes family, face, point size and symbolic traits under the coder's current
   // scope (for a root-less archive, the archive's top level).
   void encodeWithCoder(NSCoder& coder) const;
-  // Reads what encodeWithCoder wrote; absent when the coder holds no descriptor (no family and
-  // no size), or a key holds a value of the wrong type, or the size is negative or not finite.
+  // Reads what encodeWithCoder wrote; absent when the coder holds no descriptor (no family), or a
+  // key holds a value of the wrong type, or the size is negative or not finite.
   static std::optional<UIFontDescriptor> initWithCoder(NSCoder& coder);
   // The class name under which archives record the descriptor.
   static constexpr std::string_view kClassName = "UIFontDescriptor";
