@@ -7,8 +7,9 @@ namespace platform {
 namespace {
 
 std::shared_ptr<Clock> systemClock() {
-  static const std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
-  return clock;
+  // Never destroyed, like the installed clock below.
+  static const auto* const clock = new std::shared_ptr<Clock>(std::make_shared<SystemClock>());
+  return *clock;
 }
 
 // Read on every time query from every thread, written rarely. A plain mutex: GCC 12's
@@ -20,8 +21,10 @@ struct InstalledClock {
 };
 
 InstalledClock& installedClock() {
-  static InstalledClock installed;
-  return installed;
+  // Never destroyed: threads that outlive main() (the URL session's, for one) still read the time
+  // while static objects are torn down at exit.
+  static InstalledClock* const installed = new InstalledClock();
+  return *installed;
 }
 
 }  // namespace
