@@ -5,6 +5,7 @@
 #include <unicode/strenum.h>
 #include <unicode/timezone.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -18,6 +19,16 @@ namespace {
 using IcuCalendar = std::unique_ptr<icu::Calendar>;
 
 constexpr double kMillisecondsPerSecond = 1000.0;
+
+constexpr double kMillisecondsPerDay = 86400000.0;
+
+// ICU's own limits, about 5.8 million years either side of 1970. ICU clamps a time set outside
+// them to the nearest end, and its field arithmetic overflows into wrong dates a little beyond
+// them, so only times strictly inside are handed to ICU or accepted back from it.
+constexpr UDate kEarliestMillis = -184303902528000000.0;
+constexpr UDate kLatestMillis = 183882168921600000.0;
+
+bool inCalendarRange(UDate millis) { return millis > kEarliestMillis && millis < kLatestMillis; }
 
 UDate toUDate(Date date) { return date.timeIntervalSince1970() * kMillisecondsPerSecond; }
 Date fromUDate(UDate millis) {
@@ -51,6 +62,7 @@ IcuCalendar makeIcuCalendar(const std::string& type, const NSTimeZone& zone,
 }
 
 IcuCalendar makeIcuCalendarAt(const NSCalendar& calendar, Date date) {
+  if (!inCalendarRange(toUDate(date))) return nullptr;
   auto icu = makeIcuCalendar(calendar.calendarIdentifier(), calendar.timeZone(), calendar.locale());
   if (!icu) return nullptr;
   UErrorCode status = U_ZERO_ERROR;
@@ -58,11 +70,77 @@ IcuCalendar makeIcuCalendarAt(const NSCalendar& calendar, Date date) {
   return U_SUCCESS(status) ? std::move(icu) : nullptr;
 }
 
-std::optional<Date> timeOf(icu::Calendar& calendar) {
+std::optional<UDate> millisOf(icu::Calendar& calendar) {
   UErrorCode status = U_ZERO_ERROR;
   const UDate millis = calendar.getTime(status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return fromUDate(millis);
+  if (U_FAILURE(status) || !inCalendarRange(millis)) return std::nullopt;
+  return millis;
+}
+
+// The calendar's time; absent when ICU fails or the time has left the calendar's range.
+std::optional<Date> timeOf(icu::Calendar& calendar) {
+  const auto millis = millisOf(calendar);
+  if (!millis) return std::nullopt;
+  return fromUDate(*millis);
+}
+
+// The shortest and longest a unit of an ICU field lasts in any of ICU's calendars, in days
+// (months of 5 to 31 days average at least 28 over a year; lunisolar years last 353 to 385 days).
+struct FieldSpan {
+  double shortestDays;
+  double longestDays;
+};
+
+std::optional<FieldSpan> spanOf(UCalendarDateFields field) {
+  switch (field) {
+    case UCAL_YEAR:
+    case UCAL_YEAR_WOY:
+      return FieldSpan{353, 385};
+    case UCAL_MONTH:
+      return FieldSpan{28, 31};
+    case UCAL_WEEK_OF_YEAR:
+    case UCAL_WEEK_OF_MONTH:
+    case UCAL_DAY_OF_WEEK_IN_MONTH:
+      return FieldSpan{7, 7};
+    case UCAL_DATE:
+    case UCAL_DAY_OF_WEEK:
+      return FieldSpan{1, 1};
+    case UCAL_HOUR_OF_DAY:
+      return FieldSpan{1.0 / 24, 1.0 / 24};
+    case UCAL_MINUTE:
+      return FieldSpan{1.0 / 1440, 1.0 / 1440};
+    case UCAL_SECOND:
+      return FieldSpan{1.0 / 86400, 1.0 / 86400};
+    default:
+      return std::nullopt;  // eras are pinned by ICU, never carried into other fields
+  }
+}
+
+// Whether moving from `fromMillis` to `toMillis` is as far as `count` units of `field` can reach,
+// give or take the clamping at month ends and daylight-saving shifts. ICU's arithmetic on fields
+// that overflow 32 bits lands thousands of years away, which this rejects.
+bool isPlausibleShift(UCalendarDateFields field, long count, UDate fromMillis, UDate toMillis) {
+  constexpr double kSlackDays = 400;
+  const auto span = spanOf(field);
+  if (!span) return true;
+  const double days = (toMillis - fromMillis) / kMillisecondsPerDay;
+  const double a = static_cast<double>(count) * span->shortestDays;
+  const double b = static_cast<double>(count) * span->longestDays;
+  return days >= std::min(a, b) - kSlackDays && days <= std::max(a, b) + kSlackDays;
+}
+
+// The length of a unit that ICU adds as a fixed number of milliseconds.
+std::optional<double> fixedMillisOf(UCalendarDateFields field) {
+  switch (field) {
+    case UCAL_HOUR_OF_DAY:
+      return 3600000.0;
+    case UCAL_MINUTE:
+      return 60000.0;
+    case UCAL_SECOND:
+      return 1000.0;
+    default:
+      return std::nullopt;
+  }
 }
 
 // The ICU field that holds one unit directly.
@@ -160,16 +238,22 @@ constexpr std::array kAdditionSteps = {
     Step{&NSDateComponents::second, UCAL_SECOND, 1},
 };
 
+// Applies one step; false when ICU fails or the result is not a date of the calendar's range.
 bool applyStep(icu::Calendar& calendar, const Step& step, long amount, bool wrap) {
   const long scaled = amount * step.factor;
   if (!fitsInt32(amount) || !fitsInt32(scaled)) return false;
+  const auto before = millisOf(calendar);
+  if (!before) return false;
   UErrorCode status = U_ZERO_ERROR;
   if (wrap) {
     calendar.roll(step.field, static_cast<std::int32_t>(scaled), status);
   } else {
     calendar.add(step.field, static_cast<std::int32_t>(scaled), status);
   }
-  return U_SUCCESS(status);
+  if (U_FAILURE(status)) return false;
+  const auto after = millisOf(calendar);
+  if (!after) return false;
+  return wrap || isPlausibleShift(step.field, scaled, *before, *after);
 }
 
 // A difference step: the unit to fill, and the ICU field that counts it.
@@ -191,12 +275,31 @@ constexpr std::array kDifferenceSteps = {
     DifferenceStep{NSCalendarUnit::second, UCAL_SECOND},
 };
 
+// Whole units of fixed length from `start` towards `target`, computed exactly from the times
+// (ICU's own count stops at 32 bits); the calendar moves on by them.
+std::optional<long> takeFixedDifference(icu::Calendar& calendar, double unitMillis, UDate start,
+                                        UDate target) {
+  const long amount = static_cast<long>(std::trunc((target - start) / unitMillis));
+  UErrorCode status = U_ZERO_ERROR;
+  calendar.setTime(start + static_cast<double>(amount) * unitMillis, status);
+  return U_SUCCESS(status) ? std::optional<long>(amount) : std::nullopt;
+}
+
 // Whole `step` units from the calendar's time towards `target`; the calendar moves on by them.
+// Absent when ICU cannot count them: more than 32 bits hold, or its search ran into overflowed
+// arithmetic (the calendar is then left where the search stopped).
 std::optional<long> takeDifference(icu::Calendar& calendar, const DifferenceStep& step,
                                    UDate target) {
+  const auto start = millisOf(calendar);
+  if (!start) return std::nullopt;
+  if (const auto unitMillis = fixedMillisOf(step.field)) {
+    return takeFixedDifference(calendar, *unitMillis, *start, target);
+  }
   UErrorCode status = U_ZERO_ERROR;
   std::int32_t amount = calendar.fieldDifference(target, step.field, status);
   if (U_FAILURE(status)) return std::nullopt;
+  const auto reached = millisOf(calendar);
+  if (!reached || !isPlausibleShift(step.field, amount, *start, *reached)) return std::nullopt;
   if (step.unit == NSCalendarUnit::quarter) {
     // Counted in months; give back the months that do not make a whole quarter.
     calendar.add(UCAL_MONTH, -(amount % 3), status);
@@ -312,16 +415,19 @@ NSDateComponents NSCalendar::components(NSCalendarUnit units, Date from, Date to
   NSDateComponents result;
   if (contains(units, NSCalendarUnit::calendar)) result.calendar = *this;
   if (contains(units, NSCalendarUnit::timeZone)) result.timeZone = timeZone_;
-  const auto icu = makeIcuCalendarAt(*this, from);
-  if (!icu) return result;
   const UDate target = toUDate(to);
+  const auto icu = makeIcuCalendarAt(*this, from);
+  if (!icu || !inCalendarRange(target)) return result;
   bool weeksTaken = false;
   for (const auto& step : kDifferenceSteps) {
     if (!contains(units, step.unit)) continue;
     const bool isWeek = step.field == UCAL_WEEK_OF_YEAR;
     if (isWeek && weeksTaken) continue;  // weeks of year and of month count the same weeks
     weeksTaken = weeksTaken || isWeek;
-    if (const auto value = takeDifference(*icu, step, target)) result.setValue(*value, step.unit);
+    const auto value = takeDifference(*icu, step, target);
+    // Where the count failed, the smaller units would be measured from the wrong point.
+    if (!value) return result;
+    result.setValue(*value, step.unit);
   }
   if (contains(units, NSCalendarUnit::nanosecond)) {
     if (const auto reached = timeOf(*icu)) {

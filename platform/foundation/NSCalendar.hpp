@@ -53,6 +53,11 @@ struct NSDateComponents;
 // from any thread, and the current calendar reflects the current locale and time zone at the
 // moment it is asked for. Days begin at the first instant of their date: on a day whose midnight
 // is skipped by a daylight-saving change, that is the instant of the change.
+//
+// The calendar holds the dates ICU's calendars hold: strictly between ICU's limits, about 5.8
+// million years before and after 1970 (-184303902528000 and 183882168921600 seconds from 1970).
+// A date outside gives absent results (startOfDayForDate gives it back unchanged, components by
+// date give only calendar and timeZone) rather than a date clamped to the nearest end.
 class NSCalendar {
  public:
   // A run of unit values: `location` is the first, `length` the count.
@@ -85,19 +90,28 @@ class NSCalendar {
   NSDateComponents components(NSCalendarUnit units, Date date) const;
   // The difference from `from` to `to` in the given units, the largest taken first (era, year,
   // quarter, month, week of year or of month, day, hour, minute, second, nanosecond); what no
-  // allowed unit can hold is dropped. Other units stay absent.
+  // allowed unit can hold is dropped. Other units stay absent. Hours, minutes and seconds are
+  // counted exactly from the two times; larger units by ICU, which cannot count past 32 bits and
+  // may fail on years or months across more than about 4 million years: such a unit stays absent,
+  // and so do all smaller ones, rather than taking a wrong or saturated value. Everything but
+  // calendar and timeZone is absent when either date is outside the calendar's range.
   NSDateComponents components(NSCalendarUnit units, Date from, Date to) const;
   // The date the components name, in their own time zone or else this calendar's. Missing
   // components take their lowest values (year 1, January, day 1, 00:00:00); out-of-range values
-  // carry over (month 13 is January of the next year). Absent when a value does not fit ICU.
+  // carry over (month 13 is January of the next year). Absent when a value does not fit ICU or
+  // the date is outside the calendar's range.
   std::optional<Date> dateFromComponents(const NSDateComponents& components) const;
   // `date` with each present component added, largest first, each in one calendar step (adding a
   // day keeps the wall time across a daylight-saving change; seconds are exact). With
-  // wrapComponents a unit rolls within the next larger one. Absent when ICU cannot do it.
+  // wrapComponents a unit rolls within the next larger one. Absent when ICU cannot do it or when
+  // the date, or the result of any step, is outside the calendar's range; ICU's arithmetic on
+  // counts that far out overflows, and a step landing further from the date than its count of
+  // units can reach is taken as such an overflow.
   std::optional<Date> dateByAddingComponents(
       const NSDateComponents& components, Date date,
       NSCalendarOptions options = NSCalendarOptions::none) const;
-  // `date` with `value` of one unit added; absent for a unit that cannot be added.
+  // `date` with `value` of one unit added; absent for a unit that cannot be added, or as for
+  // dateByAddingComponents.
   std::optional<Date> dateByAddingUnit(NSCalendarUnit unit, long value, Date date,
                                        NSCalendarOptions options = NSCalendarOptions::none) const;
   // The values `smaller` can take within the `larger` unit holding `date` (day in month: {1, 29}

@@ -145,6 +145,67 @@ TEST_F(NSCalendarTest, AddingComponents) {
   EXPECT_EQ(calendar.dateByAddingUnit(NSCalendarUnit::calendar, 1, utc(2024, 1, 1)), std::nullopt);
 }
 
+TEST_F(NSCalendarTest, AddingBeyondTheCalendarsRangeIsAbsent) {
+  NSCalendar calendar = *NSCalendar::calendarWithIdentifier("gregorian");
+  calendar.setTimeZone(NSTimeZone::utc());
+  const Date start = utc(2024, 2, 10, 12);
+  // Ten days before the last instant ICU's calendars hold.
+  const Date nearEnd = Date::dateWithTimeIntervalSince1970(183882168000000.0);
+  const struct {
+    NSCalendarUnit unit;
+    long value;
+    Date from;
+    std::optional<Date> expected;
+  } cases[] = {
+      {NSCalendarUnit::month, 100'000'000, start, std::nullopt},
+      {NSCalendarUnit::month, -100'000'000, start, std::nullopt},
+      {NSCalendarUnit::year, 10'000'000, start, std::nullopt},
+      {NSCalendarUnit::year, 5'900'000, start, std::nullopt},
+      {NSCalendarUnit::weekOfMonth, 1'000'000'000, start, std::nullopt},
+      {NSCalendarUnit::day, 30, nearEnd, std::nullopt},
+      {NSCalendarUnit::day, 1, nearEnd, nearEnd.dateByAddingTimeInterval(86400)},
+      {NSCalendarUnit::day, 2'000'000'000, start, start.dateByAddingTimeInterval(1.728e14)},
+      {NSCalendarUnit::weekOfMonth, -300'000'000, start,
+       start.dateByAddingTimeInterval(-1.8144e14)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(calendar.dateByAddingUnit(c.unit, c.value, c.from), c.expected)
+        << static_cast<unsigned long>(c.unit) << " x" << c.value;
+  }
+  // Near the ends of the range, years and months still land on the right day.
+  NSDateComponents far;
+  far.year = 5'800'000;
+  far.month = -1;
+  const auto farDate = calendar.dateByAddingComponents(far, start);
+  ASSERT_TRUE(farDate);
+  const auto fields = calendar.components(
+      NSCalendarUnit::year | NSCalendarUnit::month | NSCalendarUnit::day, *farDate);
+  EXPECT_EQ(fields.year, 5'802'024);
+  EXPECT_EQ(fields.month, 1);
+  EXPECT_EQ(fields.day, 10);
+}
+
+TEST_F(NSCalendarTest, DatesAndDifferencesBeyondIcusCountsAreAbsentNotWrong) {
+  NSCalendar calendar = *NSCalendar::calendarWithIdentifier("gregorian");
+  calendar.setTimeZone(NSTimeZone::utc());
+  const Date start = utc(2024, 2, 10, 12);
+  const Date pastTheEnd = Date::dateWithTimeIntervalSince1970(1e16);
+  EXPECT_EQ(calendar.component(NSCalendarUnit::year, pastTheEnd), std::nullopt);
+  EXPECT_EQ(calendar.components(NSCalendarUnit::day, start, pastTheEnd).day, std::nullopt);
+  // Fixed-length units are counted exactly beyond 32 bits.
+  EXPECT_EQ(calendar.components(NSCalendarUnit::second, start, start.dateByAddingTimeInterval(1e10))
+                .second,
+            10'000'000'000L);
+  const Date twoBillionDaysOn = start.dateByAddingTimeInterval(1.728e14);
+  EXPECT_EQ(calendar.components(NSCalendarUnit::day, start, twoBillionDaysOn).day, 2'000'000'000L);
+  // ICU cannot count five million years; the year and the units after it stay absent.
+  const auto farYears =
+      calendar.components(NSCalendarUnit::year | NSCalendarUnit::day, start,
+                          *calendar.dateByAddingUnit(NSCalendarUnit::year, 5'000'000, start));
+  EXPECT_EQ(farYears.year, std::nullopt);
+  EXPECT_EQ(farYears.day, std::nullopt);
+}
+
 TEST_F(NSCalendarTest, DifferenceBetweenDatesLargestUnitFirst) {
   useZone("Europe/Berlin");
   const NSCalendar calendar = NSCalendar::currentCalendar();
