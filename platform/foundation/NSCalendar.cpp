@@ -285,6 +285,47 @@ std::optional<long> takeFixedDifference(icu::Calendar& calendar, double unitMill
   return U_SUCCESS(status) ? std::optional<long>(amount) : std::nullopt;
 }
 
+// The length of a day or a week, units that ICU adds keeping the wall time.
+std::optional<double> nominalMillisOf(UCalendarDateFields field) {
+  if (field == UCAL_DATE) return kMillisecondsPerDay;
+  if (field == UCAL_WEEK_OF_YEAR) return 7 * kMillisecondsPerDay;
+  return std::nullopt;
+}
+
+// The time `count` units of `field` after `start`; absent when ICU fails or it is out of range.
+std::optional<UDate> timeAfter(icu::Calendar& calendar, UCalendarDateFields field, UDate start,
+                               long count) {
+  if (!fitsInt32(count)) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  calendar.setTime(start, status);
+  calendar.add(field, static_cast<std::int32_t>(count), status);
+  return U_SUCCESS(status) ? millisOf(calendar) : std::nullopt;
+}
+
+// Whole days or weeks from `start` towards `target`: estimated from the times, then settled with
+// ICU's addition (a day lasts 23 to 25 hours across a clock change). ICU's own search fails on
+// counts past 2^30 in some zones. Absent past 32 bits; the calendar moves on by the count.
+std::optional<long> takeDayBasedDifference(icu::Calendar& calendar, UCalendarDateFields field,
+                                           double unitMillis, UDate start, UDate target) {
+  constexpr int kMaxCorrections = 4;  // clock changes shift the estimate by a unit at most
+  const long direction = target < start ? -1 : 1;
+  const auto isBeyond = [&](UDate time) { return (time - target) * direction > 0; };
+  long count = static_cast<long>(std::trunc((target - start) / unitMillis));
+  for (int attempt = 0; attempt < kMaxCorrections; ++attempt) {
+    const auto next = timeAfter(calendar, field, start, count + direction);
+    if (next && !isBeyond(*next)) {
+      count += direction;
+      continue;
+    }
+    // A step that leaves the calendar's range lies beyond `target`, which is inside it.
+    const auto reached = timeAfter(calendar, field, start, count);
+    if (!reached) return std::nullopt;
+    if (!isBeyond(*reached)) return count;
+    count -= direction;
+  }
+  return std::nullopt;
+}
+
 // Whole `step` units from the calendar's time towards `target`; the calendar moves on by them.
 // Absent when ICU cannot count them: more than 32 bits hold, or its search ran into overflowed
 // arithmetic (the calendar is then left where the search stopped).
@@ -294,6 +335,9 @@ std::optional<long> takeDifference(icu::Calendar& calendar, const DifferenceStep
   if (!start) return std::nullopt;
   if (const auto unitMillis = fixedMillisOf(step.field)) {
     return takeFixedDifference(calendar, *unitMillis, *start, target);
+  }
+  if (const auto unitMillis = nominalMillisOf(step.field)) {
+    return takeDayBasedDifference(calendar, step.field, *unitMillis, *start, target);
   }
   UErrorCode status = U_ZERO_ERROR;
   std::int32_t amount = calendar.fieldDifference(target, step.field, status);

@@ -91,10 +91,11 @@ class NSCalendar {
   // The difference from `from` to `to` in the given units, the largest taken first (era, year,
   // quarter, month, week of year or of month, day, hour, minute, second, nanosecond); what no
   // allowed unit can hold is dropped. Other units stay absent. Hours, minutes and seconds are
-  // counted exactly from the two times; larger units by ICU, which cannot count past 32 bits and
-  // may fail on years or months across more than about 4 million years: such a unit stays absent,
-  // and so do all smaller ones, rather than taking a wrong or saturated value. Everything but
-  // calendar and timeZone is absent when either date is outside the calendar's range.
+  // counted exactly from the two times, days and weeks from the times settled by the calendar's
+  // arithmetic (up to 32 bits), larger units by ICU, which may fail on years or months across
+  // more than about 4 million years. A unit that cannot be counted stays absent, and so do all
+  // smaller ones, rather than taking a wrong or saturated value. Everything but calendar and
+  // timeZone is absent when either date is outside the calendar's range.
   NSDateComponents components(NSCalendarUnit units, Date from, Date to) const;
   // The date the components name, in their own time zone or else this calendar's. Missing
   // components take their lowest values (year 1, January, day 1, 00:00:00); out-of-range values

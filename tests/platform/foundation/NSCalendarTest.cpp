@@ -196,8 +196,18 @@ TEST_F(NSCalendarTest, DatesAndDifferencesBeyondIcusCountsAreAbsentNotWrong) {
   EXPECT_EQ(calendar.components(NSCalendarUnit::second, start, start.dateByAddingTimeInterval(1e10))
                 .second,
             10'000'000'000L);
-  const Date twoBillionDaysOn = start.dateByAddingTimeInterval(1.728e14);
-  EXPECT_EQ(calendar.components(NSCalendarUnit::day, start, twoBillionDaysOn).day, 2'000'000'000L);
+  // Day counts up to 32 bits are exact, also where far-off dates keep a zone's local mean time.
+  for (const auto& [zone, days] : {std::pair{"UTC", 2'000'000'000L},
+                                   {"America/New_York", 2'000'000'000L},
+                                   {"America/New_York", -2'000'000'000L}}) {
+    NSCalendar zoned = calendar;
+    zoned.setTimeZone(*NSTimeZone::timeZoneWithName(zone));
+    const auto end = zoned.dateByAddingUnit(NSCalendarUnit::day, days, start);
+    ASSERT_TRUE(end) << zone << " " << days;
+    EXPECT_EQ(zoned.components(NSCalendarUnit::day, start, *end).day, days) << zone;
+    EXPECT_EQ(zoned.components(NSCalendarUnit::weekOfMonth, start, *end).weekOfMonth, days / 7)
+        << zone;
+  }
   // ICU cannot count five million years; the year and the units after it stay absent.
   const auto farYears =
       calendar.components(NSCalendarUnit::year | NSCalendarUnit::day, start,
