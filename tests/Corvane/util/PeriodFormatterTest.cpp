@@ -92,9 +92,14 @@ TEST_F(PeriodFormatterTest, TimeIntervalUsesFixedUnitLengths) {
     SKProductPeriodUnit unit;
     double seconds;
   } cases[] = {
-      {1, SKProductPeriodUnit::month, 2592000.0}, {3, SKProductPeriodUnit::day, 259200.0},
-      {1, SKProductPeriodUnit::year, 31536000.0}, {2, SKProductPeriodUnit::week, 1209600.0},
-      {0, SKProductPeriodUnit::year, 0.0},        {1, static_cast<SKProductPeriodUnit>(4), 0.0},
+      {1, SKProductPeriodUnit::month, 2592000.0},
+      {3, SKProductPeriodUnit::day, 259200.0},
+      {1, SKProductPeriodUnit::year, 31536000.0},
+      {2, SKProductPeriodUnit::week, 1209600.0},
+      {0, SKProductPeriodUnit::year, 0.0},
+      {1, static_cast<SKProductPeriodUnit>(4), 0.0},
+      // Fixed lengths need no calendar, so periods past its range keep their length.
+      {100'000'000, SKProductPeriodUnit::month, 2.592e14},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(toTimeInterval(*SKProductSubscriptionPeriod::make(c.count, c.unit)), c.seconds)
@@ -106,6 +111,40 @@ TEST_F(PeriodFormatterTest, CountsBeyondTheCalendarAreAbsent) {
   const auto huge = SKProductSubscriptionPeriod::make(1UL << 63, SKProductPeriodUnit::year);
   EXPECT_EQ(localizedPeriod(*huge, Style::full), std::nullopt);
   EXPECT_EQ(PeriodFormatter::format(NSCalendarUnit::year, 1L << 40, Style::full), std::nullopt);
+
+  // Periods reaching past the calendar's range (about 5.8 million years) cannot be laid out;
+  // those inside it still count every day.
+  const struct {
+    NSCalendarUnit unit;
+    long count;
+    std::optional<std::string> text;
+  } counts[] = {
+      {NSCalendarUnit::month, 100'000'000, std::nullopt},
+      {NSCalendarUnit::year, 10'000'000, std::nullopt},
+      {NSCalendarUnit::year, -10'000'000, std::nullopt},
+      {NSCalendarUnit::weekOfMonth, 1'000'000'000, std::nullopt},
+      {NSCalendarUnit::weekOfMonth, 300'000'000, "2,100,000,000 days"},
+      {NSCalendarUnit::day, -2'000'000'000, "-2,000,000,000 days"},
+  };
+  for (const auto& c : counts) {
+    EXPECT_EQ(PeriodFormatter::format(c.unit, c.count, Style::full), c.text)
+        << static_cast<unsigned long>(c.unit) << " x" << c.count;
+  }
+  const struct {
+    unsigned long count;
+    SKProductPeriodUnit unit;
+    std::optional<std::string> text;
+  } periods[] = {
+      {100'000'000, SKProductPeriodUnit::month, std::nullopt},
+      {10'000'000, SKProductPeriodUnit::year, std::nullopt},
+      {1'000'000'000, SKProductPeriodUnit::week, std::nullopt},
+      {300'000'000, SKProductPeriodUnit::week, "2,100,000,000 days"},
+  };
+  for (const auto& c : periods) {
+    const auto period = SKProductSubscriptionPeriod::make(c.count, c.unit);
+    EXPECT_EQ(localizedPeriod(*period, Style::full), c.text)
+        << c.count << " x unit " << static_cast<unsigned long>(c.unit);
+  }
 }
 
 }  // namespace
