@@ -364,6 +364,21 @@ bool allFit(const NSDateComponents& c) {
   return true;
 }
 
+// Whether the years the components span together (carries included) stay short of where ICU's
+// day numbers overflow 32 bits, about 5.87 million years out; past it ICU gives wrong dates that
+// can land back inside the calendar's range. Counted generously: 12 months or 52 weeks a year.
+bool staysWithinIcuDayNumbers(const NSDateComponents& c) {
+  constexpr double kYearLimit = 5'850'000;
+  const auto years = [](const std::optional<long>& value, double perYear) {
+    return value ? std::abs(static_cast<double>(*value)) / perYear : 0.0;
+  };
+  const double span = years(c.year, 1) + years(c.yearForWeekOfYear, 1) + years(c.month, 12) +
+                      years(c.weekOfYear, 52) + years(c.weekOfMonth, 52) +
+                      years(c.weekdayOrdinal, 52) + years(c.day, 365) + years(c.hour, 8760) +
+                      years(c.minute, 525600) + years(c.second, 31536000);
+  return span < kYearLimit;
+}
+
 // Sets the fields of a date from components: the day-based ones first, so that week-based fields
 // set later win ICU's resolution when both are given.
 void setDateFields(icu::Calendar& calendar, const NSDateComponents& c) {
@@ -482,7 +497,7 @@ NSDateComponents NSCalendar::components(NSCalendarUnit units, Date from, Date to
 }
 
 std::optional<Date> NSCalendar::dateFromComponents(const NSDateComponents& components) const {
-  if (!allFit(components)) return std::nullopt;
+  if (!allFit(components) || !staysWithinIcuDayNumbers(components)) return std::nullopt;
   const auto icu = makeIcuCalendar(identifier_, components.timeZone.value_or(timeZone_), locale_);
   if (!icu) return std::nullopt;
   icu->clear();

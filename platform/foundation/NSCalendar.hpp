@@ -99,8 +99,9 @@ class NSCalendar {
   NSDateComponents components(NSCalendarUnit units, Date from, Date to) const;
   // The date the components name, in their own time zone or else this calendar's. Missing
   // components take their lowest values (year 1, January, day 1, 00:00:00); out-of-range values
-  // carry over (month 13 is January of the next year). Absent when a value does not fit ICU or
-  // the date is outside the calendar's range.
+  // carry over (month 13 is January of the next year). Absent when a value does not fit ICU, when
+  // the values together span more than 5.85 million years (12 months, 52 weeks, 365 days to the
+  // year), past which ICU's day numbers overflow, or when the date is outside the calendar's range.
   std::optional<Date> dateFromComponents(const NSDateComponents& components) const;
   // `date` with each present component added, largest first, each in one calendar step (adding a
   // day keeps the wall time across a daylight-saving change; seconds are exact). With

@@ -122,6 +122,24 @@ TEST_F(NSCalendarTest, DateFromComponentsFillsLowestValuesAndCarries) {
   EXPECT_EQ(calendar.dateFromComponents(monthOnly), utc(2025, 1, 1));
   monthOnly.year = 1L << 40;
   EXPECT_EQ(calendar.dateFromComponents(monthOnly), std::nullopt);
+  // Values that would carry past the calendar's range give no date rather than an overflowed one.
+  NSDateComponents huge;
+  for (const auto& [unit, value] : {std::pair{NSCalendarUnit::year, 5'900'000L},
+                                    {NSCalendarUnit::year, 10'000'000L},
+                                    {NSCalendarUnit::year, 100'000'000L},
+                                    {NSCalendarUnit::month, 100'000'000L},
+                                    {NSCalendarUnit::day, 2'147'483'647L}}) {
+    NSDateComponents c;
+    c.setValue(value, unit);
+    EXPECT_EQ(calendar.dateFromComponents(c), std::nullopt)
+        << static_cast<unsigned long>(unit) << " " << value;
+  }
+  huge.year = 5'800'000;
+  huge.month = 6;
+  const auto far = calendar.dateFromComponents(huge);
+  ASSERT_TRUE(far);
+  EXPECT_EQ(calendar.component(NSCalendarUnit::year, *far), 5'800'000);
+  EXPECT_EQ(calendar.component(NSCalendarUnit::month, *far), 6);
 }
 
 TEST_F(NSCalendarTest, AddingComponents) {
