@@ -2,14 +2,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/foundation/Clock.hpp"
 
 namespace platform {
 
+namespace {
+
+// `base + interval`, but never `base` itself: at a large enough time a tiny interval is lost to
+// rounding, and a timer that never moves forward would fire without end.
+double laterBy(double base, double interval) {
+  const double later = base + interval;
+  return later > base ? later : std::nextafter(base, std::numeric_limits<double>::infinity());
+}
+
+}  // namespace
+
 NSTimer::NSTimer(double interval, bool repeats, Block block)
-    : interval_(std::max(interval, kMinimumInterval)), repeats_(repeats), block_(std::move(block)) {
-  fireDate_ = Clock::current()->now() + interval_;
+    : interval_(interval >= kMinimumInterval ? interval : kMinimumInterval),
+      repeats_(repeats),
+      block_(std::move(block)) {
+  fireDate_ = laterBy(Clock::current()->now(), interval_);
 }
 
 std::shared_ptr<NSTimer> NSTimer::timerWithTimeInterval(double interval, bool repeats,
@@ -32,11 +46,18 @@ Date NSTimer::fireDate() const {
 void NSTimer::scheduleOn(RunLoop& loop) {
   if (!isValid()) return;
   std::lock_guard lock(mutex_);
-  if (loop_ != nullptr && pending_ != 0) loop_->cancel(pending_);
-  loop_ = &loop;
+  if (auto previous = loop_.lock(); previous && pending_ != 0) previous->cancel(pending_);
+  loop_ = loop.weakSelf();
+  queueNextFiring();
+}
+
+void NSTimer::queueNextFiring() {
+  pending_ = 0;
+  auto loop = loop_.lock();
+  if (!loop) return;
   // The loop's task holds the timer strongly: that is what keeps a scheduled timer alive.
   auto self = sharedAs<NSTimer>();
-  pending_ = loop.performAt(fireDate_, [self] { self->fireFromLoop(); });
+  pending_ = loop->performAt(fireDate_, [self] { self->fireFromLoop(); });
 }
 
 void NSTimer::fireFromLoop() {
@@ -50,15 +71,16 @@ void NSTimer::fireFromLoop() {
     invalidate();
     return;
   }
-  if (!isValid()) return;  // the block invalidated it
   std::lock_guard lock(mutex_);
+  // Checked under the lock: an invalidate() from another thread either sees the next firing
+  // queued (and cancels it) or has already cleared the flag here.
+  if (!isValid()) return;
   const double now = Clock::current()->now();
   // Keep the original cadence; skip firings that the loop missed while it was busy.
   const double behind = now - fireDate_;
   const double steps = behind >= 0 ? std::floor(behind / interval_) + 1 : 1;
-  fireDate_ += steps * interval_;
-  auto self = sharedAs<NSTimer>();
-  if (loop_ != nullptr) pending_ = loop_->performAt(fireDate_, [self] { self->fireFromLoop(); });
+  fireDate_ = std::max(laterBy(fireDate_, steps * interval_), laterBy(now, 0));
+  queueNextFiring();
 }
 
 void NSTimer::fire() {
@@ -79,15 +101,15 @@ void NSTimer::runBlock() {
 
 void NSTimer::invalidate() {
   if (!valid_.exchange(false)) return;
-  RunLoop* loop = nullptr;
+  std::shared_ptr<RunLoop> loop;
   RunLoop::TaskId pending = 0;
   {
     std::lock_guard lock(mutex_);
-    loop = loop_;
+    loop = loop_.lock();
     pending = pending_;
     pending_ = 0;
   }
-  if (loop != nullptr && pending != 0) loop->cancel(pending);
+  if (loop && pending != 0) loop->cancel(pending);
   // The block may hold the timer's owner; drop it so that no cycle outlives the timer.
   std::lock_guard lock(mutex_);
   block_ = nullptr;

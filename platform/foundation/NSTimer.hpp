@@ -14,12 +14,15 @@ namespace platform {
 // A one-shot or repeating timer on a run loop. A scheduled timer fires on the thread of the loop
 // it was added to, at its fire date by the installed clock. A repeating timer keeps its original
 // schedule (fire date + k * interval); when the loop was late, the missed firings are skipped and
-// it fires once. The loop keeps a valid timer alive until it is invalidated (or, one-shot, fired).
+// it fires once. Each fire date is strictly later than the one before, even where the clock's
+// reading is so large that adding the interval would not change it. The loop keeps a valid timer
+// alive until it is invalidated (or, one-shot, fired); a timer that outlives its loop (the loop of
+// a thread that has ended) stays safe to invalidate.
 class NSTimer : public NSObject {
  public:
   using Block = std::function<void(NSTimer&)>;
 
-  // Intervals below this are raised to it, as the platform does.
+  // Intervals below this (or not a number) are raised to it, as the platform does.
   static constexpr double kMinimumInterval = 0.0001;
 
   // A timer not yet on any loop; add it with RunLoop::addTimer.
@@ -45,6 +48,8 @@ class NSTimer : public NSObject {
 
   // Puts the next firing on `loop`.
   void scheduleOn(RunLoop& loop);
+  // Queues the firing at fireDate_ on loop_, if that loop still exists. Under mutex_.
+  void queueNextFiring();
   void fireFromLoop();
   void runBlock();
 
@@ -54,7 +59,7 @@ class NSTimer : public NSObject {
   std::atomic<bool> valid_{true};
 
   mutable std::mutex mutex_;
-  RunLoop* loop_ = nullptr;
+  std::weak_ptr<RunLoop> loop_;
   RunLoop::TaskId pending_ = 0;
   double fireDate_ = 0;
 };

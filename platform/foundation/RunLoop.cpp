@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -20,18 +21,24 @@ double clockNow() { return Clock::current()->now(); }
 }  // namespace
 
 struct RunLoopAccess {
-  static RunLoop* make() { return new RunLoop(); }
+  static std::shared_ptr<RunLoop> make() {
+    std::shared_ptr<RunLoop> loop(new RunLoop());
+    loop->self_ = loop;
+    return loop;
+  }
 };
 
 RunLoop& RunLoop::main() {
   // Never destroyed: tasks may still be queued from other threads while the process exits.
-  static RunLoop* const loop = RunLoopAccess::make();
-  return *loop;
+  static const std::shared_ptr<RunLoop>* const loop =
+      new std::shared_ptr<RunLoop>(RunLoopAccess::make());
+  return **loop;
 }
 
 RunLoop& RunLoop::current() {
   if (isMainThread()) return main();
-  thread_local std::unique_ptr<RunLoop> loop(RunLoopAccess::make());
+  // Ends with the thread; timers reach it only through weakSelf().
+  thread_local const std::shared_ptr<RunLoop> loop = RunLoopAccess::make();
   return *loop;
 }
 
@@ -46,6 +53,8 @@ void RunLoop::perform(Task task) {
 }
 
 RunLoop::TaskId RunLoop::performAt(double deadline, Task task) {
+  // NaN would break the ordering of timed_ (it compares neither before nor after anything).
+  if (std::isnan(deadline)) deadline = std::numeric_limits<double>::infinity();
   TaskId id;
   {
     std::lock_guard lock(mutex_);
@@ -99,13 +108,14 @@ std::size_t RunLoop::runUntilIdle() {
 }
 
 std::size_t RunLoop::advanceBy(double seconds) {
+  const double amount = seconds > 0 && std::isfinite(seconds) ? seconds : 0;
   auto manual = std::dynamic_pointer_cast<ManualClock>(Clock::current());
   if (!manual) {
     const std::size_t before = runUntilIdle();
-    runUntil(clockNow() + seconds);
+    runUntil(clockNow() + amount);
     return before;
   }
-  const double target = manual->now() + (seconds > 0 ? seconds : 0);
+  const double target = manual->now() + amount;
   std::size_t count = runUntilIdle();
   for (;;) {
     const auto next = nextDeadline();

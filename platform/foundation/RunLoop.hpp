@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -51,6 +52,7 @@ class RunLoop {
   // Queues `task` to run on this loop's thread the next time the loop runs. Any thread.
   void perform(Task task);
   // Queues `task` to run once the clock reaches `deadline` (seconds since 1970). Any thread.
+  // A deadline that is not a number is never reached (the task waits like one at infinity).
   TaskId performAt(double deadline, Task task);
   // Removes a timed task that has not run yet; false when it already ran or was never queued.
   bool cancel(TaskId id);
@@ -64,7 +66,8 @@ class RunLoop {
   // left. Returns how many ran.
   std::size_t runUntilIdle();
   // Advances a ManualClock by `seconds`, firing every timed task that falls due on the way at its
-  // own deadline; then runs until idle. Under the system clock it waits that long instead.
+  // own deadline; then runs until idle. Under the system clock it waits that long instead. An
+  // amount that is negative, infinite or not a number advances nothing and only runs until idle.
   std::size_t advanceBy(double seconds);
   // Runs until the clock reaches `deadline` or stop() is called, waiting for work meanwhile.
   void runUntil(double deadline);
@@ -81,6 +84,11 @@ class RunLoop {
  private:
   RunLoop() = default;
   friend struct RunLoopAccess;
+  friend class NSTimer;
+
+  // A weak handle on this loop: a thread's loop ends with its thread, and a timer that outlives
+  // it must then see it gone instead of touching freed memory.
+  std::weak_ptr<RunLoop> weakSelf() const { return self_; }
 
   // Takes the next task that may run now, if any.
   std::optional<Task> takeRunnable(double now);
@@ -94,6 +102,7 @@ class RunLoop {
   std::unordered_map<TaskId, double> deadlines_;
   TaskId nextId_ = 1;
   bool stopRequested_ = false;
+  std::weak_ptr<RunLoop> self_;
 };
 
 }  // namespace platform

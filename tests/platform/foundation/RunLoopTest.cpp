@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -111,6 +112,52 @@ TEST_F(RunLoopTest, WorkQueuedFromOtherThreadsRunsOnTheMainThread) {
   for (auto& t : threads) t.join();
   loop.runUntilIdle();
   EXPECT_EQ(onMain.load(), 800);
+}
+
+TEST_F(RunLoopTest, DeadlineThatIsNotANumberNeverRunsAndBlocksNothing) {
+  std::vector<int> fired;
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + NAN, [&] { fired.push_back(0); });
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + 1.0, [&] { fired.push_back(1); });
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + 2.0, [&] { fired.push_back(2); });
+  loop.advanceBy(1.5);
+  EXPECT_EQ(fired, (std::vector<int>{1}));
+  loop.advanceBy(NAN);
+  loop.advanceBy(1.0);
+  EXPECT_EQ(fired, (std::vector<int>{1, 2}));
+  EXPECT_EQ(loop.nextDeadline(), INFINITY);
+}
+
+TEST(RunLoopTimerLimits, TinyOrNaNIntervalsAlwaysMoveForward) {
+  // At 1e13 seconds the clock's resolution is coarser than the minimum interval.
+  for (const double start : {1000.0, 1e13}) {
+    for (const double interval : {0.0, -1.0, 1e-9, double(NAN)}) {
+      ScopedManualClock time{start};
+      int fired = 0;
+      auto timer = NSTimer::scheduledTimerWithTimeInterval(interval, true, [&](NSTimer& t) {
+        if (++fired > 1000) t.invalidate();  // a timer stuck at one instant would get here
+      });
+      EXPECT_EQ(timer->timeInterval(), NSTimer::kMinimumInterval);
+      EXPECT_GT(timer->fireDate().timeIntervalSince1970(), start);
+      RunLoop::main().runUntilIdle();
+      EXPECT_EQ(fired, 0) << start << " " << interval;
+      RunLoop::main().advanceBy(0.01);
+      EXPECT_GE(fired, 1);
+      EXPECT_LE(fired, 100) << start << " " << interval;
+      timer->invalidate();
+      RunLoop::main().runUntilIdle();
+    }
+  }
+}
+
+TEST(RunLoopTimerLimits, TimerOutlivingItsThreadsLoopCanBeInvalidated) {
+  ScopedManualClock time{1000.0};
+  std::shared_ptr<NSTimer> timer;
+  std::thread([&] {
+    timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [](NSTimer&) {});
+  }).join();
+  ASSERT_TRUE(timer);
+  timer->invalidate();  // the thread's loop is gone: nothing left to cancel
+  EXPECT_FALSE(timer->isValid());
 }
 
 TEST(RunLoopRealTime, RunUntilWaitsOnTheSystemClock) {
