@@ -104,7 +104,8 @@ class Parser {
     std::string out;
     while (!atEnd()) {
       const unsigned char c = static_cast<unsigned char>(peek());
-      if (!(std::isalnum(c) || c == '_' || c == '.' || c == '$' || c == ':' || c == '/' || c == '-'))
+      if (!(std::isalnum(c) || c == '_' || c == '.' || c == '$' || c == ':' || c == '/' ||
+            c == '-'))
         break;
       out += static_cast<char>(c);
       ++pos_;
@@ -126,29 +127,61 @@ class Parser {
       if (atEnd()) return std::nullopt;
       const char e = text_[pos_++];
       switch (e) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case '0': out += '\0'; break;
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case '0':
+          out += '\0';
+          break;
         case 'U':
         case 'u': {
-          char32_t c32 = 0;
-          int digits = 0;
-          while (digits < 4 && !atEnd() && std::isxdigit(static_cast<unsigned char>(peek()))) {
-            const char h = text_[pos_++];
-            c32 = c32 * 16 + static_cast<char32_t>(std::isdigit(static_cast<unsigned char>(h))
-                                                       ? h - '0'
-                                                       : (std::tolower(h) - 'a' + 10));
-            ++digits;
-          }
-          if (digits == 0) return std::nullopt;
-          appendUtf8(out, c32);
+          const auto unit = hexUnit();
+          if (!unit) return std::nullopt;
+          appendUtf8(out, scalarFrom(*unit));
           break;
         }
-        default: out += e; break;  // \" \\ \' and any other escaped character stand for themselves
+        default:
+          out += e;
+          break;  // \" \\ \' and any other escaped character stand for themselves
       }
     }
     return std::nullopt;  // unterminated string
+  }
+
+  // Up to four hexadecimal digits after \u; absent when there is none.
+  std::optional<char32_t> hexUnit() {
+    char32_t value = 0;
+    int digits = 0;
+    while (digits < 4 && !atEnd() && std::isxdigit(static_cast<unsigned char>(peek()))) {
+      const char h = text_[pos_++];
+      value = value * 16 + static_cast<char32_t>(std::isdigit(static_cast<unsigned char>(h))
+                                                     ? h - '0'
+                                                     : (std::tolower(h) - 'a' + 10));
+      ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    return value;
+  }
+
+  // A \u escape names a UTF-16 unit: a high surrogate joins a following \u low surrogate into
+  // one scalar; a surrogate without its partner becomes U+FFFD, never an invalid UTF-8 sequence.
+  char32_t scalarFrom(char32_t unit) {
+    if (unit >= 0xDC00 && unit < 0xE000) return 0xFFFD;
+    if (unit < 0xD800 || unit >= 0xDC00) return unit;
+    const std::size_t mark = pos_;
+    if (text_.substr(pos_, 2) == "\\U" || text_.substr(pos_, 2) == "\\u") {
+      pos_ += 2;
+      if (const auto low = hexUnit(); low && *low >= 0xDC00 && *low < 0xE000)
+        return 0x10000 + ((unit - 0xD800) << 10) + (*low - 0xDC00);
+    }
+    pos_ = mark;  // not a low surrogate: that escape is read on its own
+    return 0xFFFD;
   }
 
   std::string_view text_;

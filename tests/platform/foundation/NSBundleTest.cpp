@@ -82,6 +82,22 @@ TEST(StringsTable, ParsesTheClassicFormAndRefusesBrokenText) {
   const Data utf16{0xFF, 0xFE, '"', 0, 'k', 0, '"', 0, '=', 0, '"', 0, 'v', 0, '"', 0, ';', 0};
   EXPECT_EQ(parseStringsTable(utf16)->at("k"), "v");
 
+  // \U escapes name UTF-16 units: a surrogate pair is one scalar, a lone half U+FFFD.
+  const std::vector<std::pair<std::string, std::string>> escapes = {
+      {"\\U00C9", "\xC3\x89"},
+      {"\\UD83D\\UDE00", "\xF0\x9F\x98\x80"},
+      {"\\ud83d\\ude00!", "\xF0\x9F\x98\x80!"},
+      {"\\UD83Dx", "\xEF\xBF\xBDx"},
+      {"\\UDE00", "\xEF\xBF\xBD"},
+      {"\\UD83D\\U0041",
+       "\xEF\xBF\xBD"
+       "A"},
+  };
+  for (const auto& [escaped, expected] : escapes)
+    EXPECT_EQ(parseStringsTable(Data::fromString("\"k\" = \"" + escaped + "\";"))->at("k"),
+              expected)
+        << escaped;
+
   for (const char* broken :
        {"\"a\" = \"b\"", "\"a\" = \"b;", "\"a\" \"b\";", "/* open", "= \"b\";"})
     EXPECT_FALSE(parseStringsTable(Data::fromString(broken))) << broken;
