@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 namespace platform {
 
@@ -13,8 +14,17 @@ bool isUnreserved(unsigned char c) {
 
 bool isSubDelimiter(unsigned char c) {
   switch (c) {
-    case '!': case '$': case '&': case '\'': case '(': case ')':
-    case '*': case '+': case ',': case ';': case '=':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
       return true;
     default:
       return false;
@@ -42,9 +52,11 @@ std::string percentDecode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
         std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      out += static_cast<char>(std::strtol(std::string(text.substr(i + 1, 2)).c_str(), nullptr, 16));
+      out +=
+          static_cast<char>(std::strtol(std::string(text.substr(i + 1, 2)).c_str(), nullptr, 16));
       i += 2;
     } else {
       out += text[i];
@@ -68,8 +80,11 @@ void splitAuthority(std::string_view authority, std::string_view& host, std::str
   if (!authority.empty() && authority.front() == '[') {
     const auto close = authority.find(']');
     host = authority.substr(0, close == std::string_view::npos ? authority.size() : close + 1);
-    const auto rest = close == std::string_view::npos ? std::string_view{} : authority.substr(close + 1);
+    const auto rest =
+        close == std::string_view::npos ? std::string_view{} : authority.substr(close + 1);
     if (!rest.empty() && rest.front() == ':') port = rest.substr(1);
+    // Anything else after the literal is no port: keep it in the host, which is then invalid.
+    if (!rest.empty() && rest.front() != ':') host = authority;
     return;
   }
   const auto colon = authority.rfind(':');
@@ -108,7 +123,16 @@ std::optional<URL> URL::URLWithString(std::string_view text) {
 
 URL URL::fileURLWithPath(std::string_view path) {
   std::string encoded = "file://";
-  for (unsigned char c : path) {
+  // A relative path is taken from the current directory; written as is after "file://" its first
+  // component would read as a host name and drop out of the path.
+  std::string absolute(path);
+  if (!absolute.starts_with('/')) {
+    std::error_code error;
+    auto base = std::filesystem::current_path(error);
+    if (error) base = "/";
+    absolute = (base / absolute).string();
+  }
+  for (unsigned char c : absolute) {
     if (isUnreserved(c) || c == '/' || isSubDelimiter(c) || c == ':' || c == '@') {
       encoded += static_cast<char>(c);
     } else {

@@ -14,7 +14,8 @@ class URL {
  public:
   // Absent when `text` is not a valid address.
   static std::optional<URL> URLWithString(std::string_view text);
-  // A file address for an absolute or relative file-system path (percent-encoded as needed).
+  // A file address for a file-system path (percent-encoded as needed); a relative path is taken
+  // from the current directory.
   static URL fileURLWithPath(std::string_view path);
 
   const std::string& absoluteString() const { return text_; }
