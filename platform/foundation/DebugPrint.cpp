@@ -9,9 +9,10 @@ namespace platform {
 
 namespace {
 
+// Always two upper-case hexadecimal digits, as the platform writes them: "\u{01}", "\u{1B}".
 void appendEscapedControl(std::string& out, unsigned value) {
   char hex[16];
-  std::snprintf(hex, sizeof hex, "\\u{%X}", value);
+  std::snprintf(hex, sizeof hex, "\\u{%02X}", value);
   out += hex;
 }
 

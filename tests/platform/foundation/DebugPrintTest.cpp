@@ -14,6 +14,10 @@ TEST(DebugPrint, QuotesAndEscapes) {
       {"it's\t\\", "\"it\\'s\\t\\\\\""},
       {std::string("a\0b", 3), "\"a\\0b\""},
       {"\x1b[0m", "\"\\u{1B}[0m\""},
+      {"\x01\x7f", "\"\\u{01}\\u{7F}\""},
+      {"\xC2\x9B"
+       "2J",
+       "\"\\u{9B}2J\""},
       {"caf\xC3\xA9 \xF0\x9F\x91\x8B", "\"caf\xC3\xA9 \xF0\x9F\x91\x8B\""},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(debugDescription(text), expected);
