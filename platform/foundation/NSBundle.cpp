@@ -37,8 +37,16 @@ std::string executableDirectory() {
 std::optional<Data> readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
   return Data(std::move(bytes));
+}
+
+// A single file or folder name: what a localisation or table name must be to stay inside the
+// bundle (the locale and the development region come from settings and Info.plist).
+bool isPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
 }
 
 bool isRegularFile(const fs::path& path) {
@@ -144,7 +152,8 @@ std::vector<std::string> NSBundle::localizationSearchOrder() const {
   order.push_back("Base");
   std::vector<std::string> unique;
   for (auto& item : order)
-    if (std::find(unique.begin(), unique.end(), item) == unique.end()) unique.push_back(item);
+    if (isPlainName(item) && std::find(unique.begin(), unique.end(), item) == unique.end())
+      unique.push_back(item);
   return unique;
 }
 
@@ -166,6 +175,7 @@ std::string NSBundle::localizedStringForKey(const std::string& key,
                                             const std::optional<std::string>& value,
                                             const std::optional<std::string>& table) const {
   const std::string tableName = table && !table->empty() ? *table : "Localizable";
+  if (!isPlainName(tableName)) return value && !value->empty() ? *value : key;
   for (const auto& localization : localizationSearchOrder()) {
     const StringsTable* strings = stringsTable(localization, tableName);
     if (strings == nullptr) continue;

@@ -41,8 +41,9 @@ class NSBundle : public NSObject {
 
   // The translation of `key` in "<table>.strings" (default table "Localizable") of the first
   // localisation that has the table, in the order: current locale, its language, the bundle's
-  // development region, "en", "Base". Without an entry: `value` when given and not empty,
-  // else the key itself.
+  // development region, "en", "Base" (a name that is not a plain folder name, such as "../x",
+  // is skipped, so no lookup leaves the bundle). Without an entry: `value` when given and not
+  // empty, else the key itself.
   std::string localizedStringForKey(const std::string& key,
                                     const std::optional<std::string>& value = std::nullopt,
                                     const std::optional<std::string>& table = std::nullopt) const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/foundation/NSLocale.hpp"
 #include "platform/foundation/StringsTable.hpp"
 #include "tests/support/TemporaryBundle.hpp"
@@ -66,6 +68,25 @@ TEST_F(NSBundleTest, LocalisedStringsFollowTheCurrentLocaleThenFallBackToTheKey)
   EXPECT_EQ(main->localizedStringForKey("Reviews"), "Reviews") << "the key, not another language";
   NSLocale::setCurrentLocale("de_DE");
   EXPECT_EQ(main->localizedStringForKey("Write Review"), "Write a Review") << "falls back to en";
+}
+
+TEST_F(NSBundleTest, LocalisationAndTableNamesNeverLeaveTheBundle) {
+  TemporaryBundle outside{{}};
+  outside.writeStrings("en", "\"Reviews\" = \"from outside\";");
+  const std::string escape =
+      "../" + std::filesystem::path(outside.bundlePath()).filename().string() + "/en";
+  auto inside = NSBundle::bundleWithPath(bundle.bundlePath());
+  ASSERT_TRUE(inside);
+
+  NSLocale::setCurrentLocale(escape);
+  EXPECT_EQ(inside->localizedStringForKey("Reviews"), "Reviews");
+  NSLocale::setCurrentLocale("");
+  bundle.writeInfo({{"CFBundleDevelopmentRegion", escape}});
+  EXPECT_EQ(inside->localizedStringForKey("Reviews"), "Reviews");
+  bundle.writeStrings("en", "\"Other\" = \"inside\";");  // a folder for ".." to climb out of
+  EXPECT_EQ(
+      inside->localizedStringForKey("Reviews", std::nullopt, "../" + escape + ".lproj/Localizable"),
+      "Reviews");
 }
 
 TEST(StringsTable, ParsesTheClassicFormAndRefusesBrokenText) {
