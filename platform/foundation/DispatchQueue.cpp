@@ -15,6 +15,7 @@ DispatchQueue& DispatchQueue::main() {
 void DispatchQueue::async(std::function<void()> block) { loop_.perform(std::move(block)); }
 
 void DispatchQueue::async(const std::shared_ptr<DispatchWorkItem>& item) {
+  if (!item) return;
   loop_.perform([item] { item->perform(); });
 }
 
@@ -24,6 +25,7 @@ void DispatchQueue::asyncAfter(DispatchTime deadline, std::function<void()> bloc
 
 void DispatchQueue::asyncAfter(DispatchTime deadline,
                                const std::shared_ptr<DispatchWorkItem>& item) {
+  if (!item) return;
   loop_.performAt(deadline.secondsSince1970, [item] { item->perform(); });
 }
 

@@ -30,7 +30,8 @@ class DispatchQueue {
   // Queues `block` to run later on the queue's thread, even when called from that thread.
   void async(std::function<void()> block);
   void async(const std::shared_ptr<DispatchWorkItem>& item);
-  // Queues work to run once `deadline` is reached. A cancelled work item is skipped.
+  // Queues work to run once `deadline` is reached. A cancelled work item is skipped; a null one
+  // (or an empty block) queues nothing that could run.
   void asyncAfter(DispatchTime deadline, std::function<void()> block);
   void asyncAfter(DispatchTime deadline, const std::shared_ptr<DispatchWorkItem>& item);
 

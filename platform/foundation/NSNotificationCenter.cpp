@@ -77,7 +77,7 @@ void NSNotificationCenter::postNotification(const NSNotification& notification) 
 
 void NSNotificationCenter::deliver(const std::shared_ptr<Observer>& observer,
                                    const NSNotification& notification) {
-  if (observer->removed) return;
+  if (observer->removed || !observer->block) return;
   if (!observer->queue || observer->queue->isCurrent()) {
     observer->block(notification);
     return;

@@ -101,7 +101,7 @@ std::optional<RunLoop::Task> RunLoop::takeRunnable(double now) {
 std::size_t RunLoop::runUntilIdle() {
   std::size_t count = 0;
   while (auto task = takeRunnable(clockNow())) {
-    (*task)();
+    if (*task) (*task)();  // an empty task is a no-op, not an exception out of the loop
     ++count;
   }
   return count;

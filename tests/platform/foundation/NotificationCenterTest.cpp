@@ -47,6 +47,31 @@ TEST(NotificationCenter, UserInfoAndRemoval) {
   EXPECT_EQ(center->observerCount(), 0u);
 }
 
+TEST(NotificationCenter, ObserversMayPostAddAndRemoveDuringAPost) {
+  auto center = NSNotificationCenter::make();
+  std::vector<std::string> seen;
+  std::shared_ptr<NSObject> second;
+  center->addObserverForName(kPing, nullptr, nullptr, [&](const NSNotification&) {
+    seen.push_back("first");
+    center->removeObserver(second);  // removed before its turn: not called for this post
+    center->addObserverForName(kPing, nullptr, nullptr,
+                               [&](const NSNotification&) { seen.push_back("late"); });
+    center->postNotificationName(kPong);  // re-entering the centre does not deadlock
+  });
+  second = center->addObserverForName(kPing, nullptr, nullptr,
+                                      [&](const NSNotification&) { seen.push_back("second"); });
+  center->addObserverForName(kPong, nullptr, nullptr,
+                             [&](const NSNotification&) { seen.push_back("pong"); });
+  auto queued =
+      center->addObserverForName(kPing, nullptr, NSOperationQueue::mainQueue(),
+                                 [&](const NSNotification&) { seen.push_back("queued"); });
+  center->addObserverForName(kPing, nullptr, nullptr, {});  // an empty block is never called
+  std::thread([&] { center->postNotificationName(kPing); }).join();
+  center->removeObserver(queued);  // removed while its delivery waits on the main loop
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(seen, (std::vector<std::string>{"first", "pong"}));
+}
+
 TEST(NotificationCenter, MainQueueObserversRunOnTheMainThread) {
   auto center = NSNotificationCenter::make();
   int onMain = 0;
