@@ -47,13 +47,16 @@ void NSTimer::scheduleOn(RunLoop& loop) {
   if (!isValid()) return;
   std::lock_guard lock(mutex_);
   if (auto previous = loop_.lock(); previous && pending_ != 0) previous->cancel(pending_);
+  pending_ = 0;  // task ids belong to one loop: never cancel this one on another
   loop_ = loop.weakSelf();
   queueNextFiring();
 }
 
 void NSTimer::queueNextFiring() {
-  pending_ = 0;
   auto loop = loop_.lock();
+  // One firing queued at a time, even when the block added the timer to its loop again.
+  if (loop && pending_ != 0) loop->cancel(pending_);
+  pending_ = 0;
   if (!loop) return;
   // The loop's task holds the timer strongly: that is what keeps a scheduled timer alive.
   auto self = sharedAs<NSTimer>();

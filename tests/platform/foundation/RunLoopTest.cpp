@@ -127,6 +127,31 @@ TEST_F(RunLoopTest, DeadlineThatIsNotANumberNeverRunsAndBlocksNothing) {
   EXPECT_EQ(loop.nextDeadline(), INFINITY);
 }
 
+TEST_F(RunLoopTest, EmptyOrNullWorkIsANoOp) {
+  int after = 0;
+  DispatchQueue::main().async(std::function<void()>{});
+  DispatchQueue::main().async(std::shared_ptr<DispatchWorkItem>{});
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + 1.0, std::function<void()>{});
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + 1.0, std::shared_ptr<DispatchWorkItem>{});
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + 1.0, [&] { ++after; });
+  EXPECT_NO_THROW(loop.advanceBy(2.0));
+  EXPECT_EQ(after, 1);
+}
+
+TEST_F(RunLoopTest, TimerAddedAgainFromItsOwnBlockFiresOncePerInterval) {
+  std::vector<double> ticks;
+  std::weak_ptr<NSTimer> weak;
+  auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [&](NSTimer&) {
+    ticks.push_back(Date::now().timeIntervalSince1970());
+    if (ticks.size() > 10) return;  // a duplicated firing would run away here
+    if (auto self = weak.lock()) RunLoop::main().addTimer(self, NSRunLoopCommonModes);
+  });
+  weak = timer;
+  loop.advanceBy(3.0);
+  EXPECT_EQ(ticks, (std::vector<double>{1001.0, 1002.0, 1003.0}));
+  timer->invalidate();
+}
+
 TEST(RunLoopTimerLimits, TinyOrNaNIntervalsAlwaysMoveForward) {
   // At 1e13 seconds the clock's resolution is coarser than the minimum interval.
   for (const double start : {1000.0, 1e13}) {
