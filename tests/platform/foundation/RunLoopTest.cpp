@@ -116,7 +116,7 @@ TEST_F(RunLoopTest, WorkQueuedFromOtherThreadsRunsOnTheMainThread) {
 
 TEST_F(RunLoopTest, DeadlineThatIsNotANumberNeverRunsAndBlocksNothing) {
   std::vector<int> fired;
-  DispatchQueue::main().asyncAfter(DispatchTime::now() + NAN, [&] { fired.push_back(0); });
+  const auto never = loop.performAt(NAN, [&] { fired.push_back(0); });
   DispatchQueue::main().asyncAfter(DispatchTime::now() + 1.0, [&] { fired.push_back(1); });
   DispatchQueue::main().asyncAfter(DispatchTime::now() + 2.0, [&] { fired.push_back(2); });
   loop.advanceBy(1.5);
@@ -125,6 +125,7 @@ TEST_F(RunLoopTest, DeadlineThatIsNotANumberNeverRunsAndBlocksNothing) {
   loop.advanceBy(1.0);
   EXPECT_EQ(fired, (std::vector<int>{1, 2}));
   EXPECT_EQ(loop.nextDeadline(), INFINITY);
+  EXPECT_TRUE(loop.cancel(never));
 }
 
 TEST_F(RunLoopTest, EmptyOrNullWorkIsANoOp) {
