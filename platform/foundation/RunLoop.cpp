@@ -128,12 +128,19 @@ std::size_t RunLoop::advanceBy(double seconds) {
 }
 
 void RunLoop::runUntil(double deadline) {
+  if (std::isnan(deadline)) deadline = std::numeric_limits<double>::infinity();
   {
     std::lock_guard lock(mutex_);
     stopRequested_ = false;
   }
   for (;;) {
-    runUntilIdle();
+    // Like runUntilIdle(), but stop() takes effect after the current task, even while a stream of
+    // tasks (or a timer that is always due) keeps the loop from ever being idle.
+    while (!stopping()) {
+      auto task = takeRunnable(clockNow());
+      if (!task) break;
+      if (*task) (*task)();
+    }
     std::unique_lock lock(mutex_);
     if (stopRequested_) return;
     const double now = clockNow();
@@ -159,6 +166,11 @@ void RunLoop::stop() {
 }
 
 void RunLoop::wake() { wakeUp_.notify_all(); }
+
+bool RunLoop::stopping() const {
+  std::lock_guard lock(mutex_);
+  return stopRequested_;
+}
 
 std::optional<double> RunLoop::nextDeadline() const {
   std::lock_guard lock(mutex_);

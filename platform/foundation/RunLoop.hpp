@@ -69,7 +69,8 @@ class RunLoop {
   // own deadline; then runs until idle. Under the system clock it waits that long instead. An
   // amount that is negative, infinite or not a number advances nothing and only runs until idle.
   std::size_t advanceBy(double seconds);
-  // Runs until the clock reaches `deadline` or stop() is called, waiting for work meanwhile.
+  // Runs until the clock reaches `deadline` (one that is not a number is never reached) or stop()
+  // is called, waiting for work meanwhile.
   void runUntil(double deadline);
   // Runs until stop() is called.
   void run();
@@ -93,6 +94,7 @@ class RunLoop {
   // Takes the next task that may run now, if any.
   std::optional<Task> takeRunnable(double now);
   void wake();
+  bool stopping() const;
 
   mutable std::mutex mutex_;
   std::condition_variable wakeUp_;

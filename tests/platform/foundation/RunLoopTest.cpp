@@ -186,6 +186,19 @@ TEST(RunLoopTimerLimits, TimerOutlivingItsThreadsLoopCanBeInvalidated) {
   EXPECT_FALSE(timer->isValid());
 }
 
+TEST_F(RunLoopTest, StopTakesEffectAfterTheCurrentTask) {
+  std::vector<int> ran;
+  DispatchQueue::main().async([&] {
+    ran.push_back(1);
+    loop.stop();
+  });
+  DispatchQueue::main().async([&] { ran.push_back(2); });
+  loop.run();  // returns at once after the first task, though the second is ready
+  EXPECT_EQ(ran, (std::vector<int>{1}));
+  loop.runUntilIdle();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
 TEST(RunLoopRealTime, RunUntilWaitsOnTheSystemClock) {
   bool fired = false;
   const double start = Date::now().timeIntervalSince1970();
