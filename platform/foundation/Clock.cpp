@@ -1,6 +1,7 @@
 #include "platform/foundation/Clock.hpp"
 
 #include <chrono>
+#include <cmath>
 
 namespace platform {
 
@@ -54,12 +55,13 @@ double ManualClock::now() const {
 }
 
 void ManualClock::advance(double seconds) {
-  if (!(seconds > 0)) return;
+  if (!(seconds > 0) || !std::isfinite(seconds)) return;
   std::lock_guard lock(mutex_);
-  now_ += seconds;
+  if (std::isfinite(now_ + seconds)) now_ += seconds;
 }
 
 void ManualClock::advanceTo(double time) {
+  if (!std::isfinite(time)) return;
   std::lock_guard lock(mutex_);
   if (time > now_) now_ = time;
 }

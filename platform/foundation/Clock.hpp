@@ -33,9 +33,10 @@ class ManualClock final : public Clock {
   explicit ManualClock(double start = 1700000000.0) : now_(start) {}
 
   double now() const override;
-  // Moves the clock forward by `seconds` (a negative amount is ignored: time never goes back).
+  // Moves the clock forward by `seconds` (a negative amount is ignored: time never goes back;
+  // so is an infinite or NaN one, after which no deadline could be told from another).
   void advance(double seconds);
-  // Sets the clock to `time` if that is not earlier than now.
+  // Sets the clock to `time` if that is later than now and finite.
   void advanceTo(double time);
 
  private:

@@ -175,6 +175,20 @@ TEST(RunLoopTimerLimits, TinyOrNaNIntervalsAlwaysMoveForward) {
   }
 }
 
+TEST(RunLoopTimerLimits, ManualClockIgnoresInfiniteAndNaNMoves) {
+  ScopedManualClock time{1000.0};
+  int fired = 0;
+  auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [&](NSTimer&) { ++fired; });
+  for (const double amount : {double(INFINITY), double(NAN), -1.0}) {
+    time.clock().advance(amount);
+    time.clock().advanceTo(amount);
+  }
+  EXPECT_EQ(time.clock().now(), 1000.0);
+  RunLoop::main().runUntilIdle();  // at an infinite time the timer would be due for ever
+  EXPECT_EQ(fired, 0);
+  timer->invalidate();
+}
+
 TEST(RunLoopTimerLimits, TimerOutlivingItsThreadsLoopCanBeInvalidated) {
   ScopedManualClock time{1000.0};
   std::shared_ptr<NSTimer> timer;
