@@ -76,6 +76,27 @@ constexpr int kMaxDepth = 512;
 
 std::optional<PlistValue> fromNode(plist_t node, int depth);
 
+// libplist builds and frees XML trees recursively: a few megabytes of nested <array> would
+// overflow the stack before fromNode's bound is reached. This counts element nesting (every
+// "<name" that is not self-closing opens, every "</" closes) without parsing; text inside comments
+// or CDATA may count too, which can only make the answer stricter.
+bool xmlNestingWithin(std::string_view text, int limit) {
+  int depth = 0;
+  for (std::size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
+    if (i + 1 >= text.size()) break;
+    const char next = text[i + 1];
+    if (next == '/') {
+      --depth;
+      continue;
+    }
+    if (next == '?' || next == '!') continue;
+    const auto close = text.find('>', i);
+    if (close == std::string_view::npos) break;
+    if (text[close - 1] != '/' && ++depth > limit) return false;
+  }
+  return true;
+}
+
 std::optional<PlistValue> arrayFromNode(plist_t node, int depth) {
   PlistValue::Array array;
   const uint32_t count = plist_array_get_size(node);
@@ -237,6 +258,9 @@ std::optional<PlistValue> PlistValue::fromPlistBytes(const Data& bytes) {
   // references can otherwise expand without bound.
   const bool binary = bytes.size() >= 6 && std::equal(bytes.begin(), bytes.begin() + 6, "bplist");
   if (binary && !isReadableBinaryPlist(bytes.bytes(), bytes.size())) return std::nullopt;
+  // The <plist> element wraps the value and a leaf is an element of its own: two levels more.
+  const std::string_view text(reinterpret_cast<const char*>(bytes.bytes()), bytes.size());
+  if (!binary && !xmlNestingWithin(text, kMaxDepth + 2)) return std::nullopt;
   plist_t root = nullptr;
   plist_from_memory(reinterpret_cast<const char*>(bytes.bytes()),
                     static_cast<uint32_t>(bytes.size()), &root);

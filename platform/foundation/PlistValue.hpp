@@ -20,7 +20,8 @@ class PlistValue {
  public:
   using Array = std::vector<PlistValue>;
   using Dictionary = std::map<std::string, PlistValue>;
-  using Storage = std::variant<bool, std::int64_t, double, std::string, Data, Date, Array, Dictionary>;
+  using Storage =
+      std::variant<bool, std::int64_t, double, std::string, Data, Date, Array, Dictionary>;
 
   enum class Kind { Boolean, Integer, Real, String, Data, Date, Array, Dictionary };
 
@@ -77,7 +78,8 @@ class PlistValue {
   friend bool operator==(const PlistValue&, const PlistValue&) = default;
 
   // --- property-list files ---------------------------------------------------------------------
-  // Parses XML or binary property-list bytes; absent when they are not a property list.
+  // Parses XML or binary property-list bytes; absent when they are not a property list or nest
+  // deeper than 512 levels.
   static std::optional<PlistValue> fromPlistBytes(const Data& bytes);
   Data toBinaryPlist() const;
   std::string toXMLPlist() const;

@@ -36,6 +36,23 @@ TEST(PlistValue, GarbageIsNotAPropertyList) {
   EXPECT_FALSE(PlistValue::fromPlistBytes(Data::fromString("<plist><dict><key>a</key>")));
 }
 
+TEST(PlistValue, DeeplyNestedXMLIsRefusedNotAStackOverflow) {
+  auto nested = [](int levels) {
+    std::string text = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < levels; ++i) text += "<array>";
+    text += "<integer>1</integer>";
+    for (int i = 0; i < levels; ++i) text += "</array>";
+    return Data::fromString(text + "</plist>");
+  };
+  const auto value = PlistValue::fromPlistBytes(nested(512));
+  ASSERT_TRUE(value);
+  const PlistValue* inner = &*value;
+  for (int i = 0; i < 512; ++i) inner = &inner->asArray()->front();
+  EXPECT_EQ(*inner, PlistValue(1));
+  EXPECT_FALSE(PlistValue::fromPlistBytes(nested(1000)));
+  EXPECT_FALSE(PlistValue::fromPlistBytes(nested(1000000)));
+}
+
 TEST(PlistValue, NumberBridges) {
   EXPECT_EQ(PlistValue(true).integerValue(), 1);
   EXPECT_EQ(PlistValue(-3.9).integerValue(), -3);
