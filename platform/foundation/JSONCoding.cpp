@@ -43,6 +43,32 @@ std::string escapeSlashes(const std::string& text) {
   return out;
 }
 
+// Throws unless arrays and objects in the JSON text nest at most kMaximumNestingDepth deep. Checked
+// on the bytes before parsing: a deep tree costs tens of bytes per level to build, and copying,
+// comparing or writing one recurses once per level, which a few megabytes of '[' would overflow.
+void requireBoundedNesting(const std::uint8_t* bytes, std::size_t length) {
+  std::size_t depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = static_cast<char>(bytes[i]);
+    if (inString) {
+      if (c == '\\') {
+        ++i;  // the escaped character cannot end the string
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > JSONDecoder::kMaximumNestingDepth)
+        throw DecodingError(DecodingError::Kind::dataCorrupted,
+                            "the data is not valid JSON: arrays and objects nest too deeply");
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+}
+
 }  // namespace
 
 void to_json(nlohmann::json& j, const Data& data) { j = data.base64EncodedString(); }
@@ -139,6 +165,7 @@ Data JSONEncoder::encodeJSON(const nlohmann::json& tree) const {
 }
 
 nlohmann::json JSONDecoder::parse(const Data& data) const {
+  requireBoundedNesting(data.bytes(), data.size());
   try {
     const auto* begin = data.bytes();
     return nlohmann::json::parse(begin, begin + data.size());

@@ -33,8 +33,9 @@
 //   object members come out sorted by key (nlohmann keeps objects ordered that way); an integral
 //   double is written with a fraction ("1.0"), which every JSON reader, ours included, accepts.
 // - Decoding accepts any JSON value at the top level (objects, arrays and lone scalars), valid
-//   UTF-8 only. Errors thrown from a type's own from_json pass through the decoder unchanged,
-//   except nlohmann's own exceptions, which become DecodingError.
+//   UTF-8 only, nested at most JSONDecoder::kMaximumNestingDepth deep. Errors thrown from a type's
+//   own from_json pass through the decoder unchanged, except nlohmann's own exceptions, which
+//   become DecodingError.
 //
 // decodeValue<T> and encodeValue<T> apply these rules to a whole value: scalars, std::string,
 // Data, Date, std::optional, std::vector, std::map<std::string, U>, and any other type through its
@@ -261,12 +262,16 @@ class JSONEncoder {
 // Reads values from JSON text.
 class JSONDecoder {
  public:
+  // Deepest nesting of arrays and objects accepted, as the platform's reader allows.
+  static constexpr std::size_t kMaximumNestingDepth = 512;
+
   // `data` parsed and decoded as a T; throws DecodingError (or what T's own from_json throws).
   template <typename T>
   T decode(const Data& data) const {
     return json::decodeValue<T>(parse(data));
   }
-  // `data` parsed into a tree; throws DecodingError::dataCorrupted when it is not JSON.
+  // `data` parsed into a tree; throws DecodingError::dataCorrupted when it is not JSON or its
+  // arrays and objects nest deeper than kMaximumNestingDepth.
   nlohmann::json parse(const Data& data) const;
 };
 

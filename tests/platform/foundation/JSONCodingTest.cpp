@@ -145,6 +145,25 @@ TEST(JSONCoding, TopLevelBytesAreOneBase64String) {
   EXPECT_EQ(decodeFailure<Data>("3"), Kind::typeMismatch);
 }
 
+TEST(JSONCoding, NestingIsBoundedButBracketsInStringsDoNotCount) {
+  const auto nested = [](std::size_t depth, std::string_view open, std::string_view close) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += open;
+    for (std::size_t i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  constexpr std::size_t kLimit = JSONDecoder::kMaximumNestingDepth;
+  EXPECT_NO_THROW(decodeText<nlohmann::json>(nested(kLimit, "[", "]")));
+  EXPECT_NO_THROW(decodeText<nlohmann::json>(nested(kLimit / 2, "{\"k\":[", "]}")));
+  EXPECT_EQ(decodeFailure<nlohmann::json>(nested(kLimit + 1, "[", "]")), Kind::dataCorrupted);
+  // Hostile input: a few megabytes of nesting fail cleanly instead of exhausting the stack.
+  EXPECT_EQ(decodeFailure<nlohmann::json>(nested(2'000'000, "[", "]")), Kind::dataCorrupted);
+  EXPECT_EQ(decodeFailure<nlohmann::json>(std::string(2'000'000, '{')), Kind::dataCorrupted);
+  // Brackets inside strings, also after an escaped quote, are text.
+  const std::string inString = "[\"\\\"" + std::string(kLimit + 1, '[') + "\"]";
+  EXPECT_EQ(decodeText<std::vector<std::string>>(inString).at(0).size(), kLimit + 2);
+}
+
 TEST(JSONCoding, NonFiniteNumbersAndInvalidTextFailToEncode) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
