@@ -1,6 +1,7 @@
 #include "platform/uikit/UIApplication.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/NSNotificationCenter.hpp"
@@ -105,11 +106,23 @@ void UIApplication::connectScene(const std::shared_ptr<UIScene>& scene) {
 
 void UIApplication::setSceneActivationState(const std::shared_ptr<UIScene>& scene,
                                             UISceneActivationState state) {
-  // Observers may move scenes themselves; the bound keeps a tug of war from looping for ever.
-  for (int steps = 0; steps < 16 && scene && isConnected(scene.get()) && scene->state_ != state;
-       ++steps) {
-    stepTowards(*scene, state);
+  if (!scene || !isConnected(scene.get())) return;
+  if (scene->moving_) {
+    // Asked by an observer of the running move: that move heads here instead. Nesting would post
+    // the step's notifications again before its state changed, and recurse without end.
+    scene->pendingTarget_ = state;
+    return;
   }
+  scene->moving_ = true;
+  auto target = state;
+  // Observers may redirect the move; the bound keeps a tug of war from looping for ever.
+  for (int steps = 0; steps < 16 && isConnected(scene.get()) && scene->state_ != target; ++steps) {
+    stepTowards(*scene, target);
+    if (scene->pendingTarget_) target = *std::exchange(scene->pendingTarget_, std::nullopt);
+  }
+  scene->moving_ = false;
+  scene->pendingTarget_.reset();
+  if (std::exchange(scene->disconnectPending_, false)) disconnectScene(scene);
 }
 
 void UIApplication::stepTowards(UIScene& scene, UISceneActivationState target) {
@@ -147,6 +160,12 @@ void UIApplication::enterState(UIScene& scene, UISceneActivationState next) {
 
 void UIApplication::disconnectScene(const std::shared_ptr<UIScene>& scene) {
   if (!scene || !isConnected(scene.get())) return;
+  if (scene->moving_) {
+    // An observer of the scene's move: finish the move towards unattached first.
+    scene->pendingTarget_ = UISceneActivationState::Unattached;
+    scene->disconnectPending_ = true;
+    return;
+  }
   setSceneActivationState(scene, UISceneActivationState::Unattached);
   scenes_.erase(std::remove(scenes_.begin(), scenes_.end(), scene), scenes_.end());
   post(UISceneDidDisconnectNotification, scene);

@@ -81,7 +81,9 @@ class UIApplication : public UIResponder {
   // already connected.
   void connectScene(const std::shared_ptr<UIScene>& scene);
   // Moves a connected scene to `state` through the states in between, posting as described
-  // above. Ignored for a scene that is not connected.
+  // above. Ignored for a scene that is not connected. Called (or disconnectScene called) by an
+  // observer while the scene is moving, it redirects the running move after its current step.
+  // A tug of war between observers ends after 16 steps.
   void setSceneActivationState(const std::shared_ptr<UIScene>& scene, UISceneActivationState state);
   // Moves the scene to unattached, then disconnects it (UISceneDidDisconnectNotification).
   void disconnectScene(const std::shared_ptr<UIScene>& scene);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/NSNotification.hpp"
@@ -44,6 +45,11 @@ class UIScene : public UIResponder {
  private:
   friend class UIApplication;
   UISceneActivationState state_ = UISceneActivationState::Unattached;
+  // Set while the application moves the scene; a move asked for meanwhile (by an observer of the
+  // move's notifications) becomes the new target of the running move instead of nesting in it.
+  bool moving_ = false;
+  std::optional<UISceneActivationState> pendingTarget_;
+  bool disconnectPending_ = false;
   std::string title_;
 };
 

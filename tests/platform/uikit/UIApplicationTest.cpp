@@ -87,6 +87,46 @@ TEST_F(UIApplicationTest, ASecondActiveSceneDoesNotReactivateTheApplication) {
   EXPECT_EQ(app->connectedScenes().size(), 2u);
 }
 
+TEST_F(UIApplicationTest, ObserversThatMoveTheSceneRedirectTheMoveInsteadOfNestingIt) {
+  auto scene = app->launch();
+  struct Case {
+    const NSNotificationName* when;
+    S from, asked, redirect;
+    bool disconnect;
+  };
+  const Case cases[] = {
+      {&UISceneWillDeactivateNotification, S::ForegroundActive, S::ForegroundInactive,
+       S::Background, false},
+      {&UISceneWillEnterForegroundNotification, S::Background, S::ForegroundInactive,
+       S::ForegroundActive, false},
+      {&UISceneWillDeactivateNotification, S::ForegroundActive, S::Background, S::Background, true},
+  };
+  for (const auto& c : cases) {
+    if (!app->connectedScenes().empty()) app->setSceneActivationState(scene, c.from);
+    int calls = 0;
+    auto token = NSNotificationCenter::defaultCenter()->addObserverForName(
+        *c.when, scene, nullptr, [&](const NSNotification&) {
+          ++calls;
+          if (c.disconnect) {
+            app->disconnectScene(scene);
+          } else {
+            app->setSceneActivationState(scene, c.redirect);
+          }
+        });
+    posted.clear();
+    app->setSceneActivationState(scene, c.asked);
+    NSNotificationCenter::defaultCenter()->removeObserver(token);
+    EXPECT_EQ(calls, 1) << c.when->rawValue;
+    if (c.disconnect) {
+      EXPECT_EQ(scene->activationState(), S::Unattached);
+      EXPECT_TRUE(app->connectedScenes().empty());
+      EXPECT_EQ(count("UIApplicationDidEnterBackgroundNotification"), 1);
+    } else {
+      EXPECT_EQ(scene->activationState(), c.redirect) << c.when->rawValue;
+    }
+  }
+}
+
 TEST_F(UIApplicationTest, KeyWindowsPerSceneAndForTheApplication) {
   std::shared_ptr<UIWindow> main, other;
   auto scene = app->launch([&](const std::shared_ptr<UIWindowScene>& s) {
