@@ -10,10 +10,15 @@ namespace platform {
 
 namespace {
 
+// Larger than cairo's largest image side: a surface this wide fails, and the image is absent.
+constexpr int kTooManyPixels = 32768;
+
 int pixelsFor(double points, double scale) {
   if (!(points > 0)) return 0;
   // A tiny tolerance keeps 100 points at scale 3 from becoming 301 pixels through rounding noise.
-  return static_cast<int>(std::ceil(points * scale - 1e-9));
+  double pixels = std::ceil(points * scale - 1e-9);
+  // Checked before converting: a huge or infinite size does not fit in an int.
+  return pixels < kTooManyPixels ? static_cast<int>(pixels) : kTooManyPixels;
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ class UIGraphicsImageRenderer : public NSObject {
   const std::shared_ptr<UIGraphicsImageRendererFormat>& format() const { return format_; }
 
   // Runs `actions` (the renderer's context is also current: UIGraphicsGetCurrentContext) and
-  // returns the image they drew; absent only when cairo cannot allocate a surface that large.
+  // returns the image they drew; absent only when cairo cannot allocate a surface that large
+  // (more than 32767 pixels a side included).
   std::shared_ptr<UIImage> imageWithActions(const Actions& actions) const;
 
  private:

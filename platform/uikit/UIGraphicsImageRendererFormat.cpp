@@ -1,5 +1,7 @@
 #include "platform/uikit/UIGraphicsImageRendererFormat.hpp"
 
+#include <cmath>
+
 #include "platform/uikit/UIScreen.hpp"
 
 namespace platform {
@@ -11,7 +13,7 @@ std::shared_ptr<UIGraphicsImageRendererFormat> UIGraphicsImageRendererFormat::de
 }
 
 void UIGraphicsImageRendererFormat::setScale(double scale) {
-  scale_ = scale > 0 ? scale : UIScreen::mainScreen()->scale();
+  scale_ = scale > 0 && std::isfinite(scale) ? scale : UIScreen::mainScreen()->scale();
 }
 
 }  // namespace platform

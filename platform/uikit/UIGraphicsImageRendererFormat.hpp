@@ -18,7 +18,8 @@ class UIGraphicsImageRendererFormat : public NSObject {
   }
 
   double scale() const { return scale_; }
-  // Values of 0 or below select the main screen's scale, as the platform does.
+  // Values of 0 or below select the main screen's scale, as the platform does (so do infinite
+  // and NaN values).
   void setScale(double scale);
   bool opaque() const { return opaque_; }
   void setOpaque(bool opaque) { opaque_ = opaque; }

@@ -43,7 +43,8 @@ std::shared_ptr<UIImage> UIImage::imageWithSurface(cairo_surface_t* surface, dou
     return nullptr;
   }
   cairo_surface_flush(surface);
-  return std::shared_ptr<UIImage>(new UIImage(surface, scale > 0 ? scale : 1.0));
+  return std::shared_ptr<UIImage>(
+      new UIImage(surface, scale > 0 && std::isfinite(scale) ? scale : 1.0));
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const Data& png, double scale) {
@@ -81,9 +82,12 @@ std::optional<UIImage::Pixel> UIImage::pixelAt(int x, int y) const {
 }
 
 std::optional<UIImage::Pixel> UIImage::pixelAtPoint(double x, double y) const {
-  if (x < 0 || y < 0) return std::nullopt;
-  return pixelAt(static_cast<int>(std::floor(x * scale_)),
-                 static_cast<int>(std::floor(y * scale_)));
+  double column = std::floor(x * scale_), row = std::floor(y * scale_);
+  // Checked before converting: a point far outside (or NaN) does not fit in an int.
+  if (!(column >= 0 && row >= 0 && column < pixelWidth() && row < pixelHeight())) {
+    return std::nullopt;
+  }
+  return pixelAt(static_cast<int>(column), static_cast<int>(row));
 }
 
 std::optional<Data> UIImage::pngData() const {

@@ -28,7 +28,8 @@ class UIImage : public NSObject {
 
   // Takes over a cairo image surface (ARGB32 or RGB24); absent for a null or failed surface.
   static std::shared_ptr<UIImage> imageWithSurface(cairo_surface_t* surface, double scale);
-  // Decodes PNG bytes; absent when they are not a readable PNG. Scale 0 or below counts as 1.
+  // Decodes PNG bytes; absent when they are not a readable PNG. Scale 0 or below (or not finite)
+  // counts as 1.
   static std::shared_ptr<UIImage> imageWithData(const Data& png, double scale = 1.0);
   // Reads a PNG file; absent when it cannot be read.
   static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);

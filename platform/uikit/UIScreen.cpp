@@ -1,5 +1,7 @@
 #include "platform/uikit/UIScreen.hpp"
 
+#include <cmath>
+
 namespace platform {
 
 std::shared_ptr<UIScreen> UIScreen::mainScreen() {
@@ -8,7 +10,7 @@ std::shared_ptr<UIScreen> UIScreen::mainScreen() {
 }
 
 void UIScreen::setScale(double scale) {
-  if (scale > 0) scale_ = scale;
+  if (scale > 0 && std::isfinite(scale)) scale_ = scale;
 }
 
 }  // namespace platform

@@ -17,7 +17,8 @@ class UIScreen : public NSObject {
 
   // Pixels per point (3 by default).
   double scale() const { return scale_; }
-  // Host/test setting: changes the scale; values of 0 or below are ignored.
+  // Host/test setting: changes the scale; values of 0 or below, infinite or NaN are
+  // ignored.
   void setScale(double scale);
   // The screen's rectangle in points (0, 0, 390, 844 by default).
   CGRect bounds() const { return bounds_; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/quartz/CALayer.hpp"
 #include "platform/quartz/CGContext.hpp"
 #include "platform/uikit/UIGraphicsImageRenderer.hpp"
@@ -152,6 +154,29 @@ TEST(UIGraphicsImageRendererTest, SizeScaleAndOpacityOfTheImage) {
     EXPECT_EQ(image->pixelHeight(), c.pixelHeight);
     EXPECT_EQ(image->scale(), c.scale);
     EXPECT_EQ(image->isOpaque(), c.opaque);
+  }
+}
+
+TEST(UIGraphicsImageRendererTest, HugeSizesAndScalesGiveNoImageInsteadOfOverflowing) {
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(std::numeric_limits<double>::infinity());
+  EXPECT_EQ(format->scale(), UIScreen::mainScreen()->scale());
+  format->setScale(1);
+  for (CGSize size :
+       {CGSize{1e12, 1}, CGSize{1, std::numeric_limits<double>::infinity()}, CGSize{40000, 1}}) {
+    bool ran = false;
+    auto image = UIGraphicsImageRenderer::make(size, format)
+                     ->imageWithActions([&](UIGraphicsImageRendererContext&) { ran = true; });
+    EXPECT_FALSE(image) << size.width << " x " << size.height;
+    EXPECT_TRUE(ran);
+  }
+  auto image = UIGraphicsImageRenderer::make({2, 2}, format)->imageWithActions(nullptr);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(image->pixelAtPoint(1.5, 1.5));
+  for (double far : {1e20, -1e20, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_FALSE(image->pixelAtPoint(far, 0));
+    EXPECT_FALSE(image->pixelAtPoint(0, far));
   }
 }
 
