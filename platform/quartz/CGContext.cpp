@@ -26,7 +26,7 @@ void CGContext::scaleCTM(double sx, double sy) { cairo_scale(cairo_, sx, sy); }
 
 void CGContext::setFillColor(const UIColor& color) { state_.fill = color; }
 
-void CGContext::setAlpha(double alpha) { state_.alpha = std::clamp(alpha, 0.0, 1.0); }
+void CGContext::setAlpha(double alpha) { state_.alpha = alpha >= 0 ? std::min(alpha, 1.0) : 0; }
 
 void CGContext::fillRect(const CGRect& rect) {
   CGRect r = CGRectStandardize(rect);
@@ -57,7 +57,8 @@ void setCairoSourceColor(cairo_t* cairo, const UIColor& color, double extraAlpha
     return;
   }
   // Extended-range components are clipped to what an 8-bit sRGB surface can hold.
-  auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
+  // NaN counts as 0: cairo would turn it into an undefined 16-bit channel value.
+  auto unit = [](double v) { return v >= 0 ? std::min(v, 1.0) : 0.0; };
   cairo_set_source_rgba(cairo, unit(rgba->red), unit(rgba->green), unit(rgba->blue),
                         unit(rgba->alpha) * unit(extraAlpha));
 }

@@ -36,7 +36,7 @@ class CGContext {
 
   // The colour used by fill operations (black until set).
   void setFillColor(const UIColor& color);
-  // A global alpha multiplied into every later fill (1 until set; clamped to 0...1).
+  // A global alpha multiplied into every later fill (1 until set; clamped to 0...1, NaN is 0).
   void setAlpha(double alpha);
 
   // Fills `rect` with the fill colour.

@@ -11,10 +11,41 @@
 
 namespace platform {
 
+namespace {
+
+bool isFinite(const CGRect& r) {
+  return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
+         std::isfinite(r.size.height);
+}
+
+// Cairo keeps device coordinates in 24.8 fixed point: beyond about 8 million pixels they wrap
+// around. A rectangle is cut to the clip's extents (with a margin, in user space) before it
+// becomes a path; what lies outside the clip is never seen anyway.
+CGRect withinClip(cairo_t* cairo, const CGRect& r) {
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cairo, &x1, &y1, &x2, &y2);
+  constexpr double margin = 1;
+  CGRect visible{x1 - margin, y1 - margin, x2 - x1 + 2 * margin, y2 - y1 + 2 * margin};
+  return CGRectIntersection(r, visible);
+}
+
+}  // namespace
+
 void LayerRenderer::addRoundedRectPath(cairo_t* cairo, const CGRect& rect, double radius) {
   CGRect r = CGRectStandardize(rect);
+  // A NaN or infinite rectangle has no path: in cairo it would poison the whole context.
+  if (!isFinite(r)) return;
   double x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
+  if (std::isnan(radius)) radius = 0;
   radius = std::clamp(radius, 0.0, std::min(w, h) / 2);
+  if (radius <= 0) {
+    CGRect visible = withinClip(cairo, r);
+    if (!CGRectIsEmpty(visible)) {
+      cairo_rectangle(cairo, visible.origin.x, visible.origin.y, visible.size.width,
+                      visible.size.height);
+    }
+    return;
+  }
   if (radius <= 0) {
     cairo_rectangle(cairo, x, y, w, h);
     return;
@@ -30,9 +61,12 @@ void LayerRenderer::addRoundedRectPath(cairo_t* cairo, const CGRect& rect, doubl
 
 void LayerRenderer::renderTree(CALayer& layer, CGContext& context) {
   if (layer.isHidden() || layer.opacity() <= 0) return;
+  CGRect bounds = layer.bounds();
+  // A layer whose geometry is NaN or infinite is skipped with its sublayers: cairo would refuse
+  // the transform and stop drawing everything else into the context.
+  if (!isFinite(bounds)) return;
   cairo_t* cairo = context.cairo();
   context.saveGState();
-  CGRect bounds = layer.bounds();
   cairo_translate(cairo, -bounds.origin.x, -bounds.origin.y);
   bool grouped = layer.opacity() < 1;
   if (grouped) cairo_push_group(cairo);
@@ -46,8 +80,9 @@ void LayerRenderer::renderTree(CALayer& layer, CGContext& context) {
 
 void LayerRenderer::renderPlaced(CALayer& layer, CGContext& context) {
   if (layer.isHidden() || layer.opacity() <= 0) return;
-  context.saveGState();
   CGRect frame = layer.frame();
+  if (!isFinite(frame)) return;
+  context.saveGState();
   cairo_translate(context.cairo(), frame.origin.x, frame.origin.y);
   renderTree(layer, context);
   context.restoreGState();
@@ -75,7 +110,7 @@ void LayerRenderer::renderContents(CALayer& layer, CGContext& context) {
   for (const auto& sublayer : sublayers) renderPlaced(*sublayer, context);
   context.restoreGState();
 
-  if (layer.borderWidth() > 0 && layer.borderColor()) {
+  if (layer.borderWidth() > 0 && std::isfinite(layer.borderWidth()) && layer.borderColor()) {
     double half = layer.borderWidth() / 2;
     setCairoSourceColor(cairo, *layer.borderColor());
     cairo_set_line_width(cairo, layer.borderWidth());

@@ -15,14 +15,17 @@ class CGContext;
 // the bounds (rounded by cornerRadius), then the layer's own content (drawInContext), then its
 // sublayers in order, then its border. With masksToBounds, content and sublayers are clipped to the
 // rounded bounds. A layer with opacity below 1 is drawn into a group first and composited with
-// that opacity, so overlapping sublayers do not show through one another.
+// that opacity, so overlapping sublayers do not show through one another. A layer whose bounds or
+// frame is NaN or infinite is skipped with its sublayers, so that it cannot spoil the context for
+// the layers drawn after it.
 class LayerRenderer {
  public:
   // Renders `layer` and its sublayers with the layer's bounds origin at the context's origin.
   static void renderTree(CALayer& layer, CGContext& context);
 
-  // Adds the path of `rect` with corners rounded by `radius` (clamped to half the shorter side) to
-  // cairo's current path.
+  // Adds the path of `rect` with corners rounded by `radius` (clamped to half the shorter side; NaN
+  // counts as 0) to cairo's current path. A NaN or infinite rectangle adds nothing; a square one
+  // is cut to the current clip so that huge rectangles stay within cairo's coordinate range.
   static void addRoundedRectPath(cairo_t* cairo, const CGRect& rect, double radius);
 
  private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "platform/quartz/CALayer.hpp"
@@ -119,6 +120,59 @@ TEST(LayerRendererTest, HiddenAndTransparentLayersDrawNothing) {
   auto image = render(root);
   EXPECT_EQ(image->pixelAt(2, 5), kClear);
   EXPECT_EQ(image->pixelAt(7, 5), kClear);
+}
+
+TEST(LayerRendererTest, BadGeometryOfOneLayerSparesTheRestOfTheImage) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::function<void(CALayer&)> spoil;
+    bool paintsItsArea;  // whether the spoiled layer still covers the middle of the image
+  };
+  const Case cases[] = {
+      {"NaN position",
+       [](CALayer& l) {
+         l.setPosition({nan, 5});
+       },
+       false},
+      {"infinite size",
+       [](CALayer& l) {
+         l.setBounds({0, 0, inf, 10});
+       },
+       false},
+      {"NaN bounds origin",
+       [](CALayer& l) {
+         l.setBounds({nan, 0, 10, 10});
+       },
+       false},
+      {"NaN corner radius", [](CALayer& l) { l.setCornerRadius(nan); }, true},
+      {"radius beyond the bounds", [](CALayer& l) { l.setCornerRadius(1e9); }, true},
+      {"infinite border",
+       [](CALayer& l) {
+         l.setBorderColor(UIColor::greenColor());
+         l.setBorderWidth(inf);
+       },
+       true},
+      {"huge layer",
+       [](CALayer& l) {
+         l.setFrame({-5e11, -5e11, 1e12, 1e12});
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    auto root = layerWith({0, 0, 20, 10}, UIColor::blueColor());
+    auto spoiled = layerWith({0, 0, 20, 10}, UIColor::redColor());
+    c.spoil(*spoiled);
+    root->addSublayer(spoiled);
+    root->addSublayer(layerWith({0, 0, 2, 2}, UIColor::whiteColor()));  // drawn after it
+    auto image = render(root);
+    ASSERT_TRUE(image) << c.what;
+    EXPECT_EQ(image->pixelAt(0, 0), (Pixel{255, 255, 255, 255})) << c.what;
+    if (c.paintsItsArea) {
+      EXPECT_EQ(image->pixelAt(10, 5), kRed) << c.what;
+    }
+  }
 }
 
 TEST(LayerRendererTest, BorderIsDrawnInsideTheBoundsAboveSublayers) {
