@@ -41,7 +41,8 @@ void UINavigationController::showTopView(const std::shared_ptr<UIViewController>
 bool UINavigationController::acceptsForStack(
     const std::shared_ptr<UIViewController>& controller) const {
   return controller && !std::dynamic_pointer_cast<UINavigationController>(controller) &&
-         !controller->parentViewController() && !controller->presentingViewController();
+         !controller->parentViewController() && !controller->presentingViewController() &&
+         !isPresenterOf(controller.get());
 }
 
 std::shared_ptr<UIViewController> UINavigationController::topViewController() const {

@@ -13,7 +13,8 @@ namespace platform {
 // the navigation controller's view, so only it receives appearance callbacks. Push and pop follow
 // the presentation timing rule of UIViewController: "will" callbacks at once, the view swap and
 // the "did" callbacks at the end of the transition (on the main queue when animated). Pushing
-// null, a controller already in a stack or presented, or a navigation controller is refused. A
+// null, a controller already in a stack or presented, a navigation controller, or a controller
+// that presents this navigation controller (it would own itself) is refused. A
 // navigation bar is not drawn here. Main thread only.
 class UINavigationController : public UIViewController {
  public:

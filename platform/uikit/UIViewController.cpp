@@ -14,7 +14,15 @@ namespace platform {
 
 std::shared_ptr<UIViewController> UIViewController::make() { return create<UIViewController>(); }
 
-UIViewController::~UIViewController() = default;
+UIViewController::~UIViewController() {
+  // A presenter that goes away (its window took another root) takes the views of what it presents
+  // out of the window: nothing would ever dismiss them, and they would cover the new root.
+  for (auto c = presented_; c; c = c->presented_) {
+    if (c->view_ && std::dynamic_pointer_cast<UIWindow>(c->view_->superview())) {
+      c->view_->removeFromSuperview();
+    }
+  }
+}
 
 // --- the view ------------------------------------------------------------------------------------
 
@@ -127,7 +135,11 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
     window->addSubview(presentedView);
   }
   controller->beginAppearanceTransition(true, animated);
-  if (fullScreen) host->beginAppearanceTransition(false, animated);
+  // A viewWillAppear that dismissed the controller (or began to) leaves nothing covering the
+  // presenter.
+  if (fullScreen && host->presented_ == controller && !controller->beingDismissed_) {
+    host->beginAppearanceTransition(false, animated);
+  }
   finishUITransition(animated, [host, controller, fullScreen, completion = std::move(completion)] {
     host->finishPresentation(controller, fullScreen, completion);
   });
@@ -157,10 +169,10 @@ void UIViewController::dismissViewControllerAnimated(bool animated, Completion c
 
   std::vector<std::shared_ptr<UIViewController>> chain;  // top first
   for (auto c = first; c; c = c->presented_) chain.insert(chain.begin(), c);
-  for (const auto& c : chain) {
-    c->beingDismissed_ = true;
-    c->beginAppearanceTransition(false, animated);
-  }
+  // All are marked before any callback runs, so that a viewWillDisappear dismissing again is
+  // refused instead of starting a second dismissal of the same chain.
+  for (const auto& c : chain) c->beingDismissed_ = true;
+  for (const auto& c : chain) c->beginAppearanceTransition(false, animated);
   bool fullScreen = first->coversPresenter();
   if (fullScreen) base->beginAppearanceTransition(true, animated);
   finishUITransition(animated, [base, chain, fullScreen, completion = std::move(completion)] {
@@ -203,6 +215,13 @@ std::shared_ptr<UIPresentationController> UIViewController::presentationControll
 
 // --- containment ---------------------------------------------------------------------------------
 
+bool UIViewController::isPresenterOf(const UIViewController* controller) const {
+  for (auto p = presentingViewController(); p; p = p->presentingViewController()) {
+    if (p.get() == controller) return true;
+  }
+  return false;
+}
+
 bool UIViewController::isSelfOrParent(const UIViewController* controller) const {
   const UIViewController* current = this;
   std::shared_ptr<UIViewController> hold;
@@ -215,7 +234,7 @@ bool UIViewController::isSelfOrParent(const UIViewController* controller) const 
 }
 
 void UIViewController::addChildViewController(const std::shared_ptr<UIViewController>& child) {
-  if (!child || isSelfOrParent(child.get())) return;
+  if (!child || isSelfOrParent(child.get()) || isPresenterOf(child.get())) return;
   if (child->parentViewController().get() == this) return;
   if (child->parentViewController()) child->removeFromParentViewController();
   auto self = sharedAs<UIViewController>();

@@ -56,7 +56,8 @@ enum class UIModalPresentationStyle : int {
 // controller that is already presenting another.
 //
 // Ownership: presentedViewController is strong, presentingViewController weak; the parent owns its
-// children, a child refers to its parent weakly; the controller owns its view. Main thread only.
+// children, a child refers to its parent weakly; the controller owns its view. A presenter that is
+// destroyed takes the views of the chain it presents out of their window. Main thread only.
 class UIViewController : public UIResponder {
  public:
   using Completion = std::function<void()>;
@@ -126,7 +127,8 @@ class UIViewController : public UIResponder {
     return children_;
   }
   // Adds a child (sending it willMoveToParentViewController(this) first); the caller adds its
-  // view and calls didMoveToParentViewController. The receiver, an ancestor or null is refused.
+  // view and calls didMoveToParentViewController. The receiver, an ancestor, a controller that
+  // presents the receiver (directly or down a chain) or null is refused.
   void addChildViewController(const std::shared_ptr<UIViewController>& child);
   // Removes the receiver from its parent and sends didMoveToParentViewController(null).
   void removeFromParentViewController();
@@ -153,6 +155,9 @@ class UIViewController : public UIResponder {
   std::vector<std::shared_ptr<UIViewController>>& mutableChildren() { return children_; }
   // Whether `controller` is the receiver or one of its parents.
   bool isSelfOrParent(const UIViewController* controller) const;
+  // Whether `controller` presents the receiver, directly or further down the presented chain
+  // (and so owns it: adopting it as a child would make a cycle).
+  bool isPresenterOf(const UIViewController* controller) const;
 
  private:
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };

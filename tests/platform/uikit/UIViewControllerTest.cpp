@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/RunLoop.hpp"
@@ -162,6 +164,100 @@ TEST_F(UIViewControllerTest, RefusedPresentationsChangeNothing) {
   EXPECT_EQ(a->presentedViewController(), b);
   EXPECT_EQ(b->presentedViewController(), nullptr);
   EXPECT_EQ(c->presentingViewController(), nullptr);
+}
+
+// Runs a hook from viewWillAppear or viewWillDisappear, as a host's callback might.
+class Hooked : public Recorder {
+ public:
+  using Recorder::Recorder;
+  static std::shared_ptr<Hooked> make(std::string name, Log& log) {
+    return create<Hooked>(std::move(name), log);
+  }
+  void viewWillAppear(bool animated) override {
+    Recorder::viewWillAppear(animated);
+    if (onWillAppear) std::exchange(onWillAppear, nullptr)();
+  }
+  void viewWillDisappear(bool animated) override {
+    Recorder::viewWillDisappear(animated);
+    if (onWillDisappear) std::exchange(onWillDisappear, nullptr)();
+  }
+  std::function<void()> onWillAppear, onWillDisappear;
+};
+
+TEST_F(UIViewControllerTest, DismissingDuringAPresentationLeavesThePresenterShowing) {
+  struct Case {
+    const char* what;
+    bool presentAnimated, dismissAnimated, fromWillAppear;
+  };
+  for (const Case& c : {Case{"from viewWillAppear", false, false, true},
+                        Case{"from viewWillAppear, animated", true, true, true},
+                        Case{"right after an animated presentation", true, false, false},
+                        Case{"both animated", true, true, false}}) {
+    auto a = Recorder::make("A", log);
+    auto b = Hooked::make("B", log);
+    auto window = show(a);
+    b->setModalPresentationStyle(UIModalPresentationStyle::FullScreen);
+    auto dismiss = [&] { b->dismissViewControllerAnimated(c.dismissAnimated); };
+    if (c.fromWillAppear) b->onWillAppear = dismiss;
+    a->presentViewController(b, c.presentAnimated);
+    if (!c.fromWillAppear) dismiss();
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(a->isAppeared()) << c.what;
+    EXPECT_FALSE(b->isAppeared()) << c.what;
+    EXPECT_EQ(a->presentedViewController(), nullptr) << c.what;
+    EXPECT_FALSE(b->isBeingPresented() || b->isBeingDismissed()) << c.what;
+    EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<UIView>>{a->view()})) << c.what;
+  }
+}
+
+TEST_F(UIViewControllerTest, ADismissalAskedForFromItsOwnCallbacksIsNotStartedTwice) {
+  auto a = Recorder::make("A", log), b = Recorder::make("B", log);
+  auto c = Hooked::make("C", log);  // the top of the chain, told first
+  auto window = show(a);
+  a->presentViewController(b, false);
+  b->presentViewController(c, false);
+  int completions = 0;
+  c->onWillDisappear = [&] { a->dismissViewControllerAnimated(true, [&] { ++completions; }); };
+  a->dismissViewControllerAnimated(true, [&] { ++completions; });
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(a->presentedViewController(), nullptr);
+}
+
+TEST_F(UIViewControllerTest, AGonePresenterTakesItsPresentedViewsOutOfTheWindow) {
+  auto window = show(UIViewController::make());
+  std::weak_ptr<UIViewController> presented;
+  {
+    auto a = UIViewController::make(), b = UIViewController::make(), c = UIViewController::make();
+    window->setRootViewController(a);
+    a->presentViewController(b, false);
+    b->presentViewController(c, false);
+    presented = b;
+    EXPECT_EQ(window->subviews().size(), 3u);
+  }
+  auto next = UIViewController::make();
+  window->setRootViewController(next);  // the old root and its presentations go away
+  EXPECT_TRUE(presented.expired());
+  EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<UIView>>{next->view()}));
+}
+
+TEST_F(UIViewControllerTest, AControllerCannotAdoptOneThatPresentsIt) {
+  std::weak_ptr<UIViewController> weakA;
+  {
+    auto a = UIViewController::make(), b = UIViewController::make();
+    auto nav = UINavigationController::make(UIViewController::make());
+    weakA = a;
+    a->presentViewController(nav, false);
+    nav->pushViewController(a, false);  // a owns nav: pushing it would make nav own a
+    nav->setViewControllers({nav->topViewController(), a}, false);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_NE(nav->topViewController(), a);
+    nav->topViewController()->presentViewController(b, false);
+    b->addChildViewController(a);  // a presents b, through nav
+    EXPECT_EQ(a->parentViewController(), nullptr);
+    EXPECT_TRUE(b->childViewControllers().empty());
+  }
+  EXPECT_TRUE(weakA.expired());
 }
 
 TEST_F(UIViewControllerTest, ChildPresentationsAreMadeByTheOutermostParent) {
