@@ -1,12 +1,13 @@
 #include "platform/swiftui/EnvironmentValues.hpp"
 
-#include <vector>
+#include <deque>
 
 namespace platform::swiftui {
 
 namespace {
-thread_local std::vector<EnvironmentValues> environmentStack;
-}
+// A deque: pushing for a nested evaluation leaves the references current() gave out valid.
+thread_local std::deque<EnvironmentValues> environmentStack;
+}  // namespace
 
 const EnvironmentValues& EnvironmentValues::current() {
   static thread_local const EnvironmentValues defaults;

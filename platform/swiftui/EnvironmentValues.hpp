@@ -16,6 +16,7 @@ class EnvironmentValues {
   Binding<PresentationMode> presentationMode = Binding<PresentationMode>::constant({});
 
   // The environment of the body being evaluated on this thread (a default environment when none).
+  // The reference stays valid until that body's evaluation ends, nested evaluations included.
   static const EnvironmentValues& current();
 };
 

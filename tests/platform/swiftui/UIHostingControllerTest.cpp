@@ -62,6 +62,31 @@ TEST(SwiftUIViewTest, CompositeViewsEvaluateToTheirPrimitives) {
   EXPECT_EQ(AnyView().makeNode(EnvironmentValues()).kind, "EmptyView");
 }
 
+// Reads the environment, then evaluates a composite child before using what it read.
+class ReadsAroundAChild : public View {
+ public:
+  explicit ReadsAroundAChild(bool* presented) : presented_(presented) {}
+  AnyView body() const override {
+    const EnvironmentValues& environment = EnvironmentValues::current();
+    std::optional<Binding<PresentationMode>> ignored;
+    for (int i = 0; i < 4; ++i) AnyView(Screen(&ignored)).makeNode(EnvironmentValues());
+    *presented_ = environment.presentationMode.wrappedValue().isPresented();
+    return EmptyView();
+  }
+
+ private:
+  bool* presented_;
+};
+
+TEST(SwiftUIViewTest, TheCurrentEnvironmentOutlivesNestedEvaluations) {
+  EnvironmentValues presented;
+  presented.presentationMode =
+      Binding<PresentationMode>::constant(PresentationMode([] { return true; }, [] {}));
+  bool seen = false;
+  ReadsAroundAChild(&seen).makeNode(presented);
+  EXPECT_TRUE(seen);
+}
+
 TEST(SwiftUIViewTest, PresentationModeDismissesThePresentedHostingController) {
   UIApplication::sharedApplication()->reset();
   auto root = UIViewController::make();
