@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -20,9 +21,24 @@ void CGContext::restoreGState() {
   stack_.pop_back();
 }
 
-void CGContext::translateCTM(double tx, double ty) { cairo_translate(cairo_, tx, ty); }
+// Cairo refuses a transform that is not finite or not invertible by putting the whole context in
+// an error state for good, which would lose everything drawn afterwards, even after a restore.
+// Such a transform draws nothing, so until the next restore the context clips everything instead.
+void CGContext::clipAway() {
+  cairo_new_path(cairo_);
+  cairo_rectangle(cairo_, 0, 0, 0, 0);
+  cairo_clip(cairo_);
+}
 
-void CGContext::scaleCTM(double sx, double sy) { cairo_scale(cairo_, sx, sy); }
+void CGContext::translateCTM(double tx, double ty) {
+  if (!std::isfinite(tx) || !std::isfinite(ty)) return clipAway();
+  cairo_translate(cairo_, tx, ty);
+}
+
+void CGContext::scaleCTM(double sx, double sy) {
+  if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0 || sy == 0) return clipAway();
+  cairo_scale(cairo_, sx, sy);
+}
 
 void CGContext::setFillColor(const UIColor& color) { state_.fill = color; }
 

@@ -30,7 +30,9 @@ class CGContext {
   void saveGState();
   void restoreGState();
 
-  // Changes the current transform (applies to everything drawn afterwards).
+  // Changes the current transform (applies to everything drawn afterwards). A NaN or infinite
+  // amount, or a scale of 0, leaves nothing visible: later drawing is clipped away until the
+  // matching restoreGState.
   void translateCTM(double tx, double ty);
   void scaleCTM(double sx, double sy);
 
@@ -47,6 +49,8 @@ class CGContext {
   void clipToRect(const CGRect& rect);
 
  private:
+  void clipAway();
+
   cairo_t* cairo_;
   struct State {
     UIColor fill = UIColor::blackColor();

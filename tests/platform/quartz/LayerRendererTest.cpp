@@ -186,6 +186,30 @@ TEST(LayerRendererTest, BorderIsDrawnInsideTheBoundsAboveSublayers) {
   EXPECT_EQ(image->pixelAt(2, 5), kBlue);
 }
 
+TEST(CGContextTest, ADegenerateTransformHidesDrawingOnlyUntilTheRestore) {
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(1);
+  for (auto spoil :
+       {+[](CGContext& c) { c.scaleCTM(0, 1); },
+        +[](CGContext& c) { c.scaleCTM(std::numeric_limits<double>::infinity(), 1); },
+        +[](CGContext& c) { c.translateCTM(std::numeric_limits<double>::quiet_NaN(), 0); }}) {
+    auto image = UIGraphicsImageRenderer::make({4, 4}, format)
+                     ->imageWithActions([&](UIGraphicsImageRendererContext& renderer) {
+                       CGContext& context = renderer.CGContext();
+                       context.saveGState();
+                       spoil(context);
+                       context.setFillColor(UIColor::blueColor());
+                       context.fillRect({0, 0, 4, 4});
+                       context.restoreGState();
+                       context.setFillColor(UIColor::redColor());
+                       context.fillRect({0, 0, 2, 4});
+                     });
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelAt(0, 0), kRed);
+    EXPECT_EQ(image->pixelAt(3, 0), kClear);
+  }
+}
+
 TEST(UIGraphicsImageRendererTest, SizeScaleAndOpacityOfTheImage) {
   UIScreen::mainScreen()->setScale(3);
   auto format = UIGraphicsImageRendererFormat::defaultFormat();
