@@ -45,14 +45,18 @@ void CGContext::setFillColor(const UIColor& color) { state_.fill = color; }
 void CGContext::setAlpha(double alpha) { state_.alpha = alpha >= 0 ? std::min(alpha, 1.0) : 0; }
 
 void CGContext::fillRect(const CGRect& rect) {
-  CGRect r = CGRectStandardize(rect);
+  auto visible = cairoVisibleRect(cairo_, rect);
+  if (!visible || CGRectIsEmpty(*visible)) return;
+  CGRect r = *visible;
   setCairoSourceColor(cairo_, state_.fill, state_.alpha);
   cairo_rectangle(cairo_, r.origin.x, r.origin.y, r.size.width, r.size.height);
   cairo_fill(cairo_);
 }
 
 void CGContext::clearRect(const CGRect& rect) {
-  CGRect r = CGRectStandardize(rect);
+  auto visible = cairoVisibleRect(cairo_, rect);
+  if (!visible || CGRectIsEmpty(*visible)) return;
+  CGRect r = *visible;
   cairo_save(cairo_);
   cairo_set_operator(cairo_, CAIRO_OPERATOR_CLEAR);
   cairo_rectangle(cairo_, r.origin.x, r.origin.y, r.size.width, r.size.height);
@@ -61,7 +65,10 @@ void CGContext::clearRect(const CGRect& rect) {
 }
 
 void CGContext::clipToRect(const CGRect& rect) {
-  CGRect r = CGRectStandardize(rect);
+  auto visible = cairoVisibleRect(cairo_, rect);
+  if (!visible) return clipAway();
+  CGRect r = *visible;
+  cairo_new_path(cairo_);
   cairo_rectangle(cairo_, r.origin.x, r.origin.y, r.size.width, r.size.height);
   cairo_clip(cairo_);
 }
@@ -77,6 +84,19 @@ void setCairoSourceColor(cairo_t* cairo, const UIColor& color, double extraAlpha
   auto unit = [](double v) { return v >= 0 ? std::min(v, 1.0) : 0.0; };
   cairo_set_source_rgba(cairo, unit(rgba->red), unit(rgba->green), unit(rgba->blue),
                         unit(rgba->alpha) * unit(extraAlpha));
+}
+
+std::optional<CGRect> cairoVisibleRect(cairo_t* cairo, const CGRect& rect) {
+  CGRect r = CGRectStandardize(rect);
+  if (!std::isfinite(r.origin.x) || !std::isfinite(r.origin.y) || !std::isfinite(r.size.width) ||
+      !std::isfinite(r.size.height)) {
+    return std::nullopt;
+  }
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cairo, &x1, &y1, &x2, &y2);
+  constexpr double margin = 1;
+  CGRect clip{x1 - margin, y1 - margin, x2 - x1 + 2 * margin, y2 - y1 + 2 * margin};
+  return CGRectIntersection(r, clip);
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <vector>
+
 #include "platform/quartz/CGGeometry.hpp"
 
 #include "platform/uikit/UIColor.hpp"
@@ -63,5 +65,11 @@ class CGContext {
 // Sets cairo's source to `color`, premultiplying nothing (cairo takes straight alpha). Pattern
 // colours have no channel values and paint nothing (a fully transparent source).
 void setCairoSourceColor(cairo_t* cairo, const UIColor& color, double extraAlpha = 1.0);
+
+// The part of `rect` (standardised, in user space) that can show through cairo's current clip,
+// with a margin; absent when `rect` is NaN or infinite. Cairo keeps device coordinates in 24.8
+// fixed point, which wraps around beyond about 8 million pixels, so rectangles are cut to this
+// before they become paths.
+std::optional<CGRect> cairoVisibleRect(cairo_t* cairo, const CGRect& rect);
 
 }  // namespace platform

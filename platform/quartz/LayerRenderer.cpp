@@ -18,17 +18,6 @@ bool isFinite(const CGRect& r) {
          std::isfinite(r.size.height);
 }
 
-// Cairo keeps device coordinates in 24.8 fixed point: beyond about 8 million pixels they wrap
-// around. A rectangle is cut to the clip's extents (with a margin, in user space) before it
-// becomes a path; what lies outside the clip is never seen anyway.
-CGRect withinClip(cairo_t* cairo, const CGRect& r) {
-  double x1, y1, x2, y2;
-  cairo_clip_extents(cairo, &x1, &y1, &x2, &y2);
-  constexpr double margin = 1;
-  CGRect visible{x1 - margin, y1 - margin, x2 - x1 + 2 * margin, y2 - y1 + 2 * margin};
-  return CGRectIntersection(r, visible);
-}
-
 }  // namespace
 
 void LayerRenderer::addRoundedRectPath(cairo_t* cairo, const CGRect& rect, double radius) {
@@ -39,7 +28,7 @@ void LayerRenderer::addRoundedRectPath(cairo_t* cairo, const CGRect& rect, doubl
   if (std::isnan(radius)) radius = 0;
   radius = std::clamp(radius, 0.0, std::min(w, h) / 2);
   if (radius <= 0) {
-    CGRect visible = withinClip(cairo, r);
+    CGRect visible = cairoVisibleRect(cairo, r).value_or(CGRectZero);
     if (!CGRectIsEmpty(visible)) {
       cairo_rectangle(cairo, visible.origin.x, visible.origin.y, visible.size.width,
                       visible.size.height);

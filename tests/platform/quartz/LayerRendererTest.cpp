@@ -210,6 +210,24 @@ TEST(CGContextTest, ADegenerateTransformHidesDrawingOnlyUntilTheRestore) {
   }
 }
 
+TEST(CGContextTest, HugeAndNaNRectanglesFillWhatTheyCover) {
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(1);
+  auto image =
+      UIGraphicsImageRenderer::make({4, 4}, format)
+          ->imageWithActions([&](UIGraphicsImageRendererContext& renderer) {
+            CGContext& context = renderer.CGContext();
+            context.setFillColor(UIColor::redColor());
+            context.fillRect({0, 0, 1e15, 2});  // wraps around in cairo's fixed point if uncut
+            context.setFillColor(UIColor::blueColor());
+            context.fillRect({std::numeric_limits<double>::quiet_NaN(), 2, 4, 2});
+            context.fillRect({0, 2, std::numeric_limits<double>::infinity(), 2});
+          });
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelAt(3, 1), kRed);
+  EXPECT_EQ(image->pixelAt(0, 3), kClear);
+}
+
 TEST(UIGraphicsImageRendererTest, SizeScaleAndOpacityOfTheImage) {
   UIScreen::mainScreen()->setScale(3);
   auto format = UIGraphicsImageRendererFormat::defaultFormat();
