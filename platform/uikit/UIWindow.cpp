@@ -27,10 +27,13 @@ void UIWindow::setRootViewController(const std::shared_ptr<UIViewController>& co
   bool visible = !isHidden();
   if (auto old = root_) {
     if (visible) old->beginAppearanceTransition(false, false);
+    // A disappearance callback that chose a root itself has finished the swap: that choice holds.
+    if (root_ != old) return;
     if (auto oldView = old->viewIfLoaded(); oldView && oldView->superview().get() == this) {
       oldView->removeFromSuperview();
     }
     if (visible) old->endAppearanceTransition();
+    if (root_ != old) return;
   }
   root_ = controller;
   if (!controller) return;

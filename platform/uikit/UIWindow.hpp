@@ -14,7 +14,8 @@ class UIViewController;
 // A window owns its root controller and refers to its scene weakly (the scene owns its windows).
 // Windows start hidden. The root controller's view fills the window; it appears (viewWillAppear
 // and viewDidAppear, at once) when the window becomes visible with it, or when it is set on a
-// visible window, and the previous root disappears. Key status: each scene has at most one key
+// visible window, and the previous root disappears. A root set by the previous root's disappearance
+// callbacks wins over the one being set. Key status: each scene has at most one key
 // window; the application remembers the window made key last. Main thread only.
 class UIWindow : public UIView {
  public:

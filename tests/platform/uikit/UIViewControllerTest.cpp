@@ -260,6 +260,19 @@ TEST_F(UIViewControllerTest, AControllerCannotAdoptOneThatPresentsIt) {
   EXPECT_TRUE(weakA.expired());
 }
 
+TEST_F(UIViewControllerTest, ARootChosenWhileTheOldRootDisappearsWins) {
+  auto old = Hooked::make("Old", log);
+  auto asked = Recorder::make("Asked", log), chosen = Recorder::make("Chosen", log);
+  auto window = show(old);
+  old->onWillDisappear = [&] { window->setRootViewController(chosen); };
+  window->setRootViewController(asked);
+  EXPECT_EQ(window->rootViewController(), chosen);
+  EXPECT_EQ(window->subviews(), (std::vector<std::shared_ptr<UIView>>{chosen->view()}));
+  EXPECT_TRUE(chosen->isAppeared());
+  EXPECT_FALSE(asked->isAppeared());
+  EXPECT_FALSE(old->isAppeared());
+}
+
 TEST_F(UIViewControllerTest, ChildPresentationsAreMadeByTheOutermostParent) {
   auto first = Recorder::make("First", log), second = Recorder::make("Second", log);
   auto nav = UINavigationController::make(first);
