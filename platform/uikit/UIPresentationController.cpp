@@ -27,6 +27,11 @@ bool UIPresentationController::dismissByUserGesture() {
   }
   if (auto will = dynamic_cast<UIAdaptivePresentationControllerWillDismiss*>(d.get())) {
     will->presentationControllerWillDismiss(self);
+    // The delegate may have dismissed the controller itself; the presenter, presenting nothing
+    // now, would otherwise dismiss itself from its own presenter.
+    if (presented->presentingViewController() != presenter || presented->isBeingDismissed()) {
+      return false;
+    }
   }
   std::weak_ptr<UIPresentationController> weakSelf = self;
   presenter->dismissViewControllerAnimated(true, [weakSelf] {

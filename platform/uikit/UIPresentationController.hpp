@@ -64,7 +64,7 @@ class UIPresentationController : public NSObject {
   // (presentationControllerShouldDismiss, if implemented; a "no" ends here and returns false),
   // tells it presentationControllerWillDismiss, dismisses the presented controller animated, and
   // tells it presentationControllerDidDismiss once the dismissal has finished. False when the
-  // controller is not presented.
+  // controller is not presented, or when the delegate dismissed it itself while told it would be.
   bool dismissByUserGesture();
 
  private:

@@ -370,6 +370,29 @@ TEST_F(UIViewControllerTest, UserGestureDismissalTellsTheDelegateAfterwards) {
   EXPECT_FALSE(pc->dismissByUserGesture());  // no longer presented
 }
 
+class SelfDismissingDelegate : public UIAdaptivePresentationControllerDelegate,
+                               public UIAdaptivePresentationControllerWillDismiss {
+ public:
+  void presentationControllerWillDismiss(
+      const std::shared_ptr<UIPresentationController>& pc) override {
+    pc->presentedViewController()->dismissViewControllerAnimated(false);
+  }
+};
+
+TEST_F(UIViewControllerTest, ADelegateThatDismissesByItselfDoesNotDismissThePresenterToo) {
+  auto root = Recorder::make("Root", log), a = Recorder::make("A", log),
+       b = Recorder::make("B", log);
+  auto window = show(root);
+  root->presentViewController(a, false);
+  a->presentViewController(b, false);
+  auto delegate = std::make_shared<SelfDismissingDelegate>();
+  b->presentationController()->setDelegate(delegate);
+  b->presentationController()->dismissByUserGesture();
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(a->presentedViewController(), nullptr);
+  EXPECT_EQ(root->presentedViewController(), a);
+}
+
 TEST_F(UIViewControllerTest, BarButtonItemSendsItsActionToALiveTarget) {
   auto a = Recorder::make("A", log);
   auto done = UIBarButtonItem::make(UIBarButtonSystemItem::Done, a,
