@@ -57,9 +57,11 @@ struct TrustSetting {
   std::uint64_t generation = 0;
 };
 
+// Never destroyed: the transfer thread reads it until the session shuts down at exit, which may
+// be after the static objects made later than the session are gone.
 TrustSetting& trustSetting() {
-  static TrustSetting setting;
-  return setting;
+  static auto* const setting = new TrustSetting();
+  return *setting;
 }
 
 std::pair<std::string, std::uint64_t> currentTrust() {
@@ -136,14 +138,19 @@ class SerialCallbackQueue {
   explicit SerialCallbackQueue(std::function<void()> afterEachJob)
       : afterEachJob_(std::move(afterEachJob)), thread_([this] { run(); }) {}
 
-  ~SerialCallbackQueue() {
+  ~SerialCallbackQueue() { stop(); }
+
+  // Lets the job that runs finish, drops the others and ends the thread. Later pushes are kept
+  // but never run. Safe to call more than once.
+  void stop() {
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
     }
     wake_.notify_all();
+    if (!thread_.joinable()) return;
     if (thread_.get_id() == std::this_thread::get_id()) {
-      thread_.detach();
+      thread_.detach();  // stopped from a job (exit from a handler): the job never returns here
     } else {
       thread_.join();
     }
@@ -198,34 +205,34 @@ class URLSession::Engine {
   }
 
   ~Engine() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    curl_multi_wakeup(multi_);
-    if (worker_.get_id() == std::this_thread::get_id()) {
-      worker_.detach();
-      return;  // exit from a transfer callback: leave the rest to the process's end
-    }
-    worker_.join();
+    shutdown();
     curl_multi_cleanup(multi_);
     X509_STORE_free(trustStore_);
   }
 
-  void start(std::shared_ptr<URLSessionDataTask> task) {
+  // Ends the transfer thread, dropping running transfers without calling their handlers, then
+  // the callback thread after the handler that runs. The engine stays usable as an object: tasks
+  // started later are accepted and never run. Safe to call more than once.
+  void shutdown() {
     {
       std::lock_guard lock(mutex_);
-      ++outstanding_;
-      toStart_.push_back(std::move(task));
+      stopping_ = true;
+      curl_multi_wakeup(multi_);
     }
-    curl_multi_wakeup(multi_);
+    if (worker_.joinable()) worker_.join();
+    callbacks_.stop();
+  }
+
+  void start(std::shared_ptr<URLSessionDataTask> task) {
+    std::lock_guard lock(mutex_);
+    ++outstanding_;
+    toStart_.push_back(std::move(task));
+    curl_multi_wakeup(multi_);  // under the lock: the transfer thread may replace multi_
   }
 
   void cancelRunning(std::shared_ptr<URLSessionDataTask> task) {
-    {
-      std::lock_guard lock(mutex_);
-      toCancel_.push_back(std::move(task));
-    }
+    std::lock_guard lock(mutex_);
+    toCancel_.push_back(std::move(task));
     curl_multi_wakeup(multi_);
   }
 
@@ -305,6 +312,7 @@ class URLSession::Engine {
     bool freshConnection = false;
     if (generation != multiGeneration_) {
       if (transfers_.empty()) {
+        std::lock_guard lock(mutex_);  // other threads wake multi_ up under this lock
         curl_multi_cleanup(multi_);
         multi_ = curl_multi_init();
         multiGeneration_ = generation;
@@ -382,10 +390,15 @@ class URLSession::Engine {
       curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
       return;
     }
-    if (const auto& body = request.httpBody()) {
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+    const auto& body = request.httpBody();
+    if (body || method == "POST") {
+      // A POST without a body is sent as one with an empty body; left without one, curl would
+      // send a GET.
+      const bool empty = !body || body->empty();
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(empty ? 0 : body->size()));
       curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS,
-                       body->empty() ? "" : reinterpret_cast<const char*>(body->bytes()));
+                       empty ? "" : reinterpret_cast<const char*>(body->bytes()));
     }
     if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
@@ -546,8 +559,9 @@ class URLSession::Engine {
   std::vector<std::shared_ptr<URLSessionDataTask>> toStart_;
   std::vector<std::shared_ptr<URLSessionDataTask>> toCancel_;
 
-  // Transfer thread only.
+  // Written by the transfer thread only, under mutex_; read there without it.
   CURLM* multi_ = nullptr;
+  // Transfer thread only.
   std::uint64_t multiGeneration_ = 0;
   X509_STORE* trustStore_ = nullptr;
   std::uint64_t trustStoreGeneration_ = 0;
@@ -562,8 +576,15 @@ URLSession::URLSession() : engine_(std::make_unique<Engine>()) {}
 URLSession::~URLSession() = default;
 
 std::shared_ptr<URLSession> URLSession::sharedSession() {
-  static const std::shared_ptr<URLSession> shared(new URLSession());
-  return shared;
+  // Never destroyed, so that a handler still running while the process exits may ask for it and
+  // start tasks; its threads are ended at exit by `shutdownAtExit`, made (and so destroyed) after
+  // it, before the static objects made earlier.
+  static const auto* const shared = new std::shared_ptr<URLSession>(new URLSession());
+  struct ShutdownAtExit {
+    ~ShutdownAtExit() { (*shared)->engine_->shutdown(); }
+  };
+  static const ShutdownAtExit shutdownAtExit;
+  return *shared;
 }
 
 std::shared_ptr<URLSessionDataTask> URLSession::dataTask(const URLRequest& request,

@@ -34,7 +34,9 @@ class URLSession : public NSObject {
  public:
   static constexpr std::size_t kMaximumBodyLength = 64 * 1024 * 1024;
 
-  // The one shared session of the process, made on first use and shut down at exit.
+  // The one shared session of the process, made on first use and never destroyed. At exit its
+  // threads end: running transfers are dropped without their handlers, a handler that runs is let
+  // finish, and tasks started later never run.
   static std::shared_ptr<URLSession> sharedSession();
 
   // A suspended task that loads `request` and then calls `completion`; call resume() to start it.

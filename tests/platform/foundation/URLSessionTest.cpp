@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <set>
@@ -367,6 +368,126 @@ TEST_F(URLSessionTest, ManyTasksCompleteOneAtATimeOnOneThread) {
   EXPECT_EQ(overlapping, 0);
   EXPECT_EQ(threads.size(), 1u);
   EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+}
+
+TEST_F(URLSessionTest, PostIsSentAsPostWithOrWithoutABody) {
+  std::mutex mutex;
+  std::vector<std::string> received;
+  server_->server().Post("/form",
+                         [&](const httplib::Request& request, httplib::Response& response) {
+                           std::lock_guard lock(mutex);
+                           received.push_back(request.method + ":" + request.body);
+                           response.set_content("ok", "text/plain");
+                         });
+  ASSERT_TRUE(server_->start());
+
+  const struct {
+    std::optional<Data> body;
+    std::string expected;
+  } cases[] = {{std::nullopt, "POST:"},
+               {Data::fromString(""), "POST:"},
+               {Data::fromString("a=1"), "POST:a=1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    URLRequest request(address("/form"));
+    request.setHTTPMethod("POST");
+    request.setHTTPBody(c.body);
+    EXPECT_EQ(fetch(request).status(), 200);
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back(), c.expected);
+  }
+}
+
+TEST_F(URLSessionTest, HandlersMayStartAndCancelTasksWhileTheTrustSettingChanges) {
+  Latch requestArrived;
+  server_->get("/silent", [&](const httplib::Request&, httplib::Response&) {
+    requestArrived.open();
+    server_->stallUntilStopped();
+  });
+  server_->get("/echo", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(request.get_param_value("n"), "text/plain");
+  });
+  ASSERT_TRUE(server_->start());
+
+  std::promise<Outcome> stalled;
+  auto stalledTask = startTask(URLRequest(address("/silent")), stalled);
+  ASSERT_TRUE(requestArrived.wait());
+
+  // A chain of tasks, each started from the handler of the one before. Each handler also makes
+  // the session set up its connections afresh, and the first one cancels the stalled task.
+  constexpr int kChain = 20;
+  std::atomic<int> succeeded{0};
+  Latch chainDone;
+  std::function<void(int)> startLink = [&](int n) {
+    URLSession::sharedSession()
+        ->dataTask(
+            URLRequest(address("/echo?n=" + std::to_string(n))),
+            [&, n](std::optional<Data> body, std::shared_ptr<URLResponse>, std::optional<NSError>) {
+              if (body && body->toString() == std::to_string(n)) ++succeeded;
+              if (n == 0) stalledTask->cancel();
+              URLSession::setAdditionalTrustedCertificate(authority_->certificatePEM());
+              if (n + 1 < kChain) {
+                startLink(n + 1);
+              } else {
+                chainDone.open();
+              }
+            })
+        ->resume();
+  };
+  startLink(0);
+  ASSERT_TRUE(chainDone.wait());
+  EXPECT_EQ(await(stalled).errorCode(), NSURLErrorCancelled);
+  EXPECT_EQ(succeeded, kChain);
+}
+
+// A process that exits while a transfer runs and a handler is still running, which then asks
+// for the session and starts a task, ends cleanly: no crash, no hang, no handler of a dropped
+// transfer called.
+TEST_F(URLSessionTest, ProcessExitsCleanlyWhileATransferAndAHandlerRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto exitWhileBusy = [this] {
+    std::thread([] {
+      Latch never;
+      never.wait();
+      std::_Exit(5);  // the process hangs instead of ending
+    }).detach();
+    auto* const handlerRunning = new Latch();  // used until the very end of the process
+    auto* const exiting = new Latch();
+    server_->get("/silent", [this](const httplib::Request&, httplib::Response&) {
+      server_->stallUntilStopped();  // never stopped: no answer before the process ends
+    });
+    server_->get("/echo", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("echo", "text/plain");
+    });
+    if (!server_->start()) std::_Exit(2);
+    const URL echo = address("/echo");
+    auto session = URLSession::sharedSession();
+    struct OpenOnExit {
+      Latch* latch;
+      ~OpenOnExit() { latch->open(); }
+    };
+    static OpenOnExit openOnExit{exiting};  // made after the session, so torn down before it
+    session
+        ->dataTask(URLRequest(echo),
+                   [=](std::optional<Data>, std::shared_ptr<URLResponse>, std::optional<NSError>) {
+                     handlerRunning->open();
+                     exiting->wait();
+                     URLSession::sharedSession()->dataTask(URLRequest(echo), nullptr)->resume();
+                     URLSession::sharedSession()->dataTask(URLRequest(echo), nullptr)->cancel();
+                   })
+        ->resume();
+    session
+        ->dataTask(URLRequest(address("/silent")),
+                   [](std::optional<Data>, std::shared_ptr<URLResponse>, std::optional<NSError>) {
+                     std::_Exit(3);  // a dropped transfer must not call its handler
+                   })
+        ->resume();
+    if (!handlerRunning->wait()) std::_Exit(4);
+    session.reset();
+    std::exit(0);
+  };
+  EXPECT_EXIT(exitWhileBusy(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
