@@ -1,6 +1,9 @@
 #include "platform/foundation/URLSession.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -443,25 +446,30 @@ TEST_F(URLSessionTest, HandlersMayStartAndCancelTasksWhileTheTrustSettingChanges
 
 // A process that exits while a transfer runs and a handler is still running, which then asks
 // for the session and starts a task, ends cleanly: no crash, no hang, no handler of a dropped
-// transfer called.
+// transfer called. The child process uses no server thread: its transfer goes to a socket that
+// listens but never answers.
 TEST_F(URLSessionTest, ProcessExitsCleanlyWhileATransferAndAHandlerRun) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const auto exitWhileBusy = [this] {
+  const auto exitWhileBusy = [] {
     std::thread([] {
       Latch never;
       never.wait();
       std::_Exit(5);  // the process hangs instead of ending
     }).detach();
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof local;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::listen(listener, 8) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+      std::_Exit(2);
+    const URL silent =
+        *URL::URLWithString("https://127.0.0.1:" + std::to_string(ntohs(local.sin_port)) + "/");
+
     auto* const handlerRunning = new Latch();  // used until the very end of the process
     auto* const exiting = new Latch();
-    server_->get("/silent", [this](const httplib::Request&, httplib::Response&) {
-      server_->stallUntilStopped();  // never stopped: no answer before the process ends
-    });
-    server_->get("/echo", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content("echo", "text/plain");
-    });
-    if (!server_->start()) std::_Exit(2);
-    const URL echo = address("/echo");
     auto session = URLSession::sharedSession();
     struct OpenOnExit {
       Latch* latch;
@@ -469,18 +477,18 @@ TEST_F(URLSessionTest, ProcessExitsCleanlyWhileATransferAndAHandlerRun) {
     };
     static OpenOnExit openOnExit{exiting};  // made after the session, so torn down before it
     session
-        ->dataTask(URLRequest(echo),
-                   [=](std::optional<Data>, std::shared_ptr<URLResponse>, std::optional<NSError>) {
-                     handlerRunning->open();
-                     exiting->wait();
-                     URLSession::sharedSession()->dataTask(URLRequest(echo), nullptr)->resume();
-                     URLSession::sharedSession()->dataTask(URLRequest(echo), nullptr)->cancel();
+        ->dataTask(URLRequest(silent),
+                   [](std::optional<Data>, std::shared_ptr<URLResponse>, std::optional<NSError>) {
+                     std::_Exit(3);  // a dropped transfer must not call its handler
                    })
         ->resume();
     session
-        ->dataTask(URLRequest(address("/silent")),
-                   [](std::optional<Data>, std::shared_ptr<URLResponse>, std::optional<NSError>) {
-                     std::_Exit(3);  // a dropped transfer must not call its handler
+        ->dataTask(*URL::URLWithString("ftp://127.0.0.1/x"),
+                   [=](std::optional<Data>, std::shared_ptr<URLResponse>, std::optional<NSError>) {
+                     handlerRunning->open();
+                     exiting->wait();
+                     URLSession::sharedSession()->dataTask(silent, nullptr)->resume();
+                     URLSession::sharedSession()->dataTask(silent, nullptr)->cancel();
                    })
         ->resume();
     if (!handlerRunning->wait()) std::_Exit(4);
