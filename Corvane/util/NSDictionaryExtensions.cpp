@@ -1,10 +1,7 @@
 #include "Corvane/util/NSDictionaryExtensions.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/foundation/Data.hpp"
 
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -18,33 +15,6 @@ using platform::PlistValue;
 namespace {
 
 constexpr int kMaximumNesting = 512;
-
-// The whole file, or absent on any read error (a directory, no permission ...). Only regular
-// files are read: a pipe or a device (a FIFO, /dev/zero) could block the caller or never end.
-// The open does not wait for a FIFO's writer; on a regular file O_NONBLOCK changes nothing.
-std::optional<std::string> readWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(fd);
-  return bytes;
-}
 
 // True when arrays and objects nest no deeper than kMaximumNesting (brackets inside strings do
 // not count). Keeps the recursive conversion below within a bounded stack.
@@ -112,9 +82,11 @@ std::optional<PlistValue> plistValue(const nlohmann::json& json) {
 std::optional<PlistValue::Dictionary> initWithContentsOfJSONFile(const std::string& path) {
   std::error_code error;
   if (path.empty() || !std::filesystem::exists(path, error)) return std::nullopt;
-  const auto bytes = readWholeFile(path);
-  if (!bytes || !nestingWithinLimit(*bytes)) return std::nullopt;
-  const nlohmann::json json = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
+  const auto data = platform::Data::dataWithContentsOfFile(path);
+  if (!data) return std::nullopt;
+  const std::string bytes = data->toString();
+  if (!nestingWithinLimit(bytes)) return std::nullopt;
+  const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
   if (!json.is_object()) return std::nullopt;  // also a parse error (discarded value)
   auto value = plistValue(json);
   return std::move(*value->asDictionary());

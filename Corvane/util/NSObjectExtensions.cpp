@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/NSBundle.hpp"
+#include "platform/foundation/NSPathUtilities.hpp"
 
 namespace corvane {
 
@@ -67,9 +68,8 @@ std::string moduleIdentifier(std::string name) {
 }
 
 std::string executableName() {
-  std::error_code error;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : path.filename().string();
+  const std::string path = platform::executablePath();
+  return path.empty() ? std::string() : std::filesystem::path(path).filename().string();
 }
 
 }  // namespace

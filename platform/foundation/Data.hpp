@@ -23,6 +23,9 @@ class Data {
   Data(const void* bytes, std::size_t length);
   // The bytes of a text, unchanged (a UTF-8 string gives its UTF-8 bytes).
   static Data fromString(std::string_view text);
+  // The whole contents of the regular file at `path`; absent when it cannot be read or is not a
+  // regular file (a FIFO or a device could block the caller or never end).
+  static std::optional<Data> dataWithContentsOfFile(const std::string& path);
 
   // Standard Base64 (with padding); absent when `text` is not valid Base64.
   static std::optional<Data> fromBase64(std::string_view text);

@@ -1,10 +1,9 @@
 #include "platform/foundation/NSBundle.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "platform/foundation/NSLocale.hpp"
+#include "platform/foundation/NSPathUtilities.hpp"
 #include "platform/foundation/StringsTable.hpp"
 
 namespace platform {
@@ -29,17 +28,10 @@ std::shared_ptr<NSBundle>& mainBundleObject() {
 }
 
 std::string executableDirectory() {
+  const std::string exe = executablePath();
+  if (!exe.empty()) return fs::path(exe).parent_path().string();
   std::error_code error;
-  const auto exe = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::current_path().string() : exe.parent_path().string();
-}
-
-std::optional<Data> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  return Data(std::move(bytes));
+  return fs::current_path(error).string();
 }
 
 // A single file or folder name: what a localisation or table name must be to stay inside the
@@ -91,7 +83,7 @@ std::optional<PlistValue::Dictionary> NSBundle::infoDictionary() const {
   }
   if (!infoLoaded_ || time != infoTime_ || size != infoSize_) {
     info_.reset();
-    if (auto bytes = readFile(file)) {
+    if (auto bytes = Data::dataWithContentsOfFile(file.string())) {
       if (auto value = PlistValue::fromPlistBytes(*bytes); value && value->isDictionary())
         info_ = *value->asDictionary();
     }
@@ -165,7 +157,8 @@ const NSBundle::StringsTable* NSBundle::stringsTable(const std::string& localiza
   if (it == tables_.end()) {
     std::optional<StringsTable> loaded;
     const fs::path file = fs::path(path_) / (localization + ".lproj") / (table + ".strings");
-    if (auto bytes = readFile(file)) loaded = parseStringsTable(*bytes);
+    if (auto bytes = Data::dataWithContentsOfFile(file.string()))
+      loaded = parseStringsTable(*bytes);
     it = tables_.emplace(cacheKey, std::move(loaded)).first;
   }
   return it->second ? &*it->second : nullptr;

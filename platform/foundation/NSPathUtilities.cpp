@@ -19,9 +19,8 @@ std::string& homeSetting() {
 }
 
 std::string executableName() {
-  std::error_code error;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("app") : path.filename().string();
+  const std::string path = executablePath();
+  return path.empty() ? std::string("app") : std::filesystem::path(path).filename().string();
 }
 
 std::string defaultHome() {
@@ -47,6 +46,12 @@ std::string NSHomeDirectory() {
 void setHomeDirectory(const std::string& path) {
   std::lock_guard lock(settingMutex());
   homeSetting() = path;
+}
+
+std::string executablePath() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
 }
 
 std::string NSTemporaryDirectory() {

@@ -12,6 +12,9 @@ std::string NSHomeDirectory();
 // Sets the home directory (an empty path restores the default). Stores opened afterwards use it.
 void setHomeDirectory(const std::string& path);
 
+// The path of the running executable; empty when the system does not tell.
+std::string executablePath();
+
 // A directory for temporary files ($TMPDIR or /tmp).
 std::string NSTemporaryDirectory();
 
