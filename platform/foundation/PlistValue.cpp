@@ -5,11 +5,11 @@
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <sstream>
 
 namespace platform {
 
@@ -179,20 +179,14 @@ std::optional<PlistValue> fromNode(plist_t node, int depth) {
   }
 }
 
+// The shortest text that reads back as the same double ("2.4", "311", "1e+20"), independent of
+// the process's locale.
 std::string formatReal(double v) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  std::ostringstream out;
-  out.precision(17);
-  out << v;
-  // Prefer the shortest text that reads back as the same double.
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::ostringstream trial;
-    trial.precision(precision);
-    trial << v;
-    if (std::strtod(trial.str().c_str(), nullptr) == v) return trial.str();
-  }
-  return out.str();
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
 }
 
 }  // namespace
