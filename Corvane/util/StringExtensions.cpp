@@ -1,5 +1,7 @@
 #include "Corvane/util/StringExtensions.hpp"
 
+#include "platform/foundation/PercentEncoding.hpp"
+
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
 #include <unicode/uchar.h>
@@ -178,20 +180,8 @@ double levenshteinDistanceScore(std::string_view text, std::string_view other, b
 
 std::optional<std::string> urlEncoded(std::string_view text) {
   if (!isWellFormedUtf8(text)) return std::nullopt;
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte != '&' && isUrlPathAllowed(byte)) {
-      out.push_back(c);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0x0F]);
-    }
-  }
-  return out;
+  return platform::addingPercentEncoding(
+      text, [](unsigned char byte) { return byte != '&' && isUrlPathAllowed(byte); });
 }
 
 std::optional<std::string> base64Encoded(std::string_view text) {

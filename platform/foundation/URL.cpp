@@ -1,5 +1,7 @@
 #include "platform/foundation/URL.hpp"
 
+#include "platform/foundation/PercentEncoding.hpp"
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -46,23 +48,6 @@ bool validEscapes(std::string_view text) {
     i += 2;
   }
   return true;
-}
-
-std::string percentDecode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      out +=
-          static_cast<char>(std::strtol(std::string(text.substr(i + 1, 2)).c_str(), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
 }
 
 bool validScheme(std::string_view scheme) {
@@ -132,16 +117,9 @@ URL URL::fileURLWithPath(std::string_view path) {
     if (error) base = "/";
     absolute = (base / absolute).string();
   }
-  for (unsigned char c : absolute) {
-    if (isUnreserved(c) || c == '/' || isSubDelimiter(c) || c == ':' || c == '@') {
-      encoded += static_cast<char>(c);
-    } else {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 15];
-    }
-  }
+  encoded += addingPercentEncoding(absolute, [](unsigned char c) {
+    return isUnreserved(c) || c == '/' || isSubDelimiter(c) || c == ':' || c == '@';
+  });
   return URL(std::move(encoded));
 }
 
@@ -182,7 +160,7 @@ std::optional<std::string> URL::host() const {
   splitAuthority(*authority, host, port);
   if (!host.empty() && host.front() == '[') host = host.substr(1, host.size() - 2);
   if (host.empty() && !isFileURL()) return std::nullopt;
-  return percentDecode(host);
+  return removingPercentEncoding(host);
 }
 
 std::optional<int> URL::port() const {
@@ -194,7 +172,7 @@ std::optional<int> URL::port() const {
   return std::atoi(std::string(port).c_str());
 }
 
-std::string URL::path() const { return percentDecode(parts().path); }
+std::string URL::path() const { return removingPercentEncoding(parts().path); }
 std::string URL::percentEncodedPath() const { return parts().path; }
 std::optional<std::string> URL::query() const { return parts().query; }
 std::optional<std::string> URL::fragment() const { return parts().fragment; }

@@ -1,5 +1,7 @@
 #include "platform/foundation/URLComponents.hpp"
 
+#include "platform/foundation/PercentEncoding.hpp"
+
 #include <cctype>
 
 namespace platform {
@@ -35,38 +37,6 @@ int hexValue(unsigned char c) {
   return -1;
 }
 
-template <typename Allowed>
-std::string percentEncode(std::string_view text, Allowed allowed) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (allowed(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
-
-std::string percentDecode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-        hexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 // True when every character passes `allowed` or is part of a well-formed "%XX" escape.
 template <typename Allowed>
 bool isEncodedText(std::string_view text, Allowed allowed) {
@@ -93,7 +63,7 @@ bool isValidScheme(std::string_view scheme) {
 std::string encodedHost(const std::string& host) {
   // An IPv6 literal goes between brackets, as it is.
   if (host.find(':') != std::string::npos) return "[" + host + "]";
-  return percentEncode(host, isHostCharacter);
+  return addingPercentEncoding(host, isHostCharacter);
 }
 
 }  // namespace
@@ -112,10 +82,10 @@ std::optional<URLComponents> URLComponents::componentsWithString(std::string_vie
   return URLComponents(*url);
 }
 
-std::string URLComponents::path() const { return percentDecode(percentEncodedPath_); }
+std::string URLComponents::path() const { return removingPercentEncoding(percentEncodedPath_); }
 
 void URLComponents::setPath(std::string_view path) {
-  percentEncodedPath_ = percentEncode(path, isPathCharacter);
+  percentEncodedPath_ = addingPercentEncoding(path, isPathCharacter);
 }
 
 bool URLComponents::setPercentEncodedPath(std::string_view path) {
@@ -125,7 +95,7 @@ bool URLComponents::setPercentEncodedPath(std::string_view path) {
 }
 
 std::string URLComponents::percentEncodeQueryComponent(std::string_view text) {
-  return percentEncode(text, isQueryComponentCharacter);
+  return addingPercentEncoding(text, isQueryComponentCharacter);
 }
 
 std::optional<std::vector<URLQueryItem>> URLComponents::queryItems() const {
@@ -139,10 +109,10 @@ std::optional<std::vector<URLQueryItem>> URLComponents::queryItems() const {
     const auto pair = query.substr(start, end - start);
     const auto equals = pair.find('=');
     if (equals == std::string_view::npos) {
-      items.push_back({percentDecode(pair), std::nullopt});
+      items.push_back({removingPercentEncoding(pair), std::nullopt});
     } else {
-      items.push_back(
-          {percentDecode(pair.substr(0, equals)), percentDecode(pair.substr(equals + 1))});
+      items.push_back({removingPercentEncoding(pair.substr(0, equals)),
+                       removingPercentEncoding(pair.substr(equals + 1))});
     }
     start = end + 1;
   }
@@ -172,7 +142,7 @@ bool URLComponents::setPercentEncodedQuery(std::optional<std::string> query) {
 
 std::optional<std::string> URLComponents::fragment() const {
   if (!percentEncodedFragment_) return std::nullopt;
-  return percentDecode(*percentEncodedFragment_);
+  return removingPercentEncoding(*percentEncodedFragment_);
 }
 
 void URLComponents::setFragment(const std::optional<std::string>& fragment) {
@@ -180,7 +150,7 @@ void URLComponents::setFragment(const std::optional<std::string>& fragment) {
     percentEncodedFragment_.reset();
     return;
   }
-  percentEncodedFragment_ = percentEncode(*fragment, isQueryCharacter);
+  percentEncodedFragment_ = addingPercentEncoding(*fragment, isQueryCharacter);
 }
 
 std::optional<std::string> URLComponents::string() const {
