@@ -70,7 +70,7 @@ std::shared_ptr<NSBundle> NSBundle::bundleWithPath(const std::string& path) {
   return std::make_shared<NSBundle>(path);
 }
 
-std::optional<PlistValue::Dictionary> NSBundle::infoDictionary() const {
+std::shared_ptr<const PlistValue::Dictionary> NSBundle::currentInfo() const {
   const fs::path file = fs::path(path_) / "Info.plist";
   std::error_code error;
   const auto time = fs::last_write_time(file, error);
@@ -79,19 +79,25 @@ std::optional<PlistValue::Dictionary> NSBundle::infoDictionary() const {
   if (error) {
     info_.reset();
     infoLoaded_ = false;
-    return std::nullopt;
+    return nullptr;
   }
   if (!infoLoaded_ || time != infoTime_ || size != infoSize_) {
     info_.reset();
     if (auto bytes = Data::dataWithContentsOfFile(file.string())) {
       if (auto value = PlistValue::fromPlistBytes(*bytes); value && value->isDictionary())
-        info_ = *value->asDictionary();
+        info_ = std::make_shared<const PlistValue::Dictionary>(*value->asDictionary());
     }
     infoTime_ = time;
     infoSize_ = size;
     infoLoaded_ = true;
   }
   return info_;
+}
+
+std::optional<PlistValue::Dictionary> NSBundle::infoDictionary() const {
+  const auto info = currentInfo();
+  if (!info) return std::nullopt;
+  return *info;
 }
 
 std::optional<std::string> NSBundle::bundleIdentifier() const {
@@ -101,7 +107,8 @@ std::optional<std::string> NSBundle::bundleIdentifier() const {
 }
 
 std::optional<PlistValue> NSBundle::objectForInfoDictionaryKey(const std::string& key) const {
-  const auto info = infoDictionary();
+  // Looked up in the shared, loaded dictionary: no copy of the whole dictionary per key.
+  const auto info = currentInfo();
   if (!info) return std::nullopt;
   const auto it = info->find(key);
   if (it == info->end()) return std::nullopt;

@@ -53,12 +53,15 @@ class NSBundle : public NSObject {
  private:
   using StringsTable = std::map<std::string, std::string>;
 
+  // The information dictionary as last loaded, re-read first when the file changed.
+  std::shared_ptr<const PlistValue::Dictionary> currentInfo() const;
   std::vector<std::string> localizationSearchOrder() const;
   const StringsTable* stringsTable(const std::string& localization, const std::string& table) const;
 
   std::string path_;
   mutable std::mutex mutex_;
-  mutable std::optional<PlistValue::Dictionary> info_;
+  // The loaded Info.plist, shared with readers; replaced (never changed) when the file changes.
+  mutable std::shared_ptr<const PlistValue::Dictionary> info_;
   mutable std::filesystem::file_time_type infoTime_{};
   mutable std::uintmax_t infoSize_ = 0;
   mutable bool infoLoaded_ = false;
