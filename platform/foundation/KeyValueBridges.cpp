@@ -156,4 +156,16 @@ PlistValue KeyValueBridges::storedFormOfURL(const URL& url) {
   return PlistValue(url.absoluteString());
 }
 
+std::optional<PlistValue::Array> KeyValueBridges::arrayValue(
+    const std::optional<PlistValue>& value) {
+  if (!value || !value->isArray()) return std::nullopt;
+  return *value->asArray();
+}
+
+std::optional<PlistValue::Dictionary> KeyValueBridges::dictionaryValue(
+    const std::optional<PlistValue>& value) {
+  if (!value || !value->isDictionary()) return std::nullopt;
+  return *value->asDictionary();
+}
+
 }  // namespace platform

@@ -25,6 +25,10 @@ class KeyValueBridges {
   static std::optional<std::string> stringValue(const std::optional<PlistValue>& value);
   // Bytes only; absent for anything else.
   static std::optional<Data> dataValue(const std::optional<PlistValue>& value);
+  // The stored array or dictionary; absent for anything else.
+  static std::optional<PlistValue::Array> arrayValue(const std::optional<PlistValue>& value);
+  static std::optional<PlistValue::Dictionary> dictionaryValue(
+      const std::optional<PlistValue>& value);
   // An address read back from its stored text (a string, or bytes holding the text): an absolute
   // path or "~/..." (the home directory) gives a file address; else the text must be a valid
   // address. Absent otherwise.

@@ -88,9 +88,7 @@ void NSUbiquitousKeyValueStore::setData(const std::optional<Data>& value, const 
 
 std::optional<PlistValue::Array> NSUbiquitousKeyValueStore::arrayForKey(
     const std::string& key) const {
-  auto value = objectForKey(key);
-  if (!value || !value->isArray()) return std::nullopt;
-  return *value->asArray();
+  return KeyValueBridges::arrayValue(objectForKey(key));
 }
 
 void NSUbiquitousKeyValueStore::setArray(const std::optional<PlistValue::Array>& value,
@@ -100,9 +98,7 @@ void NSUbiquitousKeyValueStore::setArray(const std::optional<PlistValue::Array>&
 
 std::optional<PlistValue::Dictionary> NSUbiquitousKeyValueStore::dictionaryForKey(
     const std::string& key) const {
-  auto value = objectForKey(key);
-  if (!value || !value->isDictionary()) return std::nullopt;
-  return *value->asDictionary();
+  return KeyValueBridges::dictionaryValue(objectForKey(key));
 }
 
 void NSUbiquitousKeyValueStore::setDictionary(const std::optional<PlistValue::Dictionary>& value,

@@ -104,16 +104,12 @@ void NSUserDefaults::setData(const std::optional<Data>& value, const std::string
 }
 
 std::optional<PlistValue::Array> NSUserDefaults::arrayForKey(const std::string& key) const {
-  auto value = objectForKey(key);
-  if (!value || !value->isArray()) return std::nullopt;
-  return *value->asArray();
+  return KeyValueBridges::arrayValue(objectForKey(key));
 }
 
 std::optional<PlistValue::Dictionary> NSUserDefaults::dictionaryForKey(
     const std::string& key) const {
-  auto value = objectForKey(key);
-  if (!value || !value->isDictionary()) return std::nullopt;
-  return *value->asDictionary();
+  return KeyValueBridges::dictionaryValue(objectForKey(key));
 }
 
 void NSUserDefaults::setURL(const std::optional<URL>& url, const std::string& key) {
