@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/utsname.h>
 
 #include <fstream>
 #include <string>
@@ -29,11 +28,22 @@ namespace {
 
 using platform::PlistValue;
 
-TEST(DeviceModel, IsUnameMachineText) {
-  struct utsname system {};
-  ASSERT_EQ(uname(&system), 0);
-  EXPECT_EQ(deviceModel(), std::string(system.machine));
-  EXPECT_FALSE(deviceModel().empty());
+// The processor architecture this program was compiled for, under the name the kernel gives it.
+constexpr const char* kCompiledForMachine =
+#if defined(__x86_64__)
+    "x86_64";
+#elif defined(__aarch64__)
+    "aarch64";
+#elif defined(__riscv) && __riscv_xlen == 64
+    "riscv64";
+#else
+    nullptr;
+#endif
+
+TEST(DeviceModel, IsTheMachineTheProcessRunsOn) {
+  // Off a device the model is the processor architecture, which the compiler knows independently.
+  if (kCompiledForMachine == nullptr) GTEST_SKIP() << "no known machine name for this target";
+  EXPECT_EQ(deviceModel(), kCompiledForMachine);
 }
 
 TEST(DeviceModel, MachineFieldSkipsZerosAndKeepsHighBytesAsText) {
