@@ -25,8 +25,8 @@ struct GridItem {
 
   Size size = Size::flexible();
   // Space after this column (the platform's default, 8, when unset).
-  std::optional<double> spacing;
-  std::optional<Alignment> alignment;
+  std::optional<double> spacing = std::nullopt;
+  std::optional<Alignment> alignment = std::nullopt;
 };
 
 }  // namespace platform::swiftui

@@ -39,8 +39,8 @@ class Image final : public ViewBase<Image> {
   const EdgeInsets& capInsets() const { return capInsets_; }
   ImageResizingMode resizingMode() const { return resizingMode_; }
   // Resolved by evaluation: the font the symbol is sized to and the colour it is drawn in.
-  const TextFont& font() const { return font_; }
-  const Color& color() const { return color_; }
+  const TextFont& symbolFont() const { return font_; }
+  const Color& foreground() const { return color_; }
 
   // The size of the symbol's box for `font`.
   static CGSize symbolSize(const std::string& name, const TextFont& font);

@@ -23,9 +23,13 @@ class NodeModifier;
 
 // The bounds of a flexible frame: each side may be left open (absent).
 struct FlexibleFrame {
-  std::optional<double> minWidth, idealWidth, maxWidth;
-  std::optional<double> minHeight, idealHeight, maxHeight;
-  Alignment alignment;
+  std::optional<double> minWidth = std::nullopt;
+  std::optional<double> idealWidth = std::nullopt;
+  std::optional<double> maxWidth = std::nullopt;
+  std::optional<double> minHeight = std::nullopt;
+  std::optional<double> idealHeight = std::nullopt;
+  std::optional<double> maxHeight = std::nullopt;
+  Alignment alignment = {};
 };
 
 // `.infinity`, for frames that take all the space offered.

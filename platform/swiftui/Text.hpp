@@ -37,10 +37,10 @@ class Text final : public ViewBase<Text> {
   // --- resolved by evaluation ----------------------------------------------------------------
   // The text shown.
   const std::string& content() const { return content_; }
-  const TextFont& font() const { return font_; }
-  const Color& color() const { return color_; }
+  const TextFont& textFont() const { return font_; }
+  const Color& foreground() const { return color_; }
   TextAlignment alignment() const { return alignment_; }
-  std::optional<int> lineLimit() const { return lineLimit_; }
+  std::optional<int> maximumLines() const { return lineLimit_; }
   LayoutDirection layoutDirection() const { return direction_; }
 
   ViewNode makeNode(const EnvironmentValues& environment) const override;
