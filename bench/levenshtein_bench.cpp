@@ -117,14 +117,24 @@ void registerPreparation(const std::string& name, TextPair pair) {
   benchmark::RegisterBenchmark(name.c_str(), [pair = std::move(pair)](benchmark::State& state) {
     for (auto _ : state) {
       const auto symbols = corvane::LevenshteinScore::prepare(pair.a, pair.b, true, true);
+      benchmark::DoNotOptimize(symbols.textBytes.data());
       benchmark::DoNotOptimize(symbols.text.data());
-      benchmark::DoNotOptimize(symbols.other.data());
     }
   });
 }
 
 void registerDistance(const std::string& name, const TextPair& pair) {
   const auto prepared = corvane::LevenshteinScore::prepare(pair.a, pair.b, true, true);
+  if (prepared.ascii) {
+    std::vector<std::uint8_t> a(prepared.textBytes.begin(), prepared.textBytes.end());
+    std::vector<std::uint8_t> b(prepared.otherBytes.begin(), prepared.otherBytes.end());
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [a = std::move(a), b = std::move(b)](benchmark::State& state) {
+                                   for (auto _ : state)
+                                     benchmark::DoNotOptimize(corvane::EditDistance::between(a, b));
+                                 });
+    return;
+  }
   std::vector<std::uint32_t> a(prepared.text.begin(), prepared.text.end());
   std::vector<std::uint32_t> b(prepared.other.begin(), prepared.other.end());
   benchmark::RegisterBenchmark(

@@ -10,7 +10,6 @@ namespace corvane {
 namespace {
 
 using Word = std::uint64_t;
-using Symbols = std::span<const std::uint32_t>;
 constexpr std::size_t kWordBits = 64;
 // Symbols below this index a mask table on the stack (2 KiB, of which only the entries of the
 // symbols in use are ever written or read).
@@ -30,14 +29,16 @@ struct Block {
 // equals the column's symbol; `carryIn` is the horizontal delta (-1, 0, +1) of the row just above
 // the block; `lastRow` selects the bit whose horizontal delta is returned.
 inline int advance(Block& block, Word matches, int carryIn, Word lastRow) {
-  const Word carryNegative = carryIn < 0 ? 1 : 0;
-  const Word carryPositive = carryIn > 0 ? 1 : 0;
+  const Word carryNegative = static_cast<Word>(carryIn < 0);
+  const Word carryPositive = static_cast<Word>(carryIn > 0);
   const Word xv = matches | block.negative;
   matches |= carryNegative;
   const Word xh = (((matches & block.positive) + block.positive) ^ block.positive) | matches;
   Word ph = block.negative | ~(xh | block.positive);
   Word mh = block.positive & xh;
-  const int carryOut = (ph & lastRow) ? 1 : ((mh & lastRow) ? -1 : 0);
+  // Without branches: the sign of a delta follows the texts and would defeat prediction.
+  const int carryOut =
+      static_cast<int>((ph & lastRow) != 0) - static_cast<int>((mh & lastRow) != 0);
   ph = (ph << 1) | carryPositive;
   mh = (mh << 1) | carryNegative;
   block.positive = mh | ~(xv | ph);
@@ -48,6 +49,7 @@ inline int advance(Block& block, Word matches, int carryIn, Word lastRow) {
 Word lastRowBit(std::size_t rowsInBlock) { return Word{1} << (rowsInBlock - 1); }
 
 // Sets, in `masks`, the bit of every row of `rows` at its symbol, or clears those entries again.
+template <typename Symbols>
 void markRows(Word* masks, Symbols rows, bool set) {
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (set) {
@@ -59,12 +61,13 @@ void markRows(Word* masks, Symbols rows, bool set) {
 }
 
 // Pattern of at most 64 symbols: one block, the score kept at the last row as it goes.
+template <typename Symbols>
 std::size_t singleBlock(Symbols pattern, Symbols text, Word* masks) {
   markRows(masks, pattern, true);
   Block block;
   const Word lastRow = lastRowBit(pattern.size());
   std::size_t distance = pattern.size();
-  for (const std::uint32_t symbol : text) distance += advance(block, masks[symbol], 1, lastRow);
+  for (const auto symbol : text) distance += advance(block, masks[symbol], 1, lastRow);
   markRows(masks, pattern, false);
   return distance;
 }
@@ -76,6 +79,7 @@ std::size_t singleBlock(Symbols pattern, Symbols text, Word* masks) {
 // the row above its right part), so every value is at least the true one and exact wherever the
 // optimal path runs: the result is the distance when it is at most `limit`, and something larger
 // otherwise (or absent as soon as a band's last row is all above the limit).
+template <typename Symbols>
 std::optional<std::size_t> bandedBlocks(Symbols pattern, Symbols text, Word* masks,
                                         std::size_t limit, std::vector<std::int8_t>& carries) {
   const auto m = static_cast<std::ptrdiff_t>(pattern.size());
@@ -113,13 +117,17 @@ std::optional<std::size_t> bandedBlocks(Symbols pattern, Symbols text, Word* mas
   return static_cast<std::size_t>(value);
 }
 
+template <typename Symbols>
 std::size_t manyBlocks(Symbols pattern, Symbols text, Word* masks) {
   thread_local std::vector<std::int8_t> carries;  // reused: no allocation once warm
   const std::size_t difference = text.size() - pattern.size();
   // The distance is at least the length difference and at most the longer length; the band
-  // doubles from a narrow start until the distance fits in it. Once the band would cover half
-  // the columns, one pass over all of them costs less than further attempts.
-  for (std::size_t limit = difference + kWordBits; 2 * limit < text.size(); limit *= 2) {
+  // doubles until the distance fits in it. Once the band would cover half the columns, one pass
+  // over all of them costs less than further attempts.
+  // A first band of a sixteenth of the length suits texts that differ in one character of ten
+  // or so without costing much more than the narrowest band.
+  const std::size_t first = difference + std::max(kWordBits, text.size() / 16);
+  for (std::size_t limit = first; 2 * limit < text.size(); limit *= 2) {
     const auto distance = bandedBlocks(pattern, text, masks, limit, carries);
     if (distance && *distance <= limit) return *distance;
   }
@@ -128,19 +136,23 @@ std::size_t manyBlocks(Symbols pattern, Symbols text, Word* masks) {
 }
 
 // The distance with `masks` indexed by symbol and zero at every symbol of both sequences.
+template <typename Symbols>
 std::size_t withMasks(Symbols pattern, Symbols text, Word* masks) {
   return pattern.size() <= kWordBits ? singleBlock(pattern, text, masks)
                                      : manyBlocks(pattern, text, masks);
 }
 
+template <typename Symbols>
 std::size_t withStackMasks(Symbols pattern, Symbols text) {
   std::array<Word, kStackAlphabet> masks;  // only the entries in use are cleared
-  for (const std::uint32_t symbol : pattern) masks[symbol] = 0;
-  for (const std::uint32_t symbol : text) masks[symbol] = 0;
+  for (const auto symbol : pattern) masks[symbol] = 0;
+  for (const auto symbol : text) masks[symbol] = 0;
   return withMasks(pattern, text, masks.data());
 }
 
-std::size_t withTableMasks(Symbols pattern, Symbols text, std::size_t alphabetSize) {
+using Ids = std::span<const std::uint32_t>;
+
+std::size_t withTableMasks(Ids pattern, Ids text, std::size_t alphabetSize) {
   thread_local std::vector<Word> masks;  // all zero between calls
   if (masks.size() < alphabetSize) masks.resize(alphabetSize, 0);
   return withMasks(pattern, text, masks.data());
@@ -148,11 +160,11 @@ std::size_t withTableMasks(Symbols pattern, Symbols text, std::size_t alphabetSi
 
 // Symbols that no table fits: the pattern's distinct symbols numbered 0, 1, ..., and every text
 // symbol that is not among them given the one number past those.
-std::size_t withRenumberedSymbols(Symbols pattern, Symbols text) {
+std::size_t withRenumberedSymbols(Ids pattern, Ids text) {
   std::vector<std::uint32_t> distinct(pattern.begin(), pattern.end());
   std::sort(distinct.begin(), distinct.end());
   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-  const auto renumber = [&distinct](Symbols symbols) {
+  const auto renumber = [&distinct](Ids symbols) {
     std::vector<std::uint32_t> out(symbols.size());
     for (std::size_t k = 0; k < symbols.size(); ++k) {
       const auto found = std::lower_bound(distinct.begin(), distinct.end(), symbols[k]);
@@ -164,37 +176,48 @@ std::size_t withRenumberedSymbols(Symbols pattern, Symbols text) {
   const std::vector<std::uint32_t> rows = renumber(pattern);
   const std::vector<std::uint32_t> columns = renumber(text);
   const std::size_t alphabet = distinct.size() + 1;
-  return alphabet <= kStackAlphabet ? withStackMasks(rows, columns)
-                                    : withTableMasks(rows, columns, alphabet);
+  return alphabet <= kStackAlphabet ? withStackMasks(Ids(rows), Ids(columns))
+                                    : withTableMasks(Ids(rows), Ids(columns), alphabet);
 }
 
-std::uint32_t largestSymbol(Symbols a, Symbols b) {
+std::uint32_t largestSymbol(Ids a, Ids b) {
   std::uint32_t largest = 0;
   for (const std::uint32_t symbol : a) largest = std::max(largest, symbol);
   for (const std::uint32_t symbol : b) largest = std::max(largest, symbol);
   return largest;
 }
 
+// Drops the common prefix and suffix, which never change the distance (cheap and often large),
+// and puts the shorter sequence first: it runs down the rows.
+template <typename Symbols>
+void trimCommonEnds(Symbols& a, Symbols& b) {
+  const auto prefix = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+  a = a.subspan(static_cast<std::size_t>(prefix));
+  b = b.subspan(static_cast<std::size_t>(prefix));
+  const auto suffix = std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first - a.rbegin();
+  a = a.first(a.size() - static_cast<std::size_t>(suffix));
+  b = b.first(b.size() - static_cast<std::size_t>(suffix));
+  if (a.size() > b.size()) std::swap(a, b);
+}
+
 }  // namespace
 
-std::size_t EditDistance::between(Symbols a, Symbols b, std::size_t alphabetSize) {
-  // A common prefix or suffix never changes the distance; dropping it is cheap and often large.
-  const std::size_t prefix = static_cast<std::size_t>(
-      std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
-  a = a.subspan(prefix);
-  b = b.subspan(prefix);
-  const std::size_t suffix = static_cast<std::size_t>(
-      std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first - a.rbegin());
-  a = a.first(a.size() - suffix);
-  b = b.first(b.size() - suffix);
-  if (a.size() > b.size()) std::swap(a, b);  // the shorter one runs down the rows
+std::size_t EditDistance::between(std::span<const std::uint32_t> a,
+                                  std::span<const std::uint32_t> b, std::size_t alphabetSize) {
+  trimCommonEnds(a, b);
   if (a.empty()) return b.size();
-
   // The alphabet size only chooses the table: a symbol past it is still compared correctly.
   const std::size_t used = std::size_t{largestSymbol(a, b)} + 1;
   if (used <= kStackAlphabet) return withStackMasks(a, b);
   if (used <= std::min(alphabetSize, kTableAlphabet)) return withTableMasks(a, b, used);
   return withRenumberedSymbols(a, b);
+}
+
+std::size_t EditDistance::between(std::span<const std::uint8_t> a,
+                                  std::span<const std::uint8_t> b) {
+  trimCommonEnds(a, b);
+  if (a.empty()) return b.size();
+  return withStackMasks(a, b);
 }
 
 }  // namespace corvane

@@ -20,10 +20,12 @@ namespace corvane {
 // character (its identity, whether it can join a neighbour) is kept, so a table that lives long
 // serves later texts faster; clear() forgets it all. Ill-formed UTF-8 counts as U+FFFD.
 //
-// Segmentation runs only where it can matter: between two code points that no rule of the
-// character boundaries can join (letters, digits, symbols, controls: most text) there is a
-// boundary anyway, and only the stretches around the others (marks, joiners, Hangul jamo,
-// regional indicators, prepended signs) go through ICU's character break iterator.
+// Segmentation runs only where it can matter. Between two code points that no rule of the
+// character boundaries can join (letters, digits, symbols and controls on both sides: most text)
+// there is a boundary anyway. The pieces between such boundaries that hold only a base followed
+// by marks, Hangul syllable parts or regional indicator pairs are split by those rules directly;
+// only pieces with joiners, prepended signs or conjunct-forming viramas go through ICU's
+// character break iterator.
 //
 // A table is for one thread at a time; separate tables may be used on any threads at once.
 class GraphemeIdentityTable {
@@ -41,11 +43,39 @@ class GraphemeIdentityTable {
   void clear();
 
  private:
-  // What is known of one code point: its identity as a character of its own, and whether it is
-  // of a class that no boundary rule joins to a neighbour.
+  // The classes of the character boundary rules that matter here.
+  enum class Kind : std::uint8_t {
+    Other,
+    Control,
+    CarriageReturn,
+    LineFeed,
+    Extend,
+    IndicExtend,  // a mark of the scripts whose viramas join consonants into conjuncts
+    ZeroWidthJoiner,
+    SpacingMark,
+    Prepend,
+    RegionalIndicator,
+    HangulL,
+    HangulV,
+    HangulT,
+    HangulLV,
+    HangulLVT,
+    Unusual,  // a class this table does not reason about: left to the break iterator
+  };
+  // What is known of one code point: its identity as a character of its own and its class.
   struct Scalar {
     std::uint32_t identity;
-    bool standsAlone;
+    Kind kind;
+  };
+  // One code point of the piece being cut.
+  struct PieceScalar {
+    Scalar facts;
+    std::size_t start;  // byte offsets in the text
+    std::size_t end;
+  };
+  struct Slot {
+    char32_t codePoint = 0;  // 0 marks an empty slot (ASCII is never stored)
+    Scalar facts{};
   };
   // Heterogeneous lookup: a cluster's bytes are looked up without building a string.
   struct TextHash {
@@ -55,15 +85,22 @@ class GraphemeIdentityTable {
     }
   };
 
+  static Kind kindOf(char32_t codePoint);
+  static bool mayJoin(Kind before, Kind after, bool afterVirama);
+  static bool joinsByTheRules(Kind before, Kind after, std::size_t indicatorsBefore);
   Scalar scalar(char32_t codePoint);
   Scalar learnScalar(char32_t codePoint);
-  void identifyStretch(std::string_view stretch, std::vector<std::uint32_t>& out);
+  void growScalars();
+  void identifyPiece(std::string_view text, std::vector<std::uint32_t>& out);
+  void identifyWithBreakIterator(std::string_view stretch, std::vector<std::uint32_t>& out);
   std::uint32_t clusterIdentity(std::string_view cluster);
   std::uint32_t canonicalIdentity(const std::u16string& decomposed);
   std::uint32_t fresh() { return next_++; }
 
   std::uint32_t next_ = kCarriageReturnLineFeed + 1;
-  std::unordered_map<char32_t, Scalar> scalars_;  // non-ASCII code points
+  std::vector<Slot> scalars_;  // non-ASCII code points, open addressing, a power of two long
+  std::size_t scalarCount_ = 0;
+  std::vector<PieceScalar> piece_;
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> clusters_;  // by bytes
   std::unordered_map<std::u16string, std::uint32_t> canonical_;  // by canonical decomposition
 };

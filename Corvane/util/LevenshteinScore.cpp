@@ -2,6 +2,7 @@
 
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +26,7 @@ constexpr std::size_t kMaximumRememberedIdentities = 4096;
 // What a thread reuses from call to call, so that a warm thread allocates nothing for ASCII and
 // little otherwise.
 struct ThreadBuffers {
+  std::vector<std::uint8_t> bytes[2];
   std::vector<std::uint32_t> symbols[2];
   std::string changed[2];  // a side's text when lower-casing or repair had to change it
   GraphemeIdentityTable table;
@@ -36,8 +38,23 @@ ThreadBuffers& threadBuffers() {
 }
 
 bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  unsigned char any = 0;  // no early exit: the loop vectorises
+  for (const char c : text) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
+// Whether `text` is well-formed UTF-8; ASCII bytes are stepped over without decoding.
+bool isWellFormed(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    UChar32 c;
+    U8_NEXT(text.data(), i, text.size(), c);
+    if (c < 0) return false;
+  }
+  return true;
 }
 
 bool isAsciiWhitespace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
@@ -48,21 +65,34 @@ std::string_view asciiTrimmed(std::string_view text) {
   return text;
 }
 
+// Copies ASCII bytes as their symbols, upper-case letters lowered when `caseBit` is 0x20.
+void copyAsciiSymbols(const char* text, std::size_t length, std::uint8_t caseBit,
+                      std::uint8_t* out) {
+  // Distinct buffers, said so, so that the loop runs on whole vectors of bytes.
+  const auto* __restrict from = reinterpret_cast<const unsigned char*>(text);
+  std::uint8_t* __restrict to = out;
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned char c = from[i];
+    to[i] = static_cast<std::uint8_t>(c >= 'A' && c <= 'Z' ? c | caseBit : c);
+  }
+}
+
 // ASCII characters are their own symbols (upper-case letters lowered when asked), CR LF is one
 // character with the table's symbol for it.
-std::span<const std::uint32_t> asciiSymbols(std::string_view text, bool ignoreCase,
-                                            std::vector<std::uint32_t>& out) {
+std::span<const std::uint8_t> asciiSymbols(std::string_view text, bool ignoreCase,
+                                           std::vector<std::uint8_t>& out) {
   if (out.size() < text.size()) out.resize(text.size());
+  const std::uint8_t caseBit = ignoreCase ? 0x20 : 0;
   std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      out[count++] = GraphemeIdentityTable::kCarriageReturnLineFeed;
-      ++i;
-      continue;
-    }
-    if (ignoreCase && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-    out[count++] = c;
+  while (!text.empty()) {
+    const std::size_t run = std::min(text.find('\r'), text.size());
+    copyAsciiSymbols(text.data(), run, caseBit, out.data() + count);
+    count += run;
+    text.remove_prefix(run);
+    if (text.empty()) break;
+    const bool pair = text.size() > 1 && text[1] == '\n';
+    out[count++] = pair ? GraphemeIdentityTable::kCarriageReturnLineFeed : '\r';
+    text.remove_prefix(pair ? 2 : 1);
   }
   return {out.data(), count};
 }
@@ -83,7 +113,7 @@ std::span<const std::uint32_t> unicodeSymbols(std::string_view text, bool ignore
                                               std::string& changed, GraphemeIdentityTable& table,
                                               std::vector<std::uint32_t>& out) {
   std::string repaired;
-  if (!platform::utf8::isValid(text)) {
+  if (!isWellFormed(text)) {
     repaired = platform::utf8::encode(platform::utf8::decode(text));  // ill-formed -> U+FFFD
     text = repaired;
   }
@@ -104,9 +134,12 @@ LevenshteinScore::Symbols LevenshteinScore::prepare(std::string_view text, std::
       text = asciiTrimmed(text);
       other = asciiTrimmed(other);
     }
-    return {asciiSymbols(text, ignoreCase, buffers.symbols[0]),
-            asciiSymbols(other, ignoreCase, buffers.symbols[1]),
-            GraphemeIdentityTable::kCarriageReturnLineFeed + 1};
+    Symbols symbols;
+    symbols.ascii = true;
+    symbols.textBytes = asciiSymbols(text, ignoreCase, buffers.bytes[0]);
+    symbols.otherBytes = asciiSymbols(other, ignoreCase, buffers.bytes[1]);
+    symbols.alphabetSize = GraphemeIdentityTable::kCarriageReturnLineFeed + 1;
+    return symbols;
   }
   if (buffers.table.size() > kMaximumRememberedIdentities) buffers.table.clear();
   Symbols symbols;
@@ -119,10 +152,13 @@ LevenshteinScore::Symbols LevenshteinScore::prepare(std::string_view text, std::
 }
 
 double LevenshteinScore::score(const Symbols& symbols) {
-  const std::size_t longer = std::max(symbols.text.size(), symbols.other.size());
+  const std::size_t m = symbols.ascii ? symbols.textBytes.size() : symbols.text.size();
+  const std::size_t n = symbols.ascii ? symbols.otherBytes.size() : symbols.other.size();
+  const std::size_t longer = std::max(m, n);
   if (longer == 0) return std::numeric_limits<double>::quiet_NaN();  // 0 / 0
   const std::size_t distance =
-      EditDistance::between(symbols.text, symbols.other, symbols.alphabetSize);
+      symbols.ascii ? EditDistance::between(symbols.textBytes, symbols.otherBytes)
+                    : EditDistance::between(symbols.text, symbols.other, symbols.alphabetSize);
   return 1.0 - static_cast<double>(distance) / static_cast<double>(longer);
 }
 

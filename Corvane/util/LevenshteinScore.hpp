@@ -15,10 +15,14 @@ class LevenshteinScore {
   LevenshteinScore() = delete;
 
   // Both texts, one symbol per character; canonically equivalent characters share a symbol.
+  // Pure-ASCII texts come as bytes (CR LF together as 128), others as identities.
   struct Symbols {
+    bool ascii = false;
+    std::span<const std::uint8_t> textBytes;
+    std::span<const std::uint8_t> otherBytes;
     std::span<const std::uint32_t> text;
     std::span<const std::uint32_t> other;
-    std::size_t alphabetSize = 0;  // every symbol is below it
+    std::size_t alphabetSize = 0;  // every identity is below it
   };
 
   // The symbols of both texts after the optional lower-casing and trimming (see

@@ -195,8 +195,9 @@ const std::vector<std::string> kUnicodePieces = {"a",
                                                  "K",
                                                  "\xff",  // ill-formed
                                                  "\xe2\x82"};
-const std::vector<std::string> kAsciiPieces = {"a", "b",  "c",  "A",  "B",    "x",
-                                               " ", "\t", "\r", "\n", "\r\n", "."};
+// ASCII, with the letters at either end of the upper-case range and their neighbours '@' and '['.
+const std::vector<std::string> kAsciiPieces = {"a", "b", "c", "A",  "B",  "x",  "Z",    "z",
+                                               "@", "[", " ", "\t", "\r", "\n", "\r\n", "."};
 
 std::string randomText(std::mt19937& random, const std::vector<std::string>& pieces,
                        std::size_t maxPieces) {
@@ -253,6 +254,24 @@ void crossCheck(const std::vector<std::string>& pieces, std::size_t maxPieces, i
 TEST(StringLevenshteinTest, AgreesWithTheReferenceOnRandomUnicodeTexts) {
   crossCheck(kUnicodePieces, 12, 2000, 1);
   crossCheck(kUnicodePieces, 90, 300, 2);  // past one and two 64-character blocks
+}
+
+// Single code points of every class the character boundaries know, in random order, so that
+// every pair and most triples of classes meet: the texts are cut into characters exactly where
+// ICU's break iterator cuts them.
+const std::vector<std::string> kBoundaryPieces = {
+    "a",          "\u0915",     "\u0937",     "\u0928",  // letters, Devanagari consonants
+    "\u0301",     "\u0308",     "\u094d",     "\u093c",  // marks, a virama, a nukta
+    "\u09cd",     "\u0995",     "\u1039",     "\u1000",  // Bengali and Myanmar virama, consonant
+    "\u17d2",     "\u1780",     "\u200d",     "\u093f",  // Khmer coeng and consonant, ZWJ
+    "\u0903",     "\u0e33",     "\u0600",     "\u0d4e",  // spacing marks, prepended signs
+    "\U0001F1FA", "\U0001F1F8", "\U0001F1EB", "\u1100",  // regional indicators, Hangul L
+    "\u1161",     "\u11a8",     "\uac00",     "\uac01",  // Hangul V, T, LV, LVT
+    "\U0001F44D", "\u2764",     "\U0001F3FD", "\ufe0f",  // emoji, a modifier, a selector
+    "\u0007",     "\u0085",     "\r",         "\n",     " "};
+
+TEST(StringLevenshteinTest, CutsCharactersWhereTheBreakIteratorDoes) {
+  crossCheck(kBoundaryPieces, 14, 4000, 9);
 }
 
 TEST(StringLevenshteinTest, AgreesWithTheReferenceWhileIdentitiesAreForgottenBetweenCalls) {
