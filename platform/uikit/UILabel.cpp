@@ -45,7 +45,7 @@ TextAlignment textAlignment(NSTextAlignment alignment) {
   return TextAlignment::natural;
 }
 
-TextColor textColor(const UIColor& color, double alphaFactor) {
+TextColor toTextColor(const UIColor& color, double alphaFactor) {
   auto rgba = color.getRed().value_or(UIColor::RGBA{0, 0, 0, 0});
   return {rgba.red, rgba.green, rgba.blue, rgba.alpha * alphaFactor};
 }
@@ -165,7 +165,7 @@ void UILabel::drawTextInRect(const CGRect& rect) {
   double top = r.origin.y + (r.size.height - layout.size().height) / 2;
   const UIColor& color = highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_;
   layout.drawInRect(*context, {r.origin.x, top, r.size.width, layout.size().height},
-                    textColor(color, enabled_ ? 1.0 : 0.5));
+                    toTextColor(color, enabled_ ? 1.0 : 0.5));
 }
 
 void UILabel::drawRect(const CGRect& rect) { drawTextInRect(rect); }
