@@ -125,7 +125,7 @@ void UIActivityIndicatorView::drawRect(const CGRect&) {
     double c = std::cos(angle), s = std::sin(angle);
     cairo_move_to(cr, cx + c * inner, cy + s * inner);
     cairo_line_to(cr, cx + c * (outer - width / 2), cy + s * (outer - width / 2));
-    setCairoSourceColor(cr, color_, fade);
+    setCairoSourceColor(cr, color_.CGColor(), fade);
     cairo_stroke(cr);
   }
   cairo_restore(cr);

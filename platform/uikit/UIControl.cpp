@@ -8,9 +8,7 @@
 
 namespace platform {
 
-std::shared_ptr<UIControl> UIControl::make(const CGRect& frame) {
-  return create<UIControl>(frame);
-}
+std::shared_ptr<UIControl> UIControl::make(const CGRect& frame) { return create<UIControl>(frame); }
 
 // --- targets and actions -------------------------------------------------------------------------
 
@@ -238,8 +236,7 @@ void UIControl::touchesEnded(const UITouchSet& touches, const std::shared_ptr<UI
   currentEvent_.reset();
 }
 
-void UIControl::touchesCancelled(const UITouchSet& touches,
-                                 const std::shared_ptr<UIEvent>& event) {
+void UIControl::touchesCancelled(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) {
   if (touches.empty()) return;
   auto keep = shared_from_this();
   currentEvent_ = event;

@@ -20,9 +20,7 @@ std::shared_ptr<UIImageView> UIImageView::makeWithImage(const std::shared_ptr<UI
   return view;
 }
 
-UIImageView::UIImageView(const CGRect& frame) : UIView(frame) {
-  setUserInteractionEnabled(false);
-}
+UIImageView::UIImageView(const CGRect& frame) : UIView(frame) { setUserInteractionEnabled(false); }
 
 void UIImageView::setImage(const std::shared_ptr<UIImage>& image) {
   image_ = image;
@@ -35,9 +33,7 @@ CGSize UIImageView::intrinsicContentSize() const {
   return image_->size();
 }
 
-CGSize UIImageView::sizeThatFits(CGSize) const {
-  return image_ ? image_->size() : bounds().size;
-}
+CGSize UIImageView::sizeThatFits(CGSize) const { return image_ ? image_->size() : bounds().size; }
 
 CGRect UIImageView::imageRectForContentMode(UIViewContentMode mode, CGSize image,
                                             const CGRect& bounds) {
@@ -92,7 +88,8 @@ void UIImageView::drawRect(const CGRect&) {
   cairo_clip(cr);
   cairo_translate(cr, target.origin.x, target.origin.y);
   // From pixels to the target's points.
-  cairo_scale(cr, target.size.width / image_->pixelWidth(), target.size.height / image_->pixelHeight());
+  cairo_scale(cr, target.size.width / image_->pixelWidth(),
+              target.size.height / image_->pixelHeight());
   cairo_set_source_surface(cr, image_->cairoSurface(), 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
   cairo_paint(cr);

@@ -163,7 +163,8 @@ void UILabel::drawTextInRect(const CGRect& rect) {
     layout = layoutFor(*text_, font_, lineBreakMode_, alignment_, r.size.width, lines);
   }
   double top = r.origin.y + (r.size.height - layout.size().height) / 2;
-  const UIColor& color = highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_;
+  const UIColor& color =
+      highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_;
   layout.drawInRect(*context, {r.origin.x, top, r.size.width, layout.size().height},
                     toTextColor(color, enabled_ ? 1.0 : 0.5));
 }

@@ -18,9 +18,10 @@ inline constexpr UIMenuOptions UIMenuOptionsSingleSelection = 1 << 5;
 // A menu: a titled list of actions and submenus, immutable once made.
 class UIMenu : public UIMenuElement {
  public:
-  static std::shared_ptr<UIMenu> menuWithTitle(
-      std::string title, std::vector<std::shared_ptr<UIMenuElement>> children,
-      std::shared_ptr<UIImage> image = nullptr, UIMenuOptions options = 0);
+  static std::shared_ptr<UIMenu> menuWithTitle(std::string title,
+                                               std::vector<std::shared_ptr<UIMenuElement>> children,
+                                               std::shared_ptr<UIImage> image = nullptr,
+                                               UIMenuOptions options = 0);
   static std::shared_ptr<UIMenu> menuWithChildren(
       std::vector<std::shared_ptr<UIMenuElement>> children) {
     return menuWithTitle("", std::move(children));

@@ -48,9 +48,7 @@ bool UIResponder::resignFirstResponder() {
   return true;
 }
 
-bool UIResponder::isFirstResponder() const {
-  return firstResponderSlot().lock().get() == this;
-}
+bool UIResponder::isFirstResponder() const { return firstResponderSlot().lock().get() == this; }
 
 std::shared_ptr<UIResponder> UIResponder::currentFirstResponder() {
   return firstResponderSlot().lock();

@@ -79,8 +79,7 @@ void UISegmentedControl::setTitle(const std::string& title, std::size_t index) {
   invalidateIntrinsicContentSize();
 }
 
-void UISegmentedControl::insertSegmentWithTitle(const std::string& title, std::size_t index,
-                                                bool) {
+void UISegmentedControl::insertSegmentWithTitle(const std::string& title, std::size_t index, bool) {
   insertItem(title, index);
 }
 
@@ -94,8 +93,10 @@ void UISegmentedControl::removeSegmentAtIndex(std::size_t index, bool) {
   if (segments_[index].label) segments_[index].label->removeFromSuperview();
   segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(index));
   long removed = static_cast<long>(index);
-  if (selected_ == removed) selected_ = UISegmentedControlNoSegment;
-  else if (selected_ > removed) --selected_;
+  if (selected_ == removed)
+    selected_ = UISegmentedControlNoSegment;
+  else if (selected_ > removed)
+    --selected_;
   invalidateIntrinsicContentSize();
 }
 
@@ -152,14 +153,15 @@ void UISegmentedControl::drawRect(const CGRect&) {
   cairo_t* cr = context->cairo();
   CGRect b = bounds();
   LayerRenderer::addRoundedRectPath(cr, b, 8);
-  setCairoSourceColor(cr, UIColor::colorWithRed(118 / 255.0, 118 / 255.0, 128 / 255.0, 0.12));
+  setCairoSourceColor(cr,
+                      UIColor::colorWithRed(118 / 255.0, 118 / 255.0, 128 / 255.0, 0.12).CGColor());
   cairo_fill(cr);
   double width = segmentWidth();
   if (selected_ != UISegmentedControlNoSegment && width > 0) {
     CGRect segment{b.origin.x + width * static_cast<double>(selected_) + 2, b.origin.y + 2,
                    width - 4, b.size.height - 4};
     LayerRenderer::addRoundedRectPath(cr, segment, 7);
-    setCairoSourceColor(cr, selectedTint_);
+    setCairoSourceColor(cr, selectedTint_.CGColor());
     cairo_fill(cr);
   }
   for (std::size_t i = 0; i < segments_.size(); ++i) {

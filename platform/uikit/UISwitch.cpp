@@ -31,15 +31,16 @@ void UISwitch::drawRect(const CGRect&) {
   if (!context) return;
   cairo_t* cr = context->cairo();
   CGRect track{0, 0, kSize.width, kSize.height};
-  UIColor trackColor = on_ ? onTint_ : UIColor::colorWithRed(120 / 255.0, 120 / 255.0, 128 / 255.0, 0.16);
+  UIColor trackColor =
+      on_ ? onTint_ : UIColor::colorWithRed(120 / 255.0, 120 / 255.0, 128 / 255.0, 0.16);
   LayerRenderer::addRoundedRectPath(cr, track, kSize.height / 2);
-  setCairoSourceColor(cr, trackColor);
+  setCairoSourceColor(cr, trackColor.CGColor());
   cairo_fill(cr);
   const double inset = 2, diameter = kSize.height - 2 * inset;
   double x = on_ ? kSize.width - inset - diameter : inset;
   cairo_new_path(cr);
   cairo_arc(cr, x + diameter / 2, inset + diameter / 2, diameter / 2, 0, 2 * 3.141592653589793);
-  setCairoSourceColor(cr, thumbTint_);
+  setCairoSourceColor(cr, thumbTint_.CGColor());
   cairo_fill(cr);
 }
 

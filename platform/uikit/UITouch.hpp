@@ -25,8 +25,8 @@ enum class UITouchPhase : int {
 class UITouch : public NSObject {
  public:
   static std::shared_ptr<UITouch> make(const std::shared_ptr<UIWindow>& window,
-                                       const std::shared_ptr<UIView>& view, CGPoint locationInWindow,
-                                       double timestamp);
+                                       const std::shared_ptr<UIView>& view,
+                                       CGPoint locationInWindow, double timestamp);
 
   UITouchPhase phase() const { return phase_; }
   // The view the touch began in; absent when the touch hit no view.

@@ -80,10 +80,9 @@ TEST_F(UIControlTest, HighlightFollowsTheFingerAndLiftingOutsideSendsTouchUpOuts
   EXPECT_TRUE(control->isHighlighted());
   window->touchMoveToPoint(touch, {300, 300});
   window->touchUpAtPoint(touch, {300, 300});
-  EXPECT_EQ(seen, (std::vector<UIControlEvents>{UIControlEventTouchDragExit,
-                                                UIControlEventTouchDragEnter,
-                                                UIControlEventTouchDragExit,
-                                                UIControlEventTouchUpOutside}));
+  EXPECT_EQ(seen, (std::vector<UIControlEvents>{
+                      UIControlEventTouchDragExit, UIControlEventTouchDragEnter,
+                      UIControlEventTouchDragExit, UIControlEventTouchUpOutside}));
 }
 
 TEST_F(UIControlTest, TargetsAreWeakListedOnceAndRemovable) {
@@ -162,11 +161,12 @@ TEST_F(UIControlTest, ButtonValuesFallBackToTheNormalState) {
 TEST_F(UIControlTest, MenuAsPrimaryActionOpensOnTapAndRunsTheChosenAction) {
   std::vector<std::string> log;
   auto menu = UIMenu::menuWithTitle(
-      "Sort", {UIAction::actionWithTitle("Name", nullptr, "", [&log](UIAction&) { log.push_back("name"); }),
-               UIMenu::menuWithChildren({UIAction::actionWithTitle(
-                   "Date", nullptr, "", [&log](UIAction& a) {
-                     log.push_back(a.sender() ? "date from button" : "date");
-                   })})});
+      "Sort",
+      {UIAction::actionWithTitle("Name", nullptr, "", [&log](UIAction&) { log.push_back("name"); }),
+       UIMenu::menuWithChildren(
+           {UIAction::actionWithTitle("Date", nullptr, "", [&log](UIAction& a) {
+             log.push_back(a.sender() ? "date from button" : "date");
+           })})});
   auto button = place(UIButton::buttonWithType(UIButtonType::System), {0, 0, 80, 40});
   button->setMenu(menu);
   button->addAction(UIAction::actionWithHandler([&log](UIAction&) { log.push_back("opened"); }),
@@ -199,8 +199,8 @@ TEST_F(UIControlTest, SwitchFlipsOnEachTapAndReportsValueChanged) {
 }
 
 TEST_F(UIControlTest, SegmentTapSelectsTheSegmentUnderTheFinger) {
-  auto segments = UISegmentedControl::makeWithItems({std::string("One"), std::string("Two"),
-                                                     std::string("Three")});
+  auto segments = UISegmentedControl::makeWithItems(
+      {std::string("One"), std::string("Two"), std::string("Three")});
   EXPECT_EQ(segments->numberOfSegments(), 3u);
   EXPECT_EQ(segments->selectedSegmentIndex(), UISegmentedControlNoSegment);
   EXPECT_EQ(segments->titleForSegmentAtIndex(2), "Three");
