@@ -34,6 +34,15 @@ class NSValue : public NSObject {
     return std::nullopt;
   }
 
+  // The value held by `any` (user information, dictionaries), whether it holds it as an NSValue
+  // or as an object that is one; null for anything else.
+  static std::shared_ptr<NSValue> fromAny(const std::any& any) {
+    if (const auto* value = std::any_cast<std::shared_ptr<NSValue>>(&any)) return *value;
+    if (const auto* object = std::any_cast<std::shared_ptr<NSObject>>(&any))
+      return std::dynamic_pointer_cast<NSValue>(*object);
+    return nullptr;
+  }
+
   template <typename Rect = CGRect>
   static std::shared_ptr<NSValue> valueWithCGRect(const Rect& rect) {
     return valueWithValue(rect);
