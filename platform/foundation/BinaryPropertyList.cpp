@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/foundation/UTF8.hpp"
+
 namespace platform {
 
 namespace {
@@ -27,56 +29,6 @@ enum Marker : std::uint8_t {
   kArrayType = 0xA,
   kDictionaryType = 0xD,
 };
-
-// --- text ----------------------------------------------------------------------------------------
-
-void appendUTF8(std::string& out, std::uint32_t codePoint) {
-  if (codePoint < 0x80) {
-    out.push_back(static_cast<char>(codePoint));
-  } else if (codePoint < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-  } else if (codePoint < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-  }
-}
-
-// Decodes one well-formed UTF-8 sequence at `p` (no overlong forms, surrogates or code points
-// past U+10FFFF); false when there is none.
-bool nextCodePoint(const unsigned char*& p, const unsigned char* end, std::uint32_t& codePoint) {
-  const unsigned char lead = *p++;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return true;
-  }
-  std::size_t extra = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1;
-    codePoint = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2;
-    codePoint = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3;
-    codePoint = lead & 0x07;
-  } else {
-    return false;
-  }
-  if (static_cast<std::size_t>(end - p) < extra) return false;
-  for (std::size_t i = 0; i < extra; ++i, ++p) {
-    if ((*p & 0xC0) != 0x80) return false;
-    codePoint = (codePoint << 6) | (*p & 0x3F);
-  }
-  const bool overlong = (extra == 2 && codePoint < 0x800) || (extra == 3 && codePoint < 0x10000);
-  return !overlong && !(codePoint >= 0xD800 && codePoint <= 0xDFFF) && codePoint <= 0x10FFFF;
-}
 
 // --- writing helpers -----------------------------------------------------------------------------
 
@@ -127,28 +79,15 @@ void appendDouble(std::vector<std::uint8_t>& out, std::uint8_t type, double valu
 
 // ASCII when every character is, else UTF-16; false when `text` is not well-formed UTF-8.
 bool appendString(std::vector<std::uint8_t>& out, std::string_view text) {
-  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = begin + text.size();
-  if (std::all_of(begin, end, [](unsigned char c) { return c < 0x80; })) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
     appendMarker(out, kASCIIType, text.size());
-    out.insert(out.end(), begin, end);
+    out.insert(out.end(), text.begin(), text.end());
     return true;
   }
-  std::vector<std::uint16_t> units;
-  units.reserve(text.size());
-  for (const auto* p = begin; p < end;) {
-    std::uint32_t codePoint = 0;
-    if (!nextCodePoint(p, end, codePoint)) return false;
-    if (codePoint < 0x10000) {
-      units.push_back(static_cast<std::uint16_t>(codePoint));
-    } else {
-      codePoint -= 0x10000;
-      units.push_back(static_cast<std::uint16_t>(0xD800 | (codePoint >> 10)));
-      units.push_back(static_cast<std::uint16_t>(0xDC00 | (codePoint & 0x3FF)));
-    }
-  }
+  if (!utf8::isValid(text)) return false;
+  const std::u16string units = utf8::toUTF16(text);
   appendMarker(out, kUTF16Type, units.size());
-  for (std::uint16_t unit : units) appendBigEndian(out, unit, 2);
+  for (char16_t unit : units) appendBigEndian(out, unit, 2);
   return true;
 }
 
@@ -210,8 +149,10 @@ class Encoder {
           if (!countObjects(item, depth + 1, count)) return false;
         }
         return true;
+      case PlistValue::Kind::Null:
+        return false;  // property lists have no null
     }
-    return false;  // a kind the format has no object for
+    return false;
   }
 
   std::uint64_t begin() {
@@ -278,6 +219,8 @@ class Encoder {
         }
         return true;
       }
+      case PlistValue::Kind::Null:
+        return false;
     }
     return false;
   }
@@ -477,7 +420,7 @@ std::optional<std::string> BinaryPropertyList::stringValue(std::uint64_t object)
   std::string out;
   if (o.type == kASCIIType) {
     out.reserve(o.count);
-    for (std::uint64_t i = 0; i < o.count; ++i) appendUTF8(out, p[i]);
+    for (std::uint64_t i = 0; i < o.count; ++i) utf8::append(out, p[i]);
     return out;
   }
   out.reserve(o.count * 2);
@@ -491,7 +434,7 @@ std::optional<std::string> BinaryPropertyList::stringValue(std::uint64_t object)
       unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
       ++i;
     }
-    appendUTF8(out, unit);
+    utf8::append(out, unit);
   }
   return out;
 }

@@ -255,8 +255,10 @@ std::uint64_t NSKeyedArchiver::appendValue(const PlistValue& value) {
       entry.set("NS.objects", std::move(values));
       break;
     }
-    default:
-      return 0;  // a kind no archive holds travels as nil
+    case PlistValue::Kind::Null:
+      // The platform archives its null as an object of class NSNull with no members.
+      entry = classedObject("NSNull");
+      break;
   }
   return appendObject(std::move(entry));
 }
