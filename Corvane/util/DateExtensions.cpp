@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/NSCalendar.hpp"
+#include "platform/foundation/NSDateComponents.hpp"
 
 namespace corvane {
 

@@ -1,5 +1,7 @@
 #include "platform/foundation/NSCalendar.hpp"
 
+#include "platform/foundation/NSDateComponents.hpp"
+
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/strenum.h>

@@ -46,6 +46,7 @@ enum class NSCalendarOptions : std::uint64_t {
   wrapComponents = 1u << 0,
 };
 
+// Declared in NSDateComponents.hpp, which includes this header; include it to use the results.
 struct NSDateComponents;
 
 // A calendar (a system of years, months and days, in a time zone and a locale) over ICU's
@@ -137,5 +138,3 @@ class NSCalendar {
 };
 
 }  // namespace platform
-
-#include "platform/foundation/NSDateComponents.hpp"
