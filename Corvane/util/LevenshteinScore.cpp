@@ -12,7 +12,7 @@
 
 #include "Corvane/util/EditDistance.hpp"
 #include "Corvane/util/GraphemeIdentityTable.hpp"
-#include "Corvane/util/WhiteSpace.hpp"
+#include "platform/foundation/CharacterClasses.hpp"
 #include "platform/foundation/UTF8.hpp"
 
 namespace corvane {
@@ -95,6 +95,33 @@ std::span<const std::uint8_t> asciiSymbols(std::string_view text, bool ignoreCas
     text.remove_prefix(pair ? 2 : 1);
   }
   return {out.data(), count};
+}
+
+// `utf8` without the white-space and newline scalars at either end; inner ones stay. An
+// ill-formed sequence is no white space.
+std::string_view trimmingWhitespaceAndNewlines(std::string_view utf8) {
+  const auto isTrimmed = [](UChar32 c) {
+    return c >= 0 && platform::isWhitespaceOrNewline(static_cast<char32_t>(c));
+  };
+  if (utf8.size() > static_cast<std::size_t>(INT32_MAX)) return utf8;  // ICU counts in 32 bits
+  const auto length = static_cast<std::int32_t>(utf8.size());
+  std::int32_t start = 0;
+  while (start < length) {
+    std::int32_t next = start;
+    UChar32 c;
+    U8_NEXT(utf8.data(), next, length, c);
+    if (!isTrimmed(c)) break;
+    start = next;
+  }
+  std::int32_t end = length;
+  while (end > start) {
+    std::int32_t previous = end;
+    UChar32 c;
+    U8_PREV(utf8.data(), start, previous, c);
+    if (!isTrimmed(c)) break;
+    end = previous;
+  }
+  return utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
 // The Unicode default lower-case form (no locale), written into `out`.

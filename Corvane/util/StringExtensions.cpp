@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "Corvane/util/LevenshteinScore.hpp"
-#include "Corvane/util/WhiteSpace.hpp"
+#include "platform/foundation/CharacterClasses.hpp"
 
 namespace corvane {
 namespace {
@@ -106,7 +106,7 @@ platform::Data hexData(std::string_view text) {
 std::vector<std::uint8_t> convertHex(std::u32string_view scalars, std::size_t i,
                                      std::vector<std::uint8_t> appendTo) {
   while (i < scalars.size()) {
-    if (isWhitespaceOrNewline(scalars[i])) {
+    if (platform::isWhitespaceOrNewline(scalars[i])) {
       ++i;
       continue;
     }

@@ -10,8 +10,8 @@
 
 #include "Corvane/util/EditDistance.hpp"
 #include "Corvane/util/StringExtensions.hpp"
-#include "bench/ReferenceLevenshtein.hpp"
 #include "platform/foundation/UTF8.hpp"
+#include "tests/support/ReferenceLevenshtein.hpp"
 
 namespace corvane {
 namespace {
