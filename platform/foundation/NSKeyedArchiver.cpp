@@ -143,6 +143,8 @@ std::uint64_t NSKeyedArchiver::appendValue(const PlistValue& value) {
       plist_dict_set_item(object, "NS.objects", values);
       return object;
     }
+    // The platform archives its null as an object of class NSNull with no members.
+    Node operator()(PlistValue::Null) const { return self.classedObject("NSNull"); }
   };
   return appendObject(std::visit(Writer{*this}, value.storage()));
 }

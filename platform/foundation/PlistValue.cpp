@@ -30,15 +30,20 @@ std::string takeString(char* text) {
 // through their two's-complement bits.
 plist_t toNode(const PlistValue& value);
 
+// A null has no property-list form (toNode gives no node): it is left out of its container.
 plist_t arrayNode(const PlistValue::Array& array) {
   plist_t node = plist_new_array();
-  for (const auto& item : array) plist_array_append_item(node, toNode(item));
+  for (const auto& item : array) {
+    if (plist_t child = toNode(item)) plist_array_append_item(node, child);
+  }
   return node;
 }
 
 plist_t dictionaryNode(const PlistValue::Dictionary& dictionary) {
   plist_t node = plist_new_dict();
-  for (const auto& [key, item] : dictionary) plist_dict_set_item(node, key.c_str(), toNode(item));
+  for (const auto& [key, item] : dictionary) {
+    if (plist_t child = toNode(item)) plist_dict_set_item(node, key.c_str(), child);
+  }
   return node;
 }
 
@@ -66,6 +71,7 @@ plist_t toNode(const PlistValue& value) {
     plist_t operator()(const Date& v) const { return dateNode(v); }
     plist_t operator()(const PlistValue::Array& v) const { return arrayNode(v); }
     plist_t operator()(const PlistValue::Dictionary& v) const { return dictionaryNode(v); }
+    plist_t operator()(PlistValue::Null) const { return nullptr; }
   };
   return std::visit(Visitor{}, value.storage());
 }
@@ -191,6 +197,19 @@ std::string formatReal(double v) {
 
 }  // namespace
 
+bool PlistValue::containsNull() const {
+  if (isNull()) return true;
+  if (const auto* array = asArray()) {
+    return std::any_of(array->begin(), array->end(),
+                       [](const PlistValue& item) { return item.containsNull(); });
+  }
+  if (const auto* dictionary = asDictionary()) {
+    return std::any_of(dictionary->begin(), dictionary->end(),
+                       [](const auto& entry) { return entry.second.containsNull(); });
+  }
+  return false;
+}
+
 std::optional<std::int64_t> PlistValue::integerValue() const {
   if (const auto* b = asBoolean()) return *b ? 1 : 0;
   if (const auto* i = asInteger()) return *i;
@@ -242,6 +261,7 @@ std::string PlistValue::description() const {
       }
       return out + "}";
     }
+    std::string operator()(Null) const { return "<null>"; }
   };
   return std::visit(Visitor{}, storage_);
 }
@@ -264,6 +284,7 @@ std::optional<PlistValue> PlistValue::fromPlistBytes(const Data& bytes) {
 
 Data PlistValue::toBinaryPlist() const {
   PlistPtr node(toNode(*this));
+  if (!node) return Data();
   char* out = nullptr;
   uint32_t length = 0;
   plist_to_bin(node.get(), &out, &length);
@@ -274,6 +295,7 @@ Data PlistValue::toBinaryPlist() const {
 
 std::string PlistValue::toXMLPlist() const {
   PlistPtr node(toNode(*this));
+  if (!node) return std::string();
   char* out = nullptr;
   uint32_t length = 0;
   plist_to_xml(node.get(), &out, &length);

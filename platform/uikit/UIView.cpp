@@ -72,8 +72,15 @@ CGRect UIView::convertRectFromView(const CGRect& rect, const UIView* view) const
   return {{rect.origin.x + from.x - to.x, rect.origin.y + from.y - to.y}, rect.size};
 }
 
+std::optional<UIColor> UIView::backgroundColor() const {
+  const auto& color = layer_->backgroundColor();
+  if (!color) return std::nullopt;
+  return UIColor::colorWithCGColor(*color);
+}
+
 void UIView::setBackgroundColor(std::optional<UIColor> color) {
-  layer_->setBackgroundColor(std::move(color));
+  if (!color) return layer_->setBackgroundColor(std::nullopt);
+  layer_->setBackgroundColor(color->CGColor());
 }
 
 void UIView::drawRect(const CGRect&) {}

@@ -64,7 +64,8 @@ class UIView : public UIResponder, public CALayerDelegate {
 
   // --- appearance -----------------------------------------------------------------------------
   const std::shared_ptr<CALayer>& layer() const { return layer_; }
-  std::optional<UIColor> backgroundColor() const { return layer_->backgroundColor(); }
+  // The layer's background colour, as a UIColor; setting it sets the layer's.
+  std::optional<UIColor> backgroundColor() const;
   void setBackgroundColor(std::optional<UIColor> color);
   bool isHidden() const { return layer_->isHidden(); }
   virtual void setHidden(bool hidden) { layer_->setHidden(hidden); }
