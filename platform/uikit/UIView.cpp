@@ -85,6 +85,27 @@ void UIView::setBackgroundColor(std::optional<UIColor> color) {
 
 void UIView::drawRect(const CGRect&) {}
 
+// --- touches -------------------------------------------------------------------------------------
+
+std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event) {
+  if (isHidden() || !isUserInteractionEnabled() || alpha() < 0.01) return nullptr;
+  if (!pointInside(point, event)) return nullptr;
+  auto subviews = subviews_;
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    const auto& sub = *it;
+    CGRect frame = sub->frame();
+    CGRect bounds = sub->bounds();
+    CGPoint inSub{point.x - frame.origin.x + bounds.origin.x,
+                  point.y - frame.origin.y + bounds.origin.y};
+    if (auto hit = sub->hitTest(inSub, event)) return hit;
+  }
+  return std::static_pointer_cast<UIView>(shared_from_this());
+}
+
+bool UIView::pointInside(CGPoint point, const std::shared_ptr<UIEvent>&) const {
+  return CGRectContainsPoint(bounds(), point);
+}
+
 void UIView::drawLayerInContext(CALayer&, CGContext& context) {
   UIGraphicsContextScope current(context);
   needsDisplay_ = false;
@@ -217,6 +238,8 @@ void UIView::notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window) {
 }
 
 void UIView::notifyDidMoveToWindow() {
+  // A view that leaves its window can no longer take typed text.
+  if (!window() && isFirstResponder()) resignFirstResponder();
   didMoveToWindow();
   auto subviews = subviews_;
   for (const auto& sub : subviews) sub->notifyDidMoveToWindow();

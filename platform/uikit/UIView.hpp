@@ -20,6 +20,25 @@ class UIViewController;
 // `UIViewNoIntrinsicMetric`: an intrinsic size component the view does not have.
 inline constexpr double UIViewNoIntrinsicMetric = -1;
 
+// How a view fits its content into its bounds (raw values as the platform's).
+enum class UIViewContentMode : int {
+  ScaleToFill = 0,
+  ScaleAspectFit = 1,
+  ScaleAspectFill = 2,
+  Redraw = 3,
+  Center = 4,
+  Top = 5,
+  Bottom = 6,
+  Left = 7,
+  Right = 8,
+  TopLeft = 9,
+  TopRight = 10,
+  BottomLeft = 11,
+  BottomRight = 12,
+};
+
+class UIEvent;
+
 // A rectangle of the screen with its own layer, subviews and constraints.
 //
 // Ownership: a view owns its subviews (and its layer); it refers to its superview and to the
@@ -82,6 +101,16 @@ class UIView : public UIResponder, public CALayerDelegate {
   virtual void drawRect(const CGRect& rect);
   // Marks the content for redrawing (content is drawn at each render here, so this only notes it).
   void setNeedsDisplay() { needsDisplay_ = true; }
+  UIViewContentMode contentMode() const { return contentMode_; }
+  void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
+
+  // --- touches --------------------------------------------------------------------------------
+  // The deepest visible, interactive view under `point` (bounds coordinates), front-most subviews
+  // first; absent when the point is outside, or the view is hidden, transparent (alpha below 0.01)
+  // or has user interaction off.
+  virtual std::shared_ptr<UIView> hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event);
+  // Whether `point` (bounds coordinates) lies inside the view's bounds.
+  virtual bool pointInside(CGPoint point, const std::shared_ptr<UIEvent>& event) const;
 
   // --- hierarchy ------------------------------------------------------------------------------
   std::shared_ptr<UIView> superview() const { return superview_.lock(); }
@@ -190,6 +219,7 @@ class UIView : public UIResponder, public CALayerDelegate {
   std::weak_ptr<UIViewController> owningController_;
   std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
   long tag_ = 0;
+  UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
   bool userInteractionEnabled_ = true;
   bool translatesMask_ = true;
   bool needsLayout_ = true;
