@@ -19,6 +19,9 @@ class UIViewController;
 
 // `UIViewNoIntrinsicMetric`: an intrinsic size component the view does not have.
 inline constexpr double UIViewNoIntrinsicMetric = -1;
+// Targets for systemLayoutSizeFittingSize: the smallest and a larger than any screen size.
+inline constexpr CGSize UILayoutFittingCompressedSize = {0, 0};
+inline constexpr CGSize UILayoutFittingExpandedSize = {10000, 10000};
 
 // How a view fits its content into its bounds (raw values as the platform's).
 enum class UIViewContentMode : int {
@@ -73,7 +76,9 @@ class UIView : public UIResponder, public CALayerDelegate {
   CGRect frame() const { return layer_->frame(); }
   void setFrame(const CGRect& frame);
   CGRect bounds() const { return layer_->bounds(); }
-  void setBounds(const CGRect& bounds);
+  // Auto Layout sizes a view through setBounds (then moves it with setFrame), so an override sees
+  // every size layout gives.
+  virtual void setBounds(const CGRect& bounds);
   CGPoint center() const { return layer_->position(); }
   void setCenter(CGPoint center) { layer_->setPosition(center); }
   // Converts between the receiver's bounds coordinates and `view`'s (null: the window's).
@@ -156,8 +161,31 @@ class UIView : public UIResponder, public CALayerDelegate {
   virtual CGSize intrinsicContentSize() const {
     return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric};
   }
+  // The intrinsic size once layout has given the view `width`: a view whose height follows its
+  // width (wrapping text) overrides this. Layout solves with intrinsicContentSize first, then asks
+  // this with each solved width and solves again while heights change. The base returns
+  // intrinsicContentSize().
+  virtual CGSize intrinsicContentSizeForWidth(double width) const;
   // Tells layout that intrinsicContentSize changed.
   void invalidateIntrinsicContentSize();
+  // How strongly the view resists growing beyond (hugging, default 250) and shrinking below
+  // (compression resistance, default 750) its intrinsic size along an axis.
+  UILayoutPriority contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const;
+  void setContentHuggingPriority(UILayoutPriority priority, UILayoutConstraintAxis axis);
+  UILayoutPriority contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis axis) const;
+  void setContentCompressionResistancePriority(UILayoutPriority priority,
+                                               UILayoutConstraintAxis axis);
+  // The size the view's constraints give it when asked to be `targetSize` with the priorities
+  // given per axis (UILayoutPriorityFittingSizeLevel: as small as the content allows towards the
+  // target; UILayoutPriorityRequired: exactly the target along that axis). Solves the constraints
+  // of the view's subtree with the view's own size free; nothing is moved.
+  virtual CGSize systemLayoutSizeFittingSize(CGSize targetSize,
+                                             UILayoutPriority horizontalFittingPriority,
+                                             UILayoutPriority verticalFittingPriority);
+  CGSize systemLayoutSizeFittingSize(CGSize targetSize) {
+    return systemLayoutSizeFittingSize(targetSize, UILayoutPriorityFittingSizeLevel,
+                                       UILayoutPriorityFittingSizeLevel);
+  }
   // The size that fits `size`; the base returns the current bounds size.
   virtual CGSize sizeThatFits(CGSize size) const;
   // Resizes the view to sizeThatFits(its bounds size), keeping its origin.
@@ -209,6 +237,10 @@ class UIView : public UIResponder, public CALayerDelegate {
   void notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window);
   void notifyDidMoveToWindow();
   void dropConstraintsReferringTo(const UIView& subtreeRoot);
+  // Marks the superview, and further ancestors while the chain lays out by constraints: the
+  // passes whose solution may change with this view's constraints or intrinsic size.
+  void setNeedsLayoutOfEnclosingScopes();
+  void constraintChanged(const NSLayoutConstraint& constraint);
   void setOwningController(const std::shared_ptr<UIViewController>& controller) {
     owningController_ = controller;
   }
@@ -226,6 +258,8 @@ class UIView : public UIResponder, public CALayerDelegate {
   bool needsDisplay_ = false;
   bool inLayout_ = false;
   int layoutPasses_ = 0;
+  UILayoutPriority hugging_[2] = {UILayoutPriorityDefaultLow, UILayoutPriorityDefaultLow};
+  UILayoutPriority compression_[2] = {UILayoutPriorityDefaultHigh, UILayoutPriorityDefaultHigh};
 };
 
 }  // namespace platform
