@@ -93,9 +93,15 @@ class PlistValue {
   friend bool operator==(const PlistValue&, const PlistValue&) = default;
 
   // --- property-list files ---------------------------------------------------------------------
+  // Containers nested deeper than this are refused by the readers and writers below.
+  static constexpr int kMaxNestingDepth = 512;
   // Parses XML or binary property-list bytes; absent when they are not a property list or nest
-  // deeper than 512 levels.
-  static std::optional<PlistValue> fromPlistBytes(const Data& bytes);
+  // deeper than `maxDepth` containers. Never aborts, whatever the bytes.
+  static std::optional<PlistValue> fromPlistBytes(const Data& bytes,
+                                                  int maxDepth = kMaxNestingDepth);
+  // The binary form ("bplist00"; dates as 64-bit seconds since 2001, kept exactly); empty when
+  // the value cannot be written (text that is not well-formed UTF-8, or nesting deeper than
+  // kMaxNestingDepth).
   Data toBinaryPlist() const;
   std::string toXMLPlist() const;
 

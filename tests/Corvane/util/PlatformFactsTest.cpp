@@ -9,7 +9,7 @@
 #include "Corvane/util/NSDictionaryExtensions.hpp"
 #include "Corvane/util/NSObjectExtensions.hpp"
 #include "Corvane/util/UIDeviceExtensions.hpp"
-#include "tests/platform/security/Pkcs12Fixture.hpp"
+#include "tests/support/Pkcs12Fixture.hpp"
 #include "tests/support/TemporaryBundle.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
