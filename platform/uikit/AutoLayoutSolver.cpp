@@ -18,11 +18,6 @@ using layout::Expression;
 using layout::Variable;
 using Op = Constraint::Operator;
 
-// Weaker than priority 1 (weight ~1.01): keeping the current size matters more than keeping the
-// current position, so a view pinned on one edge only moves rather than stretching.
-constexpr double keepSizeStrength = 0.02;
-constexpr double keepPositionStrength = 0.01;
-
 bool hasMetric(double value) { return value >= 0; }
 
 // Simplex arithmetic leaves values like 221.99999999999997; snap those to the nearby 1/64 of a
@@ -33,13 +28,26 @@ double snapped(double value) {
 }
 bool differs(double a, double b) { return std::abs(a - b) > 1e-6; }
 
-// The unknowns of one view of the scope, and the intrinsic size it was solved with.
+// The unknowns of one view of the scope, and the intrinsic size it was solved with. Unknowns are
+// offsets from the view's current frame (`base`): what the constraints leave open is an offset
+// the solver leaves parametric, at zero, so it keeps its current value without any constraint.
 struct Item {
   UIView* view;
   bool direct;
+  CGRect base;
   Variable left, top, width, height;
-  CGSize intrinsic;
+  CGSize intrinsic{-1, -1};
   std::vector<Constraint> verticalIntrinsic;
+
+  Expression leftExpression() const { return Expression(left) + base.origin.x; }
+  Expression topExpression() const { return Expression(top) + base.origin.y; }
+  Expression widthExpression() const { return Expression(width) + base.size.width; }
+  Expression heightExpression() const { return Expression(height) + base.size.height; }
+  CGRect solvedFrame() const {
+    return {snapped(leftExpression().value()), snapped(topExpression().value()),
+            std::max(0.0, snapped(widthExpression().value())),
+            std::max(0.0, snapped(heightExpression().value()))};
+  }
 };
 
 class Problem {
@@ -62,7 +70,6 @@ class Problem {
   void build() {
     for (auto& item : items_) addIntrinsic(item);
     for (const auto& c : collectConstraints()) addConstraint(*c);
-    for (auto& item : items_) addKeepCurrent(item);
   }
 
   // The root's own intrinsic size, for fitting.
@@ -79,12 +86,13 @@ class Problem {
     solver_.updateVariables();
     for (int round = 0; round < 4; ++round) {
       bool changed = false;
-      for (auto& item : items_)
-        changed |= refreshHeight(*item.view, item.width, item.height, item.intrinsic,
-                                 item.verticalIntrinsic);
+      for (auto& item : items_) {
+        changed |= refreshHeight(*item.view, item.widthExpression().value(),
+                                 item.heightExpression(), item.intrinsic, item.verticalIntrinsic);
+      }
       if (fitting_) {
-        changed |=
-            refreshHeight(root_, rootWidth_, rootHeight_, rootIntrinsic_, rootVerticalIntrinsic_);
+        changed |= refreshHeight(root_, rootWidth_.value(), rootHeight_, rootIntrinsic_,
+                                 rootVerticalIntrinsic_);
       }
       if (!changed) break;
       solver_.updateVariables();
@@ -95,9 +103,7 @@ class Problem {
   bool apply() {
     for (const auto& item : items_) {
       if (!item.direct) continue;
-      CGRect frame{snapped(item.left.value()), snapped(item.top.value()),
-                   std::max(0.0, snapped(item.width.value())),
-                   std::max(0.0, snapped(item.height.value()))};
+      CGRect frame = item.solvedFrame();
       CGRect bounds = item.view->bounds();
       if (bounds.size != frame.size) item.view->setBounds({bounds.origin, frame.size});
       item.view->setFrame(frame);
@@ -106,7 +112,7 @@ class Problem {
       if (!item.direct) continue;
       CGSize now = item.view->intrinsicContentSize();
       if (differs(now.width, item.intrinsic.width)) return true;
-      CGSize forWidth = item.view->intrinsicContentSizeForWidth(item.width.value());
+      CGSize forWidth = item.view->intrinsicContentSizeForWidth(item.solvedFrame().size.width);
       if (differs(forWidth.height, item.intrinsic.height)) return true;
     }
     return false;
@@ -118,6 +124,7 @@ class Problem {
       if (sub->translatesAutoresizingMaskIntoConstraints()) continue;
       items_.push_back(Item{sub.get(),
                             direct,
+                            sub->convertRectToView(sub->bounds(), &root_),
                             Variable("left"),
                             Variable("top"),
                             Variable("width"),
@@ -126,7 +133,15 @@ class Problem {
                             {}});
       collectScope(*sub, false);
     }
-    for (std::size_t i = 0; i < items_.size(); ++i) index_[items_[i].view] = i;
+    if (direct) {
+      for (std::size_t i = 0; i < items_.size(); ++i) index_[items_[i].view] = i;
+      // Positions before sizes: where a constraint leaves the choice (only a trailing edge pinned),
+      // the solver then moves the view and keeps its size.
+      for (const auto& item : items_) {
+        solver_.declareVariable(item.left);
+        solver_.declareVariable(item.top);
+      }
+    }
   }
 
   Item* itemFor(const UIView* view) {
@@ -159,7 +174,8 @@ class Problem {
                                         NSLayoutAttribute attribute) {
     Expression left, top, width, height;
     if (Item* item = itemFor(view.get())) {
-      left = item->left, top = item->top, width = item->width, height = item->height;
+      left = item->leftExpression(), top = item->topExpression();
+      width = item->widthExpression(), height = item->heightExpression();
     } else if (view.get() == &root_) {
       CGRect b = root_.bounds();
       left = fitting_ ? 0 : b.origin.x;
@@ -214,7 +230,7 @@ class Problem {
     add(Constraint(*lhs, op, rhs, layout::strength::fromPriority(c.priority())));
   }
 
-  void addSizeWishes(const Variable& size, double intrinsic, const UIView& view,
+  void addSizeWishes(const Expression& size, double intrinsic, const UIView& view,
                      UILayoutConstraintAxis axis, std::vector<Constraint>* kept) {
     if (!hasMetric(intrinsic)) return;
     Constraint hug(size, Op::LessOrEqual, intrinsic,
@@ -233,9 +249,9 @@ class Problem {
 
   // Replaces the height wishes of `view` when its intrinsic height at the solved width differs
   // from the one solved with.
-  bool refreshHeight(const UIView& view, const Variable& width, const Variable& height,
-                     CGSize& intrinsic, std::vector<Constraint>& vertical) {
-    CGSize forWidth = view.intrinsicContentSizeForWidth(width.value());
+  bool refreshHeight(const UIView& view, double width, const Expression& height, CGSize& intrinsic,
+                     std::vector<Constraint>& vertical) {
+    CGSize forWidth = view.intrinsicContentSizeForWidth(width);
     if (!differs(forWidth.height, intrinsic.height)) return false;
     for (const auto& c : vertical) solver_.removeConstraint(c);
     vertical.clear();
@@ -246,18 +262,10 @@ class Problem {
 
   void addIntrinsic(Item& item) {
     item.intrinsic = item.view->intrinsicContentSize();
-    addSizeWishes(item.width, item.intrinsic.width, *item.view, UILayoutConstraintAxis::Horizontal,
-                  nullptr);
-    addSizeWishes(item.height, item.intrinsic.height, *item.view, UILayoutConstraintAxis::Vertical,
-                  &item.verticalIntrinsic);
-  }
-
-  void addKeepCurrent(const Item& item) {
-    CGRect r = item.view->convertRectToView(item.view->bounds(), &root_);
-    add(Constraint(item.width, Op::Equal, r.size.width, keepSizeStrength));
-    add(Constraint(item.height, Op::Equal, r.size.height, keepSizeStrength));
-    add(Constraint(item.left, Op::Equal, r.origin.x, keepPositionStrength));
-    add(Constraint(item.top, Op::Equal, r.origin.y, keepPositionStrength));
+    addSizeWishes(item.widthExpression(), item.intrinsic.width, *item.view,
+                  UILayoutConstraintAxis::Horizontal, nullptr);
+    addSizeWishes(item.heightExpression(), item.intrinsic.height, *item.view,
+                  UILayoutConstraintAxis::Vertical, &item.verticalIntrinsic);
   }
 
   UIView& root_;
