@@ -1,6 +1,8 @@
-// Auto Layout on a screen of rows (an icon, a title, a button per row): a full layout pass of the
-// screen, a pass after one constant changed, and the bare solver taking a dragged edit value.
-// A screen of a few hundred constraints should lay out in well under a millisecond.
+// Auto Layout on a screen of rows (an icon, a title, a button per row, about 9 constraints and 6
+// intrinsic-size wishes a row): the first layout of the screen, a pass with nothing changed, a
+// pass after one constant in the middle of the vertical chain changed, and the bare solver taking
+// dragged edit values. A screen of a few hundred constraints should lay out in well under a
+// millisecond once solved; the first solve builds the whole tableau.
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +16,8 @@
 
 namespace {
 
-using platform::NSLayoutConstraint;
 using platform::CGSize;
+using platform::NSLayoutConstraint;
 using platform::UIView;
 
 class SizedView : public UIView {
@@ -63,15 +65,32 @@ struct Screen {
   }
 };
 
-void fullLayoutPass(benchmark::State& state) {
+void firstLayout(benchmark::State& state) {
+  std::size_t constraints = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto screen = std::make_unique<Screen>(static_cast<int>(state.range(0)));
+    constraints = screen->constraintCount;
+    state.ResumeTiming();
+    screen->root->layoutIfNeeded();
+    state.PauseTiming();
+    screen.reset();
+    state.ResumeTiming();
+  }
+  state.counters["constraints"] = static_cast<double>(constraints);
+}
+BENCHMARK(firstLayout)->Arg(10)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
+
+void passWithNothingChanged(benchmark::State& state) {
   Screen screen(static_cast<int>(state.range(0)));
+  screen.root->layoutIfNeeded();
   for (auto _ : state) {
     screen.root->setNeedsLayout();
     screen.root->layoutIfNeeded();
   }
   state.counters["constraints"] = static_cast<double>(screen.constraintCount);
 }
-BENCHMARK(fullLayoutPass)->Arg(10)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
+BENCHMARK(passWithNothingChanged)->Arg(10)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
 
 void passAfterOneConstantChanged(benchmark::State& state) {
   Screen screen(static_cast<int>(state.range(0)));
@@ -84,35 +103,38 @@ void passAfterOneConstantChanged(benchmark::State& state) {
   }
   state.counters["constraints"] = static_cast<double>(screen.constraintCount);
 }
-BENCHMARK(passAfterOneConstantChanged)->Arg(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(passAfterOneConstantChanged)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
-// The solver alone: a chain of 300 boxes whose total width is dragged.
-void solverEditOfAChain(benchmark::State& state) {
+// The solver alone: 20 rows of 20 boxes between the edges of a container whose width is dragged
+// (each box prefers 40 points and takes at least 10; 420 constraints).
+void solverDraggedContainerWidth(benchmark::State& state) {
   using namespace platform::layout;
   SimplexSolver solver;
-  const int boxes = 300;
-  std::vector<Variable> left(boxes), width(boxes);
-  for (int i = 0; i < boxes; ++i) {
-    solver.addConstraint(Constraint(width[i], Constraint::Operator::GreaterOrEqual, 10.0));
-    solver.addConstraint(Constraint(width[i], Constraint::Operator::Equal, 40.0, strength::weak));
-    if (i > 0) {
-      solver.addConstraint(
-          Constraint(left[i], Constraint::Operator::Equal, left[i - 1] + width[i - 1] + 8));
+  Variable containerWidth;
+  const int rows = 20, boxes = 20;
+  for (int r = 0; r < rows; ++r) {
+    std::vector<Variable> left(boxes), width(boxes);
+    solver.addConstraint(Constraint(left[0], Constraint::Operator::Equal, 8.0));
+    for (int i = 0; i < boxes; ++i) {
+      solver.addConstraint(Constraint(width[i], Constraint::Operator::GreaterOrEqual, 10.0));
+      solver.addConstraint(Constraint(width[i], Constraint::Operator::Equal, 40.0, strength::weak));
+      if (i > 0) {
+        solver.addConstraint(
+            Constraint(left[i], Constraint::Operator::Equal, left[i - 1] + width[i - 1] + 8));
+      }
     }
+    solver.addConstraint(Constraint(left[boxes - 1] + width[boxes - 1] + 8,
+                                    Constraint::Operator::Equal, containerWidth));
   }
-  Variable end;
-  solver.addConstraint(Constraint(left[0], Constraint::Operator::Equal, 0.0));
-  solver.addConstraint(
-      Constraint(end, Constraint::Operator::Equal, left[boxes - 1] + width[boxes - 1]));
-  solver.addEditVariable(end, strength::strong);
-  double value = 10000;
+  solver.addEditVariable(containerWidth, strength::strong);
+  double value = 600;
   for (auto _ : state) {
-    value = value == 10000 ? 12000 : 10000;
-    solver.suggestValue(end, value);
+    value = value == 600 ? 700 : 600;
+    solver.suggestValue(containerWidth, value);
     solver.updateVariables();
   }
 }
-BENCHMARK(solverEditOfAChain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(solverDraggedContainerWidth)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -64,14 +64,9 @@ void RowTable::substituteIn(const Symbol& basic, Row& row, const Symbol& symbol,
                             const Row& replacement) {
   double coefficient = row.coefficientFor(symbol);
   row.remove(symbol);
-  row.add(replacement.constant() * coefficient);
-  for (const auto& [cell, c] : replacement.cells()) {
-    bool before = row.coefficientFor(cell) != 0;
-    row.insert(cell, c * coefficient);
-    bool after = row.coefficientFor(cell) != 0;
-    if (before && !after) unindexCell(cell, basic);
-    if (!before && after) indexCell(cell, basic);
-  }
+  row.insert(
+      replacement, coefficient, [&](const Symbol& cell) { indexCell(cell, basic); },
+      [&](const Symbol& cell) { unindexCell(cell, basic); });
 }
 
 }  // namespace platform::layout
