@@ -450,19 +450,41 @@ TEST_F(URLSessionTest, ServerThatClosesTheConnectionGivesConnectionLost) {
   EXPECT_FALSE(outcome.response);
 }
 
-TEST_F(URLSessionTest, BodyBeyondTheLimitFails) {
-  server_->get("/huge", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content_provider(URLSession::kMaximumBodyLength + 1, "application/octet-stream",
-                                  [](size_t, size_t, httplib::DataSink& sink) {
-                                    static const std::string chunk(64 * 1024, 'x');
-                                    return sink.write(chunk.data(), chunk.size());
+// Bodies up to the limit arrive whole; one byte more fails, whether its length was announced or
+// not (chunked).
+TEST_F(URLSessionTest, BodyUpToTheLimitArrivesAndOneByteMoreFails) {
+  static const std::string chunk(64 * 1024, 'x');
+  server_->get(R"(/sized/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content_provider(std::stoull(request.matches[1]), "application/octet-stream",
+                                  [](size_t, size_t length, httplib::DataSink& sink) {
+                                    return sink.write(chunk.data(), std::min(length, chunk.size()));
                                   });
   });
+  server_->get(R"(/chunked/(\d+))",
+               [](const httplib::Request& request, httplib::Response& response) {
+                 const std::size_t total = std::stoull(request.matches[1]);
+                 response.set_chunked_content_provider(
+                     "application/octet-stream", [total](size_t offset, httplib::DataSink& sink) {
+                       if (offset >= total) {
+                         sink.done();
+                         return true;
+                       }
+                       return sink.write(chunk.data(), std::min(total - offset, chunk.size()));
+                     });
+               });
   ASSERT_TRUE(server_->start());
 
-  const Outcome outcome = fetch(URLRequest(address("/huge")));
-  EXPECT_EQ(outcome.errorCode(), NSURLErrorDataLengthExceedsMaximum);
-  EXPECT_FALSE(outcome.body);
+  constexpr std::size_t kLimit = URLSession::kMaximumBodyLength;
+  for (const std::string form : {"/sized/", "/chunked/"}) {
+    SCOPED_TRACE(form);
+    const Outcome whole = fetch(URLRequest(address(form + std::to_string(kLimit))));
+    EXPECT_FALSE(whole.error) << whole.errorCode();
+    ASSERT_TRUE(whole.body);
+    EXPECT_EQ(whole.body->size(), kLimit);
+    const Outcome beyond = fetch(URLRequest(address(form + std::to_string(kLimit + 1))));
+    EXPECT_EQ(beyond.errorCode(), NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_FALSE(beyond.body);
+  }
 }
 
 TEST_F(URLSessionTest, AddressesThatCannotBeLoaded) {
