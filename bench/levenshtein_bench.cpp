@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Corvane/util/StringExtensions.hpp"
-#include "bench/ReferenceLevenshtein.hpp"
+#include "tests/support/ReferenceLevenshtein.hpp"
 
 namespace {
 

@@ -1,7 +1,5 @@
 // The App Store identifier lookup of the review-prompt engine.
 
-#include <charconv>
-
 #include "Corvane/review/App.hpp"
 #include "Corvane/review/Daroravu.hpp"
 #include "Corvane/review/ResultsResponse.hpp"
@@ -16,37 +14,12 @@ namespace corvane {
 
 namespace {
 
-// Splits a host setting into the host and an optional port: "itunes.apple.com",
-// "127.0.0.1:8443", "[::1]:8443". A port that is not a number leaves the whole text as the host,
-// which then fails to form an address.
-void applyHostSetting(platform::URLComponents& components, const std::string& setting) {
-  std::string host = setting;
-  std::optional<int> port;
-  const auto colon = setting.rfind(':');
-  const bool bracketed = !setting.empty() && setting.front() == '[';
-  const auto close = setting.find(']');
-  const bool hasPort = colon != std::string::npos &&
-                       (!bracketed || (close != std::string::npos && colon == close + 1)) &&
-                       (bracketed || setting.find(':') == colon);
-  if (hasPort) {
-    int value = 0;
-    const char* begin = setting.data() + colon + 1;
-    const char* end = setting.data() + setting.size();
-    const auto result = std::from_chars(begin, end, value);
-    if (result.ec == std::errc() && result.ptr == end && begin != end) {
-      host = setting.substr(0, colon);
-      port = value;
-    }
-  }
-  if (bracketed && host.size() >= 2 && host.back() == ']') host = host.substr(1, host.size() - 2);
-  components.setHost(host);
-  components.setPort(port);
-}
-
 std::optional<platform::URL> lookupAddress() {
   platform::URLComponents components;
   components.setScheme("https");
-  applyHostSetting(components, ServiceHosts::appStoreLookupHost());
+  const auto [host, port] = ServiceHosts::split(ServiceHosts::appStoreLookupHost());
+  components.setHost(host);
+  components.setPort(port);
   components.setPath("/lookup");
   // The identifier goes in as a query item, so URLComponents encodes it: no bundle identifier
   // can add query items of its own.

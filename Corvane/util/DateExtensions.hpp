@@ -8,14 +8,16 @@
 namespace corvane {
 
 // The first instant of the day holding `date` (the instant of the change on a day whose midnight
-// is skipped by daylight-saving time).
+// is skipped by daylight-saving time, the first of the two on a day whose midnight repeats).
 platform::Date startOfDay(platform::Date date);
 // One second before the first instant of the next day, however long the day is (also on a day
-// that starts late because its midnight was skipped).
+// that starts late because its midnight was skipped). Never before `date`: where clocks going
+// back across midnight give an hour back to the day before, that day ends after the hour.
 platform::Date endOfDay(platform::Date date);
 // Day 1 of the month holding `date`, at the start of that day.
 platform::Date startOfMonth(platform::Date date);
-// One second before the first instant of the next month: the month's last second.
+// One second before the first instant of the next month: the month's last second (never before
+// `date`, as for endOfDay).
 platform::Date endOfMonth(platform::Date date);
 
 }  // namespace corvane

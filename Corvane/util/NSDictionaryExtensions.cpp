@@ -40,21 +40,25 @@ bool nestingWithinLimit(const std::string& text) {
   return true;
 }
 
-// The property-list form of a JSON value; absent for null.
-std::optional<PlistValue> plistValue(const nlohmann::json& json) {
+PlistValue plistValue(const nlohmann::json& json);
+
+PlistValue::Dictionary dictionaryValue(const nlohmann::json& object) {
+  PlistValue::Dictionary dictionary;
+  for (const auto& [key, member] : object.items()) {
+    dictionary.insert_or_assign(key, plistValue(member));
+  }
+  return dictionary;
+}
+
+// The property-list form of a JSON value.
+PlistValue plistValue(const nlohmann::json& json) {
   switch (json.type()) {
-    case nlohmann::json::value_t::object: {
-      PlistValue::Dictionary dictionary;
-      for (const auto& [key, member] : json.items()) {
-        if (auto value = plistValue(member)) dictionary.insert_or_assign(key, std::move(*value));
-      }
-      return PlistValue(std::move(dictionary));
-    }
+    case nlohmann::json::value_t::object:
+      return PlistValue(dictionaryValue(json));
     case nlohmann::json::value_t::array: {
       PlistValue::Array array;
-      for (const auto& element : json) {
-        if (auto value = plistValue(element)) array.push_back(std::move(*value));
-      }
+      array.reserve(json.size());
+      for (const auto& element : json) array.push_back(plistValue(element));
       return PlistValue(std::move(array));
     }
     case nlohmann::json::value_t::string:
@@ -73,7 +77,7 @@ std::optional<PlistValue> plistValue(const nlohmann::json& json) {
     case nlohmann::json::value_t::number_float:
       return PlistValue(json.get<double>());
     default:
-      return std::nullopt;  // null (and nlohmann's binary/discarded, never parsed here)
+      return PlistValue::null();  // null (nlohmann's binary and discarded are never parsed here)
   }
 }
 
@@ -88,8 +92,7 @@ std::optional<PlistValue::Dictionary> initWithContentsOfJSONFile(const std::stri
   if (!nestingWithinLimit(bytes)) return std::nullopt;
   const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
   if (!json.is_object()) return std::nullopt;  // also a parse error (discarded value)
-  auto value = plistValue(json);
-  return std::move(*value->asDictionary());
+  return dictionaryValue(json);
 }
 
 }  // namespace corvane

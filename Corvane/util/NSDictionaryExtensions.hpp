@@ -16,9 +16,9 @@ namespace corvane {
 //
 // JSON values map to property-list values: object -> Dictionary, array -> Array, string ->
 // String, true/false -> Boolean, an integer that fits 64 signed bits -> Integer, any other number
-// -> Real. JSON null has no property-list form: a member whose value is null is left out of its
-// dictionary, and a null element is left out of its array (so a missing key and a null one read
-// alike, as absent). Of repeated keys in one object the last wins.
+// -> Real, null -> PlistValue::null() (kept in place: a null member is present, a null element
+// keeps the positions of those after it). Property lists have no null, so the key-value stores
+// refuse a value that still holds one. Of repeated keys in one object the last wins.
 std::optional<platform::PlistValue::Dictionary> initWithContentsOfJSONFile(const std::string& path);
 
 }  // namespace corvane

@@ -90,8 +90,10 @@ bool isStorableText(std::string_view text) {
   return true;
 }
 
-// True when every text in `value` (strings and dictionary keys, at any depth) is storable.
+// True when every text in `value` (strings and dictionary keys, at any depth) is storable and
+// no null is held anywhere in it.
 bool isStorableValue(const PlistValue& value) {
+  if (value.isNull()) return false;  // property lists have no null
   if (const auto* text = value.asString()) return isStorableText(*text);
   if (const auto* array = value.asArray()) {
     for (const auto& item : *array) {

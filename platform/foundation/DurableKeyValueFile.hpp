@@ -80,8 +80,8 @@ class DurableKeyValueFile {
 
   // Stores `value` under `key` (visible to every read at once); true once it is durable. A key or
   // value with text the files cannot hold unchanged (not well-formed UTF-8, or holding a NUL,
-  // anywhere in it) is refused: nothing changes and the result is false, since writing it would
-  // come back altered after a restart, or under another key.
+  // anywhere in it) or holding a null is refused: nothing changes and the result is false, since
+  // writing it would come back altered after a restart, or under another key.
   bool setValue(const std::string& key, PlistValue value);
   // Removes `key` (a missing key is no error); true once the removal is durable. A key that
   // cannot be stored (see setValue) changes nothing and gives false.

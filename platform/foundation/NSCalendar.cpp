@@ -1,5 +1,7 @@
 #include "platform/foundation/NSCalendar.hpp"
 
+#include "platform/foundation/NSDateComponents.hpp"
+
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/strenum.h>
@@ -56,8 +58,11 @@ IcuCalendar makeIcuCalendar(const std::string& type, const NSTimeZone& zone,
   IcuCalendar calendar(icu::Calendar::createInstance(icuZone, icuLocale(locale, type), status));
   if (U_FAILURE(status)) return nullptr;
   // A wall time skipped by a daylight-saving change resolves to the instant of the change, so a
-  // day whose midnight is skipped starts when the day actually begins.
+  // day whose midnight is skipped starts when the day actually begins; a wall time that happens
+  // twice (clocks going back from 01:00 to 00:00) resolves to its first occurrence, so such a day
+  // starts at its first midnight.
   calendar->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+  calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
   return calendar;
 }
 

@@ -46,13 +46,16 @@ enum class NSCalendarOptions : std::uint64_t {
   wrapComponents = 1u << 0,
 };
 
+// Declared in NSDateComponents.hpp, which includes this header; include it to use the results.
 struct NSDateComponents;
 
 // A calendar (a system of years, months and days, in a time zone and a locale) over ICU's
 // calendars. A small value: every operation builds its own ICU calendar, so a value can be used
 // from any thread, and the current calendar reflects the current locale and time zone at the
 // moment it is asked for. Days begin at the first instant of their date: on a day whose midnight
-// is skipped by a daylight-saving change, that is the instant of the change.
+// is skipped by a daylight-saving change, that is the instant of the change; on a day whose
+// midnight happens twice (clocks going back from 01:00 to 00:00), the first of the two. Any wall
+// time that happens twice names its first occurrence (dateFromComponents, adding days).
 //
 // The calendar holds the dates ICU's calendars hold: strictly between ICU's limits, about 5.8
 // million years before and after 1970 (-184303902528000 and 183882168921600 seconds from 1970).
@@ -135,5 +138,3 @@ class NSCalendar {
 };
 
 }  // namespace platform
-
-#include "platform/foundation/NSDateComponents.hpp"

@@ -54,7 +54,8 @@ class NSKeyedArchiver : public NSObject, public NSCoder {
 
   // Finishes the archive; later writes are ignored. Called by encodedData.
   void finishEncoding();
-  // The archive's bytes (finishing it first). The same bytes on every call.
+  // The archive's bytes (finishing it first). The same bytes on every call; empty when a text
+  // written into the archive is not well-formed UTF-8 (no file could hold it unchanged).
   Data encodedData();
 
   // An archiver reads nothing: these answer as for an empty archive.
@@ -76,21 +77,19 @@ class NSKeyedArchiver : public NSObject, public NSCoder {
  private:
   explicit NSKeyedArchiver(bool requiresSecureCoding);
 
-  using Node = void*;  // a libplist node owned by the archive's tree
-  // Sets `item` under the escaped `key` in the current scope (the item is owned by the scope).
-  void setInScope(std::string_view key, Node item);
+  struct Entry;
+  struct State;
+  // Sets `item` under the escaped `key` in the current scope.
+  void setInScope(std::string_view key, Entry item);
   // Appends `item` to "$objects" and gives its UID.
-  std::uint64_t appendObject(Node item);
+  std::uint64_t appendObject(Entry item);
   std::uint64_t classReference(std::string_view className);
   std::uint64_t appendValue(const PlistValue& value);
-  Node classedObject(std::string_view className);
+  Entry classedObject(std::string_view className);
 
   bool requiresSecureCoding_;
   bool finished_ = false;
-  Node root_ = nullptr;
-  Node objects_ = nullptr;
-  std::uint64_t objectCount_ = 0;
-  std::vector<Node> scopes_;
+  std::unique_ptr<State> state_;
   std::map<std::string, std::uint64_t, std::less<>> classReferences_;
   Data encoded_;
 };

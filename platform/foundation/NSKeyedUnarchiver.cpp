@@ -1,13 +1,9 @@
 #include "platform/foundation/NSKeyedUnarchiver.hpp"
 
-#include <plist/plist.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
-
-#include "platform/foundation/BinaryPlistCheck.hpp"
 
 namespace platform {
 
@@ -15,29 +11,13 @@ namespace {
 
 constexpr std::uint64_t kArchiveVersion = 100000;
 constexpr std::uint64_t kNoObject = std::numeric_limits<std::uint64_t>::max();
+using Kind = BinaryPropertyList::Kind;
 
 std::string escapedKey(std::string_view key) {
   std::string out;
   if (!key.empty() && key.front() == '$') out.push_back('$');
   out.append(key);
   return out;
-}
-
-bool isStringEqual(plist_t node, const char* text) {
-  return node != nullptr && plist_get_node_type(node) == PLIST_STRING &&
-         plist_string_val_compare(node, text) == 0;
-}
-
-std::optional<std::string> stringValue(plist_t node) {
-  if (node == nullptr || plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
-  uint64_t length = 0;
-  const char* text = plist_get_string_ptr(node, &length);
-  if (text == nullptr) return std::nullopt;
-  return std::string(text, static_cast<std::size_t>(length));
-}
-
-bool hasType(plist_t node, plist_type type) {
-  return node != nullptr && plist_get_node_type(node) == type;
 }
 
 // Property-list classes and their mutable subclasses, by the base class a caller names.
@@ -66,124 +46,104 @@ std::shared_ptr<NSKeyedUnarchiver> NSKeyedUnarchiver::makeForReadingFromData(con
     return nullptr;
   };
   if (data.size() > kMaxArchiveBytes) return reject("the archive is too large");
-  if (!isReadableBinaryPlist(data.bytes(), data.size())) {
-    return reject("the data is not a binary property list");
+  auto file = BinaryPropertyList::parse(data);
+  if (!file) return reject("the data is not a binary property list");
+  const Node root = file->topObject();
+  if (file->kind(root) != Kind::Dictionary) return reject("the archive is not a dictionary");
+  const auto archiver = file->valueForKey(root, "$archiver");
+  if (!archiver || !file->stringEquals(*archiver, "NSKeyedArchiver")) {
+    return reject("the data is not a keyed archive");
   }
-  plist_t root = nullptr;
-  plist_from_bin(reinterpret_cast<const char*>(data.bytes()), static_cast<uint32_t>(data.size()),
-                 &root);
-  if (root == nullptr) return reject("the data is not a binary property list");
-  auto releaseAndReject = [&](std::string description) {
-    plist_free(root);
-    return reject(std::move(description));
-  };
-  if (!hasType(root, PLIST_DICT)) return releaseAndReject("the archive is not a dictionary");
-  if (!isStringEqual(plist_dict_get_item(root, "$archiver"), "NSKeyedArchiver")) {
-    return releaseAndReject("the data is not a keyed archive");
+  const auto version = file->valueForKey(root, "$version");
+  if (!version || file->kind(*version) != Kind::Integer ||
+      file->integerValue(*version) != static_cast<std::int64_t>(kArchiveVersion)) {
+    return reject("unsupported archive version");
   }
-  plist_t version = plist_dict_get_item(root, "$version");
-  uint64_t versionValue = 0;
-  if (hasType(version, PLIST_UINT)) plist_get_uint_val(version, &versionValue);
-  if (versionValue != kArchiveVersion) return releaseAndReject("unsupported archive version");
-  plist_t objects = plist_dict_get_item(root, "$objects");
-  plist_t top = plist_dict_get_item(root, "$top");
-  if (!hasType(objects, PLIST_ARRAY) || !hasType(top, PLIST_DICT)) {
-    return releaseAndReject("the archive has no objects or no top level");
+  const auto objects = file->valueForKey(root, "$objects");
+  const auto top = file->valueForKey(root, "$top");
+  if (!objects || !top || file->kind(*objects) != Kind::Array ||
+      file->kind(*top) != Kind::Dictionary) {
+    return reject("the archive has no objects or no top level");
   }
-  return std::shared_ptr<NSKeyedUnarchiver>(new NSKeyedUnarchiver(root, objects, top));
+  return std::shared_ptr<NSKeyedUnarchiver>(
+      new NSKeyedUnarchiver(std::move(*file), *objects, *top));
 }
 
-NSKeyedUnarchiver::NSKeyedUnarchiver(Node root, Node objects, Node top)
-    : root_(root), objects_(objects), objectCount_(plist_array_get_size(objects)) {
+NSKeyedUnarchiver::NSKeyedUnarchiver(BinaryPropertyList file, Node objects, Node top)
+    : file_(std::move(file)), objects_(objects), objectCount_(file_.count(objects)) {
   scopes_.push_back({top, kNoObject});
   inProgress_.assign(objectCount_, false);
 }
-
-NSKeyedUnarchiver::~NSKeyedUnarchiver() { plist_free(root_); }
 
 void NSKeyedUnarchiver::fail(std::string description) {
   failWithError(corrupt(std::move(description)));
 }
 
 NSKeyedUnarchiver::Node NSKeyedUnarchiver::lookup(std::string_view key) const {
-  return plist_dict_get_item(scopes_.back().dictionary, escapedKey(key).c_str());
+  return file_.valueForKey(scopes_.back().dictionary, escapedKey(key)).value_or(kNone);
 }
 
 bool NSKeyedUnarchiver::containsValueForKey(std::string_view key) const {
-  return lookup(key) != nullptr;
+  return lookup(key) != kNone;
 }
 
 bool NSKeyedUnarchiver::decodeBoolForKey(std::string_view key) {
-  plist_t item = lookup(key);
-  if (item == nullptr) return false;
-  if (!hasType(item, PLIST_BOOLEAN)) {
+  const Node item = lookup(key);
+  if (item == kNone) return false;
+  if (file_.kind(item) != Kind::Boolean) {
     fail("the value for key '" + std::string(key) + "' is not a boolean");
     return false;
   }
-  uint8_t value = 0;
-  plist_get_bool_val(item, &value);
-  return value != 0;
+  return file_.booleanValue(item);
 }
 
 std::int64_t NSKeyedUnarchiver::decodeInt64ForKey(std::string_view key) {
-  plist_t item = lookup(key);
-  if (item == nullptr) return 0;
-  if (!hasType(item, PLIST_UINT)) {
+  const Node item = lookup(key);
+  if (item == kNone) return 0;
+  if (file_.kind(item) != Kind::Integer) {
     fail("the value for key '" + std::string(key) + "' is not an integer");
     return 0;
   }
-  uint64_t value = 0;
-  plist_get_uint_val(item, &value);
-  return static_cast<std::int64_t>(value);
+  return file_.integerValue(item);
 }
 
 double NSKeyedUnarchiver::decodeDoubleForKey(std::string_view key) {
-  plist_t item = lookup(key);
-  if (item == nullptr) return 0;
-  if (hasType(item, PLIST_REAL)) {
-    double value = 0;
-    plist_get_real_val(item, &value);
-    return value;
-  }
-  if (hasType(item, PLIST_UINT)) {
-    uint64_t value = 0;
-    plist_get_uint_val(item, &value);
-    return static_cast<double>(static_cast<std::int64_t>(value));
-  }
+  const Node item = lookup(key);
+  if (item == kNone) return 0;
+  if (file_.kind(item) == Kind::Real) return file_.realValue(item);
+  if (file_.kind(item) == Kind::Integer) return static_cast<double>(file_.integerValue(item));
   fail("the value for key '" + std::string(key) + "' is not a number");
   return 0;
 }
 
 NSKeyedUnarchiver::Node NSKeyedUnarchiver::resolve(Node uid, std::uint64_t* reference) {
-  if (!hasType(uid, PLIST_UID)) {
+  if (uid == kNone || file_.kind(uid) != Kind::UID) {
     fail("a value that should refer to an object does not");
-    return nullptr;
+    return kNone;
   }
-  uint64_t value = 0;
-  plist_get_uid_val(uid, &value);
+  const std::uint64_t value = file_.uidValue(uid);
   if (value >= objectCount_) {
     fail("an object reference is out of range");
-    return nullptr;
+    return kNone;
   }
   if (reference) *reference = value;
-  return plist_array_get_item(objects_, static_cast<uint32_t>(value));
+  return file_.element(objects_, value);
 }
 
-bool NSKeyedUnarchiver::isNull(Node object) const { return isStringEqual(object, "$null"); }
+bool NSKeyedUnarchiver::isNull(Node object) const { return file_.stringEquals(object, "$null"); }
 
-const char* NSKeyedUnarchiver::className(Node object) {
-  plist_t classUID = plist_dict_get_item(object, "$class");
-  if (classUID == nullptr) return nullptr;
-  plist_t description = resolve(classUID, nullptr);
-  if (!hasType(description, PLIST_DICT)) return nullptr;
-  plist_t name = plist_dict_get_item(description, "$classname");
-  if (!hasType(name, PLIST_STRING)) return nullptr;
-  plist_t classes = plist_dict_get_item(description, "$classes");
-  if (classes != nullptr && !hasType(classes, PLIST_ARRAY)) return nullptr;
-  uint64_t length = 0;
-  const char* text = plist_get_string_ptr(name, &length);
+std::optional<std::string> NSKeyedUnarchiver::className(Node object) {
+  const auto classUID = file_.valueForKey(object, "$class");
+  if (!classUID) return std::nullopt;
+  const Node description = resolve(*classUID, nullptr);
+  if (description == kNone || file_.kind(description) != Kind::Dictionary) return std::nullopt;
+  const auto name = file_.valueForKey(description, "$classname");
+  if (!name || file_.kind(*name) != Kind::String) return std::nullopt;
+  const auto classes = file_.valueForKey(description, "$classes");
+  if (classes && file_.kind(*classes) != Kind::Array) return std::nullopt;
+  auto text = file_.stringValue(*name);
   // A name with an embedded NUL is not a class name.
-  if (text == nullptr || std::strlen(text) != length) return nullptr;
+  if (!text || text->find('\0') != std::string::npos) return std::nullopt;
   return text;
 }
 
@@ -204,11 +164,11 @@ bool NSKeyedUnarchiver::allows(const std::vector<std::string_view>& classes,
 
 std::optional<PlistValue> NSKeyedUnarchiver::decodeObjectOfClasses(
     const std::vector<std::string_view>& classes, std::string_view key) {
-  plist_t item = lookup(key);
-  if (item == nullptr) return std::nullopt;
+  const Node item = lookup(key);
+  if (item == kNone) return std::nullopt;
   std::uint64_t reference = 0;
-  plist_t object = resolve(item, &reference);
-  if (object == nullptr) return std::nullopt;
+  const Node object = resolve(item, &reference);
+  if (object == kNone) return std::nullopt;
   std::optional<PlistValue> out;
   if (!readObject(reference, object, classes, 0, out)) return std::nullopt;
   return out;
@@ -233,41 +193,32 @@ bool NSKeyedUnarchiver::readObject(std::uint64_t reference, Node object,
     out = std::move(value);
     return true;
   };
-  switch (plist_get_node_type(object)) {
-    case PLIST_STRING: {
+  switch (file_.kind(object)) {
+    case Kind::String: {
       if (isNull(object)) return true;
-      auto text = stringValue(object);
+      auto text = file_.stringValue(object);
       if (!text) {
-        fail("an object of an unknown kind");
+        fail("a string is damaged");
         return false;
       }
       if (!chargeBytes(text->size())) return false;
       return admit(NSStringClassName, PlistValue(std::move(*text)));
     }
-    case PLIST_BOOLEAN: {
-      uint8_t value = 0;
-      plist_get_bool_val(object, &value);
-      return admit(NSNumberClassName, PlistValue(value != 0));
+    case Kind::Boolean:
+      return admit(NSNumberClassName, PlistValue(file_.booleanValue(object)));
+    case Kind::Integer:
+      return admit(NSNumberClassName,
+                   PlistValue(static_cast<long long>(file_.integerValue(object))));
+    case Kind::Real:
+      return admit(NSNumberClassName, PlistValue(file_.realValue(object)));
+    case Kind::Data: {
+      const std::string_view bytes = file_.dataValue(object);
+      if (!chargeBytes(bytes.size())) return false;
+      return admit(NSDataClassName, PlistValue(Data(bytes.data(), bytes.size())));
     }
-    case PLIST_UINT: {
-      uint64_t value = 0;
-      plist_get_uint_val(object, &value);
-      return admit(NSNumberClassName, PlistValue(static_cast<long long>(value)));
-    }
-    case PLIST_REAL: {
-      double value = 0;
-      plist_get_real_val(object, &value);
-      return admit(NSNumberClassName, PlistValue(value));
-    }
-    case PLIST_DATA: {
-      uint64_t length = 0;
-      const char* bytes = plist_get_data_ptr(object, &length);
-      if (!chargeBytes(length)) return false;
-      return admit(NSDataClassName, PlistValue(Data(bytes, static_cast<std::size_t>(length))));
-    }
-    case PLIST_DICT: {
-      const char* name = className(object);
-      if (name == nullptr) {
+    case Kind::Dictionary: {
+      const auto name = className(object);
+      if (!name) {
         fail("an object has no class");
         return false;
       }
@@ -276,7 +227,7 @@ bool NSKeyedUnarchiver::readObject(std::uint64_t reference, Node object,
         return false;
       }
       inProgress_[reference] = true;
-      const bool ok = readClassedObject(name, object, classes, depth, out);
+      const bool ok = readClassedObject(*name, object, classes, depth, out);
       inProgress_[reference] = false;
       return ok;
     }
@@ -297,23 +248,21 @@ bool NSKeyedUnarchiver::readClassedObject(std::string_view name, Node object,
   if (*base == NSArrayClassName) return readArray(object, classes, depth, out);
   if (*base == NSDictionaryClassName) return readDictionary(object, classes, depth, out);
   if (*base == NSStringClassName) {
-    auto text = stringValue(plist_dict_get_item(object, "NS.string"));
+    const auto member = file_.valueForKey(object, "NS.string");
+    auto text = member ? file_.stringValue(*member) : std::nullopt;
     if (text && !chargeBytes(text->size())) return false;
     if (text) out = PlistValue(std::move(*text));
   } else if (*base == NSDataClassName) {
-    plist_t bytes = plist_dict_get_item(object, "NS.bytes");
-    if (hasType(bytes, PLIST_DATA)) {
-      uint64_t length = 0;
-      const char* pointer = plist_get_data_ptr(bytes, &length);
-      if (!chargeBytes(length)) return false;
-      out = PlistValue(Data(pointer, static_cast<std::size_t>(length)));
+    const auto bytes = file_.valueForKey(object, "NS.bytes");
+    if (bytes && file_.kind(*bytes) == Kind::Data) {
+      const std::string_view payload = file_.dataValue(*bytes);
+      if (!chargeBytes(payload.size())) return false;
+      out = PlistValue(Data(payload.data(), payload.size()));
     }
   } else if (*base == NSDateClassName) {
-    plist_t time = plist_dict_get_item(object, "NS.time");
-    double seconds = 0;
-    if (hasType(time, PLIST_REAL)) {
-      plist_get_real_val(time, &seconds);
-      out = PlistValue(Date::dateWithTimeIntervalSinceReferenceDate(seconds));
+    const auto time = file_.valueForKey(object, "NS.time");
+    if (time && file_.kind(*time) == Kind::Real) {
+      out = PlistValue(Date::dateWithTimeIntervalSinceReferenceDate(file_.realValue(*time)));
     }
   }
   if (!out) fail("an object of class " + std::string(name) + " is damaged");
@@ -323,24 +272,24 @@ bool NSKeyedUnarchiver::readClassedObject(std::string_view name, Node object,
 bool NSKeyedUnarchiver::readMember(Node uid, const std::vector<std::string_view>& classes,
                                    int depth, std::optional<PlistValue>& out) {
   std::uint64_t reference = 0;
-  plist_t object = resolve(uid, &reference);
-  if (object == nullptr || !readObject(reference, object, classes, depth + 1, out)) return false;
+  const Node object = resolve(uid, &reference);
+  if (object == kNone || !readObject(reference, object, classes, depth + 1, out)) return false;
   if (!out) fail("a collection holds nil");
   return out.has_value();
 }
 
 bool NSKeyedUnarchiver::readArray(Node object, const std::vector<std::string_view>& classes,
                                   int depth, std::optional<PlistValue>& out) {
-  plist_t members = plist_dict_get_item(object, "NS.objects");
-  if (!hasType(members, PLIST_ARRAY)) {
+  const auto members = file_.valueForKey(object, "NS.objects");
+  if (!members || file_.kind(*members) != Kind::Array) {
     fail("an array has no members");
     return false;
   }
   PlistValue::Array array;
-  const uint32_t count = plist_array_get_size(members);
-  for (uint32_t i = 0; i < count; ++i) {
+  const std::uint64_t count = file_.count(*members);
+  for (std::uint64_t i = 0; i < count; ++i) {
     std::optional<PlistValue> member;
-    if (!readMember(plist_array_get_item(members, i), classes, depth, member)) return false;
+    if (!readMember(file_.element(*members, i), classes, depth, member)) return false;
     array.push_back(std::move(*member));
   }
   out = PlistValue(std::move(array));
@@ -349,24 +298,24 @@ bool NSKeyedUnarchiver::readArray(Node object, const std::vector<std::string_vie
 
 bool NSKeyedUnarchiver::readDictionary(Node object, const std::vector<std::string_view>& classes,
                                        int depth, std::optional<PlistValue>& out) {
-  plist_t keys = plist_dict_get_item(object, "NS.keys");
-  plist_t values = plist_dict_get_item(object, "NS.objects");
-  if (!hasType(keys, PLIST_ARRAY) || !hasType(values, PLIST_ARRAY) ||
-      plist_array_get_size(keys) != plist_array_get_size(values)) {
+  const auto keys = file_.valueForKey(object, "NS.keys");
+  const auto values = file_.valueForKey(object, "NS.objects");
+  if (!keys || !values || file_.kind(*keys) != Kind::Array || file_.kind(*values) != Kind::Array ||
+      file_.count(*keys) != file_.count(*values)) {
     fail("a dictionary's keys and values do not match");
     return false;
   }
   PlistValue::Dictionary dictionary;
-  const uint32_t count = plist_array_get_size(keys);
-  for (uint32_t i = 0; i < count; ++i) {
+  const std::uint64_t count = file_.count(*keys);
+  for (std::uint64_t i = 0; i < count; ++i) {
     std::optional<PlistValue> key;
     std::optional<PlistValue> value;
-    if (!readMember(plist_array_get_item(keys, i), classes, depth, key)) return false;
+    if (!readMember(file_.element(*keys, i), classes, depth, key)) return false;
     if (!key->isString()) {
       fail("a dictionary key is not a string");
       return false;
     }
-    if (!readMember(plist_array_get_item(values, i), classes, depth, value)) return false;
+    if (!readMember(file_.element(*values, i), classes, depth, value)) return false;
     dictionary.insert_or_assign(*key->asString(), std::move(*value));
   }
   out = PlistValue(std::move(dictionary));
@@ -374,13 +323,14 @@ bool NSKeyedUnarchiver::readDictionary(Node object, const std::vector<std::strin
 }
 
 bool NSKeyedUnarchiver::beginDecodingObject(std::string_view expected, std::string_view key) {
-  plist_t item = lookup(key);
-  if (item == nullptr) return false;
+  const Node item = lookup(key);
+  if (item == kNone) return false;
   std::uint64_t reference = 0;
-  plist_t object = resolve(item, &reference);
-  if (object == nullptr || isNull(object)) return false;
-  const char* name = hasType(object, PLIST_DICT) ? className(object) : nullptr;
-  if (name == nullptr || expected != name) {
+  const Node object = resolve(item, &reference);
+  if (object == kNone || isNull(object)) return false;
+  const auto name =
+      file_.kind(object) == Kind::Dictionary ? className(object) : std::optional<std::string>();
+  if (!name || expected != *name) {
     fail("the archive holds no object of class " + std::string(expected) + " for key '" +
          std::string(key) + "'");
     return false;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/BinaryPropertyList.hpp"
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/NSCoder.hpp"
 #include "platform/foundation/NSKeyedArchiver.hpp"
@@ -41,7 +42,7 @@ class NSKeyedUnarchiver : public NSObject, public NSCoder {
   // bytes are not a readable keyed archive.
   static std::shared_ptr<NSKeyedUnarchiver> makeForReadingFromData(const Data& data,
                                                                    NSCoderError* error = nullptr);
-  ~NSKeyedUnarchiver() override;
+  ~NSKeyedUnarchiver() override = default;
 
   // The object of type T under the root key of `data`; absent, with `error` set when given,
   // when the archive is unreadable or holds no such object.
@@ -82,8 +83,9 @@ class NSKeyedUnarchiver : public NSObject, public NSCoder {
   void endDecodingObject() override;
 
  private:
-  using Node = void*;  // a libplist node owned by the parsed archive
-  NSKeyedUnarchiver(Node root, Node objects, Node top);
+  using Node = std::uint64_t;  // an object of the parsed file; kNone for none
+  static constexpr Node kNone = ~std::uint64_t{0};
+  NSKeyedUnarchiver(BinaryPropertyList file, Node objects, Node top);
 
   struct Scope {
     Node dictionary;
@@ -92,10 +94,10 @@ class NSKeyedUnarchiver : public NSObject, public NSCoder {
 
   Node lookup(std::string_view key) const;
   void fail(std::string description);
-  // The object that a UID node names; null, with the error recorded, when it names none.
+  // The object that a UID node names; kNone, with the error recorded, when it names none.
   Node resolve(Node uid, std::uint64_t* reference);
-  // The "$classname" of an object dictionary's "$class"; null when it has none.
-  const char* className(Node object);
+  // The "$classname" of an object dictionary's "$class"; absent when it has none.
+  std::optional<std::string> className(Node object);
   bool isNull(Node object) const;
   // Reads the property-list object `reference`. False (error recorded) on failure; `out` stays
   // empty for the archive's nil.
@@ -116,9 +118,9 @@ class NSKeyedUnarchiver : public NSObject, public NSCoder {
   // it.
   bool chargeBytes(std::uint64_t bytes);
 
-  Node root_;
+  BinaryPropertyList file_;
   Node objects_;
-  std::uint32_t objectCount_;
+  std::uint64_t objectCount_;
   bool requiresSecureCoding_ = true;
   std::vector<Scope> scopes_;
   std::vector<bool> inProgress_;

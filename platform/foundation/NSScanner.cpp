@@ -4,61 +4,11 @@
 #include <set>
 #include <utility>
 
+#include "platform/foundation/UTF8.hpp"
+
 namespace platform {
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes UTF-8 into scalars; each malformed or truncated sequence becomes one U+FFFD.
-std::u32string decodeUTF8(std::string_view text) {
-  std::u32string scalars;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80           ? 1
-                 : (lead >> 5) == 0x6  ? 2
-                 : (lead >> 4) == 0xE  ? 3
-                 : (lead >> 3) == 0x1E ? 4
-                                       : 0;
-    if (length == 0 || i + length > text.size()) {
-      scalars.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    char32_t scalar = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      scalar = (scalar << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (!valid || scalar < kMinimum[length] || scalar > 0x10FFFF ||
-        (scalar >= 0xD800 && scalar <= 0xDFFF)) {
-      scalars.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    scalars.push_back(scalar);
-    i += length;
-  }
-  return scalars;
-}
-
-std::u16string toUTF16(const std::u32string& scalars) {
-  std::u16string units;
-  for (char32_t scalar : scalars) {
-    if (scalar < 0x10000) {
-      units.push_back(static_cast<char16_t>(scalar));
-    } else {
-      scalar -= 0x10000;
-      units.push_back(static_cast<char16_t>(0xD800 + (scalar >> 10)));
-      units.push_back(static_cast<char16_t>(0xDC00 + (scalar & 0x3FF)));
-    }
-  }
-  return units;
-}
 
 bool isSpaceSeparator(char32_t c) {
   return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
@@ -75,7 +25,7 @@ int hexDigitValue(char16_t unit) {
 }  // namespace
 
 std::shared_ptr<NSScanner> NSScanner::make(std::string_view text) {
-  return std::shared_ptr<NSScanner>(new NSScanner(toUTF16(decodeUTF8(text))));
+  return std::shared_ptr<NSScanner>(new NSScanner(utf8::toUTF16(text)));
 }
 
 NSScanner::CharacterPredicate NSScanner::whitespaceAndNewlineCharacterSet() {
@@ -87,7 +37,7 @@ NSScanner::CharacterPredicate NSScanner::whitespaceAndNewlineCharacterSet() {
 
 NSScanner::CharacterPredicate NSScanner::characterSetWithCharactersInString(
     std::string_view characters) {
-  const std::u32string scalars = decodeUTF8(characters);
+  const std::u32string scalars = utf8::decode(characters);
   return [members = std::set<char32_t>(scalars.begin(), scalars.end())](char32_t c) {
     return members.count(c) > 0;
   };

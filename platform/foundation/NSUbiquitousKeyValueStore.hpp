@@ -37,8 +37,9 @@ class NSUbiquitousKeyValueStore : public NSObject {
   // The same as objectForKey.
   std::optional<PlistValue> valueForKey(const std::string& key) const { return objectForKey(key); }
   // Stores `value`; an absent value removes the key. Text that is not well-formed UTF-8 or holds
-  // a NUL, in the key or anywhere in the value, cannot be kept on disk unchanged: such a write is
-  // refused and the store keeps what it had (so do the other setters).
+  // a NUL, in the key or anywhere in the value, cannot be kept on disk unchanged, and property
+  // lists have no null (PlistValue::null()): such a write is refused and the store keeps what it
+  // had (so do the other setters).
   void setObject(const std::optional<PlistValue>& value, const std::string& key);
   void removeObjectForKey(const std::string& key);
 

@@ -1,10 +1,11 @@
 #include "platform/foundation/PlistValue.hpp"
 
-#include "platform/foundation/BinaryPlistCheck.hpp"
+#include "platform/foundation/BinaryPropertyList.hpp"
 
 #include <plist/plist.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -30,15 +31,20 @@ std::string takeString(char* text) {
 // through their two's-complement bits.
 plist_t toNode(const PlistValue& value);
 
+// A null has no property-list form (toNode gives no node): it is left out of its container.
 plist_t arrayNode(const PlistValue::Array& array) {
   plist_t node = plist_new_array();
-  for (const auto& item : array) plist_array_append_item(node, toNode(item));
+  for (const auto& item : array) {
+    if (plist_t child = toNode(item)) plist_array_append_item(node, child);
+  }
   return node;
 }
 
 plist_t dictionaryNode(const PlistValue::Dictionary& dictionary) {
   plist_t node = plist_new_dict();
-  for (const auto& [key, item] : dictionary) plist_dict_set_item(node, key.c_str(), toNode(item));
+  for (const auto& [key, item] : dictionary) {
+    if (plist_t child = toNode(item)) plist_dict_set_item(node, key.c_str(), child);
+  }
   return node;
 }
 
@@ -66,50 +72,119 @@ plist_t toNode(const PlistValue& value) {
     plist_t operator()(const Date& v) const { return dateNode(v); }
     plist_t operator()(const PlistValue::Array& v) const { return arrayNode(v); }
     plist_t operator()(const PlistValue::Dictionary& v) const { return dictionaryNode(v); }
+    plist_t operator()(PlistValue::Null) const { return nullptr; }
   };
   return std::visit(Visitor{}, value.storage());
 }
 
-// Property lists from outside may nest arbitrarily deep; a bound keeps a hostile file from
-// exhausting the stack.
-constexpr int kMaxDepth = 512;
+std::optional<PlistValue> fromNode(plist_t node, int depth, int maxDepth);
 
-std::optional<PlistValue> fromNode(plist_t node, int depth);
+bool startsWith(std::string_view text, std::size_t at, std::string_view prefix) {
+  return text.substr(at, prefix.size()) == prefix;
+}
 
-// libplist builds and frees XML trees recursively: a few megabytes of nested <array> would
-// overflow the stack before fromNode's bound is reached. This counts element nesting (every
-// "<name" that is not self-closing opens, every "</" closes) without parsing; text inside comments
-// or CDATA may count too, which can only make the answer stricter.
-bool xmlNestingWithin(std::string_view text, int limit) {
-  int depth = 0;
-  for (std::size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
-    if (i + 1 >= text.size()) break;
-    const char next = text[i + 1];
-    if (next == '/') {
-      --depth;
-      continue;
+// The end of the markup that starts at `at` with `open` and ends with `close`; npos when it
+// never ends.
+std::size_t skipPast(std::string_view text, std::size_t at, std::string_view open,
+                     std::string_view close) {
+  const std::size_t end = text.find(close, at + open.size());
+  return end == std::string_view::npos ? end : end + close.size();
+}
+
+// The end of a declaration such as <!DOCTYPE ...>, whose internal subset may hold '>' in [...].
+std::size_t skipDeclaration(std::string_view text, std::size_t at) {
+  int brackets = 0;
+  for (std::size_t i = at + 2; i < text.size(); ++i) {
+    if (text[i] == '[') ++brackets;
+    if (text[i] == ']') --brackets;
+    if (text[i] == '>' && brackets <= 0) return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+// The position of the '>' that ends the tag starting at `at` ('>' inside quoted attribute values
+// does not end it); npos when the tag never ends.
+std::size_t tagEnd(std::string_view text, std::size_t at) {
+  char quote = 0;
+  for (std::size_t i = at + 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i;
     }
-    if (next == '?' || next == '!') continue;
-    const auto close = text.find('>', i);
-    if (close == std::string_view::npos) break;
-    if (text[close - 1] != '/' && ++depth > limit) return false;
+  }
+  return std::string_view::npos;
+}
+
+// True when a character reference anywhere in `text` names U+0000.
+bool referencesNul(std::string_view text) {
+  for (std::size_t i = text.find("&#"); i != std::string_view::npos; i = text.find("&#", i + 2)) {
+    std::size_t j = i + 2;
+    const bool hex = j < text.size() && (text[j] == 'x' || text[j] == 'X');
+    if (hex) ++j;
+    bool zero = true;
+    bool digits = false;
+    for (; j < text.size() && std::isxdigit(static_cast<unsigned char>(text[j])); ++j) {
+      if (!hex && !std::isdigit(static_cast<unsigned char>(text[j]))) break;
+      digits = true;
+      zero = zero && text[j] == '0';
+    }
+    if (digits && zero) return true;
+  }
+  return false;
+}
+
+// libplist builds and frees XML trees recursively, and stops the process on text holding NUL.
+// This reads the markup the way an XML parser does (comments, CDATA sections, processing
+// instructions and declarations open no element; a quoted attribute value may hold '>') and
+// refuses input nested deeper than `limit` elements, or holding NUL as a byte or a reference,
+// before libplist sees it.
+bool isSafeForXMLReader(std::string_view text, int limit) {
+  if (text.find('\0') != std::string_view::npos || referencesNul(text)) return false;
+  int depth = 0;
+  std::size_t i = text.find('<');
+  while (i != std::string_view::npos) {
+    std::size_t next = 0;
+    if (startsWith(text, i, "<!--")) {
+      next = skipPast(text, i, "<!--", "-->");
+    } else if (startsWith(text, i, "<![CDATA[")) {
+      next = skipPast(text, i, "<![CDATA[", "]]>");
+    } else if (startsWith(text, i, "<?")) {
+      next = skipPast(text, i, "<?", "?>");
+    } else if (startsWith(text, i, "<!")) {
+      next = skipDeclaration(text, i);
+    } else {
+      const std::size_t end = tagEnd(text, i);
+      if (end == std::string_view::npos) return false;
+      if (startsWith(text, i, "</")) {
+        --depth;
+      } else if (text[end - 1] != '/' && ++depth > limit) {
+        return false;
+      }
+      next = end + 1;
+    }
+    if (next == std::string_view::npos) return false;
+    i = text.find('<', next);
   }
   return true;
 }
 
-std::optional<PlistValue> arrayFromNode(plist_t node, int depth) {
+std::optional<PlistValue> arrayFromNode(plist_t node, int depth, int maxDepth) {
   PlistValue::Array array;
   const uint32_t count = plist_array_get_size(node);
   array.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
-    auto item = fromNode(plist_array_get_item(node, i), depth + 1);
+    auto item = fromNode(plist_array_get_item(node, i), depth + 1, maxDepth);
     if (!item) return std::nullopt;
     array.push_back(std::move(*item));
   }
   return PlistValue(std::move(array));
 }
 
-std::optional<PlistValue> dictionaryFromNode(plist_t node, int depth) {
+std::optional<PlistValue> dictionaryFromNode(plist_t node, int depth, int maxDepth) {
   PlistValue::Dictionary dictionary;
   plist_dict_iter iter = nullptr;
   plist_dict_new_iter(node, &iter);
@@ -123,7 +198,7 @@ std::optional<PlistValue> dictionaryFromNode(plist_t node, int depth) {
       break;
     }
     std::string name = takeString(key);
-    auto value = fromNode(item, depth + 1);
+    auto value = fromNode(item, depth + 1, maxDepth);
     if (!value) {
       std::free(iter);
       return std::nullopt;
@@ -134,8 +209,8 @@ std::optional<PlistValue> dictionaryFromNode(plist_t node, int depth) {
   return PlistValue(std::move(dictionary));
 }
 
-std::optional<PlistValue> fromNode(plist_t node, int depth) {
-  if (node == nullptr || depth > kMaxDepth) return std::nullopt;
+std::optional<PlistValue> fromNode(plist_t node, int depth, int maxDepth) {
+  if (node == nullptr || depth > maxDepth) return std::nullopt;
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
       uint8_t v = 0;
@@ -171,12 +246,31 @@ std::optional<PlistValue> fromNode(plist_t node, int depth) {
       return PlistValue(Date::dateWithTimeIntervalSinceReferenceDate(sec + usec / 1e6));
     }
     case PLIST_ARRAY:
-      return arrayFromNode(node, depth);
+      return arrayFromNode(node, depth, maxDepth);
     case PLIST_DICT:
-      return dictionaryFromNode(node, depth);
+      return dictionaryFromNode(node, depth, maxDepth);
     default:
       return std::nullopt;  // keys, UIDs and nulls are not values of their own here
   }
+}
+
+// `value` with every null left out of its arrays and dictionaries (property lists have none).
+PlistValue withoutNulls(const PlistValue& value) {
+  if (const auto* array = value.asArray()) {
+    PlistValue::Array kept;
+    for (const auto& item : *array) {
+      if (!item.isNull()) kept.push_back(withoutNulls(item));
+    }
+    return PlistValue(std::move(kept));
+  }
+  if (const auto* dictionary = value.asDictionary()) {
+    PlistValue::Dictionary kept;
+    for (const auto& [key, item] : *dictionary) {
+      if (!item.isNull()) kept.emplace(key, withoutNulls(item));
+    }
+    return PlistValue(std::move(kept));
+  }
+  return value;
 }
 
 // The shortest text that reads back as the same double ("2.4", "311", "1e+20"), independent of
@@ -190,6 +284,19 @@ std::string formatReal(double v) {
 }
 
 }  // namespace
+
+bool PlistValue::containsNull() const {
+  if (isNull()) return true;
+  if (const auto* array = asArray()) {
+    return std::any_of(array->begin(), array->end(),
+                       [](const PlistValue& item) { return item.containsNull(); });
+  }
+  if (const auto* dictionary = asDictionary()) {
+    return std::any_of(dictionary->begin(), dictionary->end(),
+                       [](const auto& entry) { return entry.second.containsNull(); });
+  }
+  return false;
+}
 
 std::optional<std::int64_t> PlistValue::integerValue() const {
   if (const auto* b = asBoolean()) return *b ? 1 : 0;
@@ -242,38 +349,39 @@ std::string PlistValue::description() const {
       }
       return out + "}";
     }
+    std::string operator()(Null) const { return "<null>"; }
   };
   return std::visit(Visitor{}, storage_);
 }
 
-std::optional<PlistValue> PlistValue::fromPlistBytes(const Data& bytes) {
+std::optional<PlistValue> PlistValue::fromPlistBytes(const Data& bytes, int maxDepth) {
+  if (BinaryPropertyList::looksBinary(bytes)) {
+    auto list = BinaryPropertyList::parse(bytes);
+    if (!list) return std::nullopt;
+    BinaryPropertyList::Limits limits;
+    limits.maxDepth = maxDepth;
+    return list->toValue(limits);
+  }
   if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
-  // A binary file's structure is checked first: libplist trusts it, and a small file with shared
-  // references can otherwise expand without bound.
-  const bool binary = bytes.size() >= 6 && std::equal(bytes.begin(), bytes.begin() + 6, "bplist");
-  if (binary && !isReadableBinaryPlist(bytes.bytes(), bytes.size())) return std::nullopt;
   // The <plist> element wraps the value and a leaf is an element of its own: two levels more.
   const std::string_view text(reinterpret_cast<const char*>(bytes.bytes()), bytes.size());
-  if (!binary && !xmlNestingWithin(text, kMaxDepth + 2)) return std::nullopt;
+  if (!isSafeForXMLReader(text, maxDepth + 2)) return std::nullopt;
   plist_t root = nullptr;
   plist_from_memory(reinterpret_cast<const char*>(bytes.bytes()),
                     static_cast<uint32_t>(bytes.size()), &root);
   PlistPtr owner(root);
-  return fromNode(root, 0);
+  return fromNode(root, 0, maxDepth);
 }
 
 Data PlistValue::toBinaryPlist() const {
-  PlistPtr node(toNode(*this));
-  char* out = nullptr;
-  uint32_t length = 0;
-  plist_to_bin(node.get(), &out, &length);
-  Data data(out, length);
-  plist_to_bin_free(out);
-  return data;
+  if (isNull()) return Data();
+  if (!containsNull()) return BinaryPropertyList::encode(*this, kMaxNestingDepth).value_or(Data());
+  return BinaryPropertyList::encode(withoutNulls(*this), kMaxNestingDepth).value_or(Data());
 }
 
 std::string PlistValue::toXMLPlist() const {
   PlistPtr node(toNode(*this));
+  if (!node) return std::string();
   char* out = nullptr;
   uint32_t length = 0;
   plist_to_xml(node.get(), &out, &length);

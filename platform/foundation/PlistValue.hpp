@@ -16,14 +16,23 @@ namespace platform {
 // One property-list value: boolean, integer, real, string, data, date, array or dictionary.
 // This is what the key-value stores keep, what Info.plist holds and what a notification's user
 // information may carry. A value type: copies are deep.
+//
+// It may also be null (the platform's NSNull), the value that JSON's null reads as. Property-list
+// files have no null: the key-value stores refuse a value holding one anywhere, and the file
+// writers below leave a null out of its array or dictionary (a lone null writes nothing).
 class PlistValue {
  public:
+  // The one null value, as a kind of its own.
+  struct Null {
+    friend bool operator==(Null, Null) = default;
+  };
+
   using Array = std::vector<PlistValue>;
   using Dictionary = std::map<std::string, PlistValue>;
   using Storage =
-      std::variant<bool, std::int64_t, double, std::string, Data, Date, Array, Dictionary>;
+      std::variant<bool, std::int64_t, double, std::string, Data, Date, Array, Dictionary, Null>;
 
-  enum class Kind { Boolean, Integer, Real, String, Data, Date, Array, Dictionary };
+  enum class Kind { Boolean, Integer, Real, String, Data, Date, Array, Dictionary, Null };
 
   PlistValue() : storage_(Dictionary{}) {}
   PlistValue(bool value) : storage_(value) {}
@@ -39,6 +48,9 @@ class PlistValue {
   PlistValue(Date value) : storage_(value) {}
   PlistValue(Array value) : storage_(std::move(value)) {}
   PlistValue(Dictionary value) : storage_(std::move(value)) {}
+  PlistValue(Null value) : storage_(value) {}
+  // The null value (JSON's null).
+  static PlistValue null() { return PlistValue(Null{}); }
 
   Kind kind() const { return static_cast<Kind>(storage_.index()); }
   const Storage& storage() const { return storage_; }
@@ -53,6 +65,9 @@ class PlistValue {
   bool isDate() const { return kind() == Kind::Date; }
   bool isArray() const { return kind() == Kind::Array; }
   bool isDictionary() const { return kind() == Kind::Dictionary; }
+  bool isNull() const { return kind() == Kind::Null; }
+  // Whether this value is null or holds a null at any depth of its arrays and dictionaries.
+  bool containsNull() const;
 
   // Exact-kind accessors: null when the value is of another kind.
   const bool* asBoolean() const { return std::get_if<bool>(&storage_); }
@@ -72,15 +87,21 @@ class PlistValue {
   std::optional<bool> boolValue() const;
 
   // The value's ordinary text form: a string unchanged, a number in decimal ("2.4", "311",
-  // a boolean as "1"/"0"), other kinds as a readable description.
+  // a boolean as "1"/"0"), null as "<null>", other kinds as a readable description.
   std::string description() const;
 
   friend bool operator==(const PlistValue&, const PlistValue&) = default;
 
   // --- property-list files ---------------------------------------------------------------------
+  // Containers nested deeper than this are refused by the readers and writers below.
+  static constexpr int kMaxNestingDepth = 512;
   // Parses XML or binary property-list bytes; absent when they are not a property list or nest
-  // deeper than 512 levels.
-  static std::optional<PlistValue> fromPlistBytes(const Data& bytes);
+  // deeper than `maxDepth` containers. Never aborts, whatever the bytes.
+  static std::optional<PlistValue> fromPlistBytes(const Data& bytes,
+                                                  int maxDepth = kMaxNestingDepth);
+  // The binary form ("bplist00"; dates as 64-bit seconds since 2001, kept exactly); empty when
+  // the value cannot be written (text that is not well-formed UTF-8, or nesting deeper than
+  // kMaxNestingDepth).
   Data toBinaryPlist() const;
   std::string toXMLPlist() const;
 

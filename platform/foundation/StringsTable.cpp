@@ -1,48 +1,24 @@
 #include "platform/foundation/StringsTable.hpp"
 
-#include <unicode/utf8.h>
-
 #include <cctype>
 #include <string_view>
 
 #include "platform/foundation/PlistValue.hpp"
+#include "platform/foundation/UTF8.hpp"
 
 namespace platform {
 
 namespace {
 
-// Appends `c` as UTF-8; surrogates and values past U+10FFFF become U+FFFD.
-void appendUtf8(std::string& out, char32_t c) {
-  if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) c = 0xFFFD;
-  char buffer[U8_MAX_LENGTH];
-  int32_t length = 0;
-  U8_APPEND_UNSAFE(buffer, length, static_cast<UChar32>(c));
-  out.append(buffer, static_cast<std::size_t>(length));
-}
-
 // UTF-16 (either byte order, after its byte-order mark) to UTF-8; lone surrogates become U+FFFD.
 std::string utf16ToUtf8(const Data& bytes, bool bigEndian) {
-  std::string out;
-  auto unit = [&](std::size_t i) -> char16_t {
-    return bigEndian ? static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1])
-                     : static_cast<char16_t>((bytes[i + 1] << 8) | bytes[i]);
-  };
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
   for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-    char32_t c = unit(i);
-    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
-      const char32_t low = unit(i + 2);
-      if (low >= 0xDC00 && low < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        i += 2;
-      } else {
-        c = 0xFFFD;
-      }
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    appendUtf8(out, c);
+    units.push_back(bigEndian ? static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1])
+                              : static_cast<char16_t>((bytes[i + 1] << 8) | bytes[i]));
   }
-  return out;
+  return utf8::fromUTF16(units);
 }
 
 class Parser {
@@ -136,7 +112,7 @@ class Parser {
         case 'u': {
           const auto unit = hexUnit();
           if (!unit) return std::nullopt;
-          appendUtf8(out, scalarFrom(*unit));
+          utf8::append(out, scalarFrom(*unit));
           break;
         }
         default:

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/foundation/NSObject.hpp"
+#include "platform/quartz/CGColor.hpp"
 #include "platform/quartz/CGGeometry.hpp"
-#include "platform/uikit/UIColor.hpp"
 
 namespace platform {
 
@@ -45,8 +45,8 @@ class CALayer : public NSObject {
   // Sets bounds size and position so that the layer covers `frame` (bounds origin unchanged).
   void setFrame(const CGRect& frame);
 
-  const std::optional<UIColor>& backgroundColor() const { return backgroundColor_; }
-  void setBackgroundColor(std::optional<UIColor> color) { backgroundColor_ = std::move(color); }
+  const std::optional<CGColor>& backgroundColor() const { return backgroundColor_; }
+  void setBackgroundColor(std::optional<CGColor> color) { backgroundColor_ = std::move(color); }
   // 0 (invisible) to 1 (opaque); values outside are clamped.
   double opacity() const { return opacity_; }
   void setOpacity(double opacity);
@@ -61,8 +61,8 @@ class CALayer : public NSObject {
   // A border drawn inside the bounds, above the content and sublayers.
   double borderWidth() const { return borderWidth_; }
   void setBorderWidth(double width) { borderWidth_ = width < 0 ? 0 : width; }
-  const std::optional<UIColor>& borderColor() const { return borderColor_; }
-  void setBorderColor(std::optional<UIColor> color) { borderColor_ = std::move(color); }
+  const std::optional<CGColor>& borderColor() const { return borderColor_; }
+  void setBorderColor(std::optional<CGColor> color) { borderColor_ = std::move(color); }
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
 
@@ -99,13 +99,13 @@ class CALayer : public NSObject {
   CGRect bounds_;
   CGPoint position_;
   CGPoint anchorPoint_{0.5, 0.5};
-  std::optional<UIColor> backgroundColor_;
+  std::optional<CGColor> backgroundColor_;
   double opacity_ = 1.0;
   double cornerRadius_ = 0;
   bool masksToBounds_ = false;
   bool hidden_ = false;
   double borderWidth_ = 0;
-  std::optional<UIColor> borderColor_;
+  std::optional<CGColor> borderColor_;
   std::string name_;
   std::vector<std::shared_ptr<CALayer>> sublayers_;
   std::weak_ptr<CALayer> superlayer_;

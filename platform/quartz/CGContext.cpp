@@ -40,7 +40,7 @@ void CGContext::scaleCTM(double sx, double sy) {
   cairo_scale(cairo_, sx, sy);
 }
 
-void CGContext::setFillColor(const UIColor& color) { state_.fill = color; }
+void CGContext::setFillColor(const CGColor& color) { state_.fill = color; }
 
 void CGContext::setAlpha(double alpha) { state_.alpha = alpha >= 0 ? std::min(alpha, 1.0) : 0; }
 
@@ -73,8 +73,8 @@ void CGContext::clipToRect(const CGRect& rect) {
   cairo_clip(cairo_);
 }
 
-void setCairoSourceColor(cairo_t* cairo, const UIColor& color, double extraAlpha) {
-  auto rgba = color.getRed();
+void setCairoSourceColor(cairo_t* cairo, const CGColor& color, double extraAlpha) {
+  auto rgba = color.rgba();
   if (!rgba) {
     cairo_set_source_rgba(cairo, 0, 0, 0, 0);
     return;

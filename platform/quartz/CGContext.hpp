@@ -5,7 +5,7 @@
 
 #include "platform/quartz/CGGeometry.hpp"
 
-#include "platform/uikit/UIColor.hpp"
+#include "platform/quartz/CGColor.hpp"
 
 // The drawing backend is cairo; its context type is named here without pulling cairo's header
 // into every user of the platform.
@@ -39,7 +39,7 @@ class CGContext {
   void scaleCTM(double sx, double sy);
 
   // The colour used by fill operations (black until set).
-  void setFillColor(const UIColor& color);
+  void setFillColor(const CGColor& color);
   // A global alpha multiplied into every later fill (1 until set; clamped to 0...1, NaN is 0).
   void setAlpha(double alpha);
 
@@ -55,7 +55,7 @@ class CGContext {
 
   cairo_t* cairo_;
   struct State {
-    UIColor fill = UIColor::blackColor();
+    CGColor fill = CGColor::gray(0.0, 1.0);
     double alpha = 1.0;
   };
   State state_;
@@ -64,7 +64,7 @@ class CGContext {
 
 // Sets cairo's source to `color`, premultiplying nothing (cairo takes straight alpha). Pattern
 // colours have no channel values and paint nothing (a fully transparent source).
-void setCairoSourceColor(cairo_t* cairo, const UIColor& color, double extraAlpha = 1.0);
+void setCairoSourceColor(cairo_t* cairo, const CGColor& color, double extraAlpha = 1.0);
 
 // The part of `rect` (standardised, in user space) that can show through cairo's current clip,
 // with a margin; absent when `rect` is NaN or infinite. Cairo keeps device coordinates in 24.8

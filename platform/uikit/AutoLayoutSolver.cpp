@@ -1,243 +1,302 @@
 #include "platform/uikit/AutoLayoutSolver.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/uikit/UIView.hpp"
+#include "platform/uikit/layout/SimplexSolver.hpp"
 
 namespace platform {
 
 namespace {
 
-enum class Quantity { Min, Center, Max, Size };
+using layout::Constraint;
+using layout::Expression;
+using layout::Variable;
+using Op = Constraint::Operator;
 
-struct Axis {
-  std::optional<double> min, center, max, size;
+// Weaker than priority 1 (weight ~1.01): keeping the current size matters more than keeping the
+// current position, so a view pinned on one edge only moves rather than stretching.
+constexpr double keepSizeStrength = 0.02;
+constexpr double keepPositionStrength = 0.01;
 
-  std::optional<double>& operator[](Quantity q) {
-    switch (q) {
-      case Quantity::Min:
-        return min;
-      case Quantity::Center:
-        return center;
-      case Quantity::Max:
-        return max;
-      case Quantity::Size:
-        return size;
-    }
-    return size;
-  }
+bool hasMetric(double value) { return value >= 0; }
 
-  // Derives every quantity that two known ones determine.
-  void complete() {
-    for (int round = 0; round < 2; ++round) {
-      if (min && max) size = size.value_or(*max - *min);
-      if (min && size) {
-        max = max.value_or(*min + *size);
-        center = center.value_or(*min + *size / 2);
-      }
-      if (max && size) {
-        min = min.value_or(*max - *size);
-        center = center.value_or(*max - *size / 2);
-      }
-      if (center && size) {
-        min = min.value_or(*center - *size / 2);
-        max = max.value_or(*center + *size / 2);
-      }
-      if (center && min && !size) size = 2 * (*center - *min);
-      if (center && max && !size) size = 2 * (*max - *center);
-    }
-  }
-};
-
-struct Place {
-  Axis x, y;
-};
-
-struct AttributeRef {
-  bool horizontal;
-  Quantity quantity;
-};
-
-std::optional<AttributeRef> refFor(NSLayoutAttribute attribute) {
-  switch (attribute) {
-    case NSLayoutAttribute::Left:
-    case NSLayoutAttribute::Leading:
-      return AttributeRef{true, Quantity::Min};
-    case NSLayoutAttribute::Right:
-    case NSLayoutAttribute::Trailing:
-      return AttributeRef{true, Quantity::Max};
-    case NSLayoutAttribute::CenterX:
-      return AttributeRef{true, Quantity::Center};
-    case NSLayoutAttribute::Width:
-      return AttributeRef{true, Quantity::Size};
-    case NSLayoutAttribute::Top:
-      return AttributeRef{false, Quantity::Min};
-    case NSLayoutAttribute::Bottom:
-      return AttributeRef{false, Quantity::Max};
-    case NSLayoutAttribute::CenterY:
-      return AttributeRef{false, Quantity::Center};
-    case NSLayoutAttribute::Height:
-      return AttributeRef{false, Quantity::Size};
-    case NSLayoutAttribute::NotAnAttribute:
-      break;
-  }
-  return std::nullopt;
+// Simplex arithmetic leaves values like 221.99999999999997; snap those to the nearby 1/64 of a
+// point (whole and half points among them) so that frames come out as exact as their constraints.
+double snapped(double value) {
+  double grid = std::round(value * 64) / 64;
+  return std::abs(value - grid) < 1e-7 ? grid : value;
 }
+bool differs(double a, double b) { return std::abs(a - b) > 1e-6; }
 
-Place placeOfRect(const CGRect& r) {
-  Place p;
-  p.x = {r.origin.x, r.origin.x + r.size.width / 2, r.origin.x + r.size.width, r.size.width};
-  p.y = {r.origin.y, r.origin.y + r.size.height / 2, r.origin.y + r.size.height, r.size.height};
-  return p;
-}
+// The unknowns of one view of the scope, and the intrinsic size it was solved with.
+struct Item {
+  UIView* view;
+  bool direct;
+  Variable left, top, width, height;
+  CGSize intrinsic;
+  std::vector<Constraint> verticalIntrinsic;
+};
 
-class Solver {
+class Problem {
  public:
-  explicit Solver(UIView& container) : container_(container) {}
+  // `fitting`: the root's own size is free (held to a target by the caller), not its bounds.
+  Problem(UIView& root, bool fitting) : root_(root), fitting_(fitting) { collectScope(root, true); }
 
-  void run() {
-    for (const auto& sub : container_.subviews()) {
-      if (!sub->translatesAutoresizingMaskIntoConstraints()) places_[sub.get()] = Place{};
+  bool empty() const { return items_.empty(); }
+  const Variable& rootWidth() const { return rootWidth_; }
+  const Variable& rootHeight() const { return rootHeight_; }
+
+  void add(const Constraint& c) {
+    try {
+      solver_.addConstraint(c);
+    } catch (const layout::SolverError&) {
+      // Unsatisfiable together with the required constraints already taken: left out.
     }
-    if (places_.empty()) return;
-    collectConstraints();
-    propagateEqualities();
-    applyIntrinsicSizes();
-    propagateEqualities();
-    applyInequalities();
-    propagateEqualities();
-    assignFrames();
   }
 
- private:
-  void collectConstraints() {
-    auto mentionsTarget = [this](const NSLayoutConstraint& c) {
-      auto a = c.firstItem(), b = c.secondItem();
-      return (a && places_.count(a.get())) || (b && places_.count(b.get()));
-    };
-    auto take = [&](const UIView& holder) {
-      for (const auto& c : holder.constraints()) {
-        if (mentionsTarget(*c)) constraints_.push_back(c);
+  void build() {
+    for (auto& item : items_) addIntrinsic(item);
+    for (const auto& c : collectConstraints()) addConstraint(*c);
+    for (auto& item : items_) addKeepCurrent(item);
+  }
+
+  // The root's own intrinsic size, for fitting.
+  void addRootIntrinsic() {
+    rootIntrinsic_ = root_.intrinsicContentSize();
+    addSizeWishes(rootWidth_, rootIntrinsic_.width, root_, UILayoutConstraintAxis::Horizontal,
+                  nullptr);
+    addSizeWishes(rootHeight_, rootIntrinsic_.height, root_, UILayoutConstraintAxis::Vertical,
+                  &rootVerticalIntrinsic_);
+  }
+
+  // Solves, then again while width-dependent intrinsic heights change.
+  void solve() {
+    solver_.updateVariables();
+    for (int round = 0; round < 4; ++round) {
+      bool changed = false;
+      for (auto& item : items_)
+        changed |= refreshHeight(*item.view, item.width, item.height, item.intrinsic,
+                                 item.verticalIntrinsic);
+      if (fitting_) {
+        changed |=
+            refreshHeight(root_, rootWidth_, rootHeight_, rootIntrinsic_, rootVerticalIntrinsic_);
       }
-    };
-    for (auto v = container_.shared_from_this(); v;) {
-      auto view = std::static_pointer_cast<UIView>(v);
-      take(*view);
-      v = view->superview();
+      if (!changed) break;
+      solver_.updateVariables();
     }
-    for (const auto& sub : container_.subviews()) {
-      if (places_.count(sub.get())) take(*sub);
-    }
-    std::stable_sort(constraints_.begin(), constraints_.end(),
-                     [](const auto& a, const auto& b) { return a->priority() > b->priority(); });
   }
 
-  // The quantity slot of a target view, or null when `view` is not one.
-  std::optional<double>* slot(UIView* view, const AttributeRef& ref) {
-    auto it = places_.find(view);
-    if (it == places_.end()) return nullptr;
-    Axis& axis = ref.horizontal ? it->second.x : it->second.y;
-    return &axis[ref.quantity];
-  }
-
-  std::optional<double> valueOf(const std::shared_ptr<UIView>& view, const AttributeRef& ref) {
-    if (auto* s = slot(view.get(), ref)) return *s;
-    Place p = placeOfRect(view->convertRectToView(view->bounds(), &container_));
-    return (ref.horizontal ? p.x : p.y)[ref.quantity];
-  }
-
-  // Tries to fix one unknown side of `c` (as an equality); true when something was fixed.
-  bool apply(const NSLayoutConstraint& c) {
-    auto first = c.firstItem();
-    auto firstRef = refFor(c.firstAttribute());
-    if (!first || !firstRef) return false;
-    auto second = c.secondItem();
-    auto secondRef = refFor(c.secondAttribute());
-    bool hasSecond = c.secondAttribute() != NSLayoutAttribute::NotAnAttribute;
-    if (hasSecond && (!second || !secondRef)) return false;
-
-    std::optional<double> rhs = c.constant();
-    if (hasSecond) {
-      auto v = valueOf(second, *secondRef);
-      rhs = v ? std::optional<double>(c.multiplier() * *v + c.constant()) : std::nullopt;
+  // Sets the frames of the root's direct subviews; true when that changed an intrinsic size.
+  bool apply() {
+    for (const auto& item : items_) {
+      if (!item.direct) continue;
+      CGRect frame{snapped(item.left.value()), snapped(item.top.value()),
+                   std::max(0.0, snapped(item.width.value())),
+                   std::max(0.0, snapped(item.height.value()))};
+      CGRect bounds = item.view->bounds();
+      if (bounds.size != frame.size) item.view->setBounds({bounds.origin, frame.size});
+      item.view->setFrame(frame);
     }
-    auto* firstSlot = slot(first.get(), *firstRef);
-    if (firstSlot && !*firstSlot && rhs) {
-      *firstSlot = *rhs;
-      completeAll();
-      return true;
-    }
-    if (!hasSecond || c.multiplier() == 0) return false;
-    auto* secondSlot = slot(second.get(), *secondRef);
-    auto lhs = valueOf(first, *firstRef);
-    if (secondSlot && !*secondSlot && lhs) {
-      *secondSlot = (*lhs - c.constant()) / c.multiplier();
-      completeAll();
-      return true;
+    for (const auto& item : items_) {
+      if (!item.direct) continue;
+      CGSize now = item.view->intrinsicContentSize();
+      if (differs(now.width, item.intrinsic.width)) return true;
+      CGSize forWidth = item.view->intrinsicContentSizeForWidth(item.width.value());
+      if (differs(forWidth.height, item.intrinsic.height)) return true;
     }
     return false;
   }
 
-  void completeAll() {
-    for (auto& [view, place] : places_) {
-      place.x.complete();
-      place.y.complete();
+ private:
+  void collectScope(UIView& view, bool direct) {
+    for (const auto& sub : view.subviews()) {
+      if (sub->translatesAutoresizingMaskIntoConstraints()) continue;
+      items_.push_back(Item{sub.get(),
+                            direct,
+                            Variable("left"),
+                            Variable("top"),
+                            Variable("width"),
+                            Variable("height"),
+                            {-1, -1},
+                            {}});
+      collectScope(*sub, false);
     }
+    for (std::size_t i = 0; i < items_.size(); ++i) index_[items_[i].view] = i;
   }
 
-  void propagateEqualities() {
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (const auto& c : constraints_) {
-        if (c->relation() == NSLayoutRelation::Equal && apply(*c)) changed = true;
+  Item* itemFor(const UIView* view) {
+    auto found = index_.find(view);
+    return found == index_.end() ? nullptr : &items_[found->second];
+  }
+
+  std::vector<std::shared_ptr<NSLayoutConstraint>> collectConstraints() {
+    std::vector<std::shared_ptr<NSLayoutConstraint>> taken;
+    auto take = [&](const UIView& holder) {
+      for (const auto& c : holder.constraints()) {
+        auto a = c->firstItem(), b = c->secondItem();
+        if ((a && itemFor(a.get())) || (b && itemFor(b.get()))) taken.push_back(c);
+      }
+    };
+    for (auto v = std::static_pointer_cast<UIView>(root_.shared_from_this()); v;
+         v = v->superview()) {
+      take(*v);
+    }
+    for (const auto& item : items_) take(*item.view);
+    // Required constraints first: when two contradict, the one met later is left out, and that
+    // should not depend on whether a lower-priority constraint was activated between them.
+    std::stable_sort(taken.begin(), taken.end(),
+                     [](const auto& a, const auto& b) { return a->priority() > b->priority(); });
+    return taken;
+  }
+
+  // The expression of one attribute of one view in root coordinates.
+  std::optional<Expression> attributeOf(const std::shared_ptr<UIView>& view,
+                                        NSLayoutAttribute attribute) {
+    Expression left, top, width, height;
+    if (Item* item = itemFor(view.get())) {
+      left = item->left, top = item->top, width = item->width, height = item->height;
+    } else if (view.get() == &root_) {
+      CGRect b = root_.bounds();
+      left = fitting_ ? 0 : b.origin.x;
+      top = fitting_ ? 0 : b.origin.y;
+      width = fitting_ ? Expression(rootWidth_) : Expression(b.size.width);
+      height = fitting_ ? Expression(rootHeight_) : Expression(b.size.height);
+    } else {
+      CGRect r = view->convertRectToView(view->bounds(), &root_);
+      left = r.origin.x, top = r.origin.y, width = r.size.width, height = r.size.height;
+    }
+    switch (attribute) {
+      case NSLayoutAttribute::Left:
+      case NSLayoutAttribute::Leading:
+        return left;
+      case NSLayoutAttribute::Right:
+      case NSLayoutAttribute::Trailing:
+        return left + width;
+      case NSLayoutAttribute::CenterX:
+        return left + width * 0.5;
+      case NSLayoutAttribute::Width:
+        return width;
+      case NSLayoutAttribute::Top:
+        return top;
+      case NSLayoutAttribute::Bottom:
+        return top + height;
+      case NSLayoutAttribute::CenterY:
+        return top + height * 0.5;
+      case NSLayoutAttribute::Height:
+        return height;
+      case NSLayoutAttribute::NotAnAttribute:
+        break;
+    }
+    return std::nullopt;
+  }
+
+  void addConstraint(const NSLayoutConstraint& c) {
+    auto first = c.firstItem();
+    if (!first) return;
+    auto lhs = attributeOf(first, c.firstAttribute());
+    if (!lhs) return;
+    Expression rhs = c.constant();
+    if (c.secondAttribute() != NSLayoutAttribute::NotAnAttribute) {
+      auto second = c.secondItem();
+      if (!second) return;
+      auto other = attributeOf(second, c.secondAttribute());
+      if (!other) return;
+      rhs = *other * c.multiplier() + c.constant();
+    }
+    Op op = c.relation() == NSLayoutRelation::Equal             ? Op::Equal
+            : c.relation() == NSLayoutRelation::LessThanOrEqual ? Op::LessOrEqual
+                                                                : Op::GreaterOrEqual;
+    add(Constraint(*lhs, op, rhs, layout::strength::fromPriority(c.priority())));
+  }
+
+  void addSizeWishes(const Variable& size, double intrinsic, const UIView& view,
+                     UILayoutConstraintAxis axis, std::vector<Constraint>* kept) {
+    if (!hasMetric(intrinsic)) return;
+    Constraint hug(size, Op::LessOrEqual, intrinsic,
+                   layout::strength::fromPriority(view.contentHuggingPriorityForAxis(axis)));
+    Constraint resist(
+        size, Op::GreaterOrEqual, intrinsic,
+        layout::strength::fromPriority(view.contentCompressionResistancePriorityForAxis(axis)));
+    add(hug);
+    add(resist);
+    if (kept) {
+      for (const auto& c : {hug, resist}) {
+        if (solver_.hasConstraint(c)) kept->push_back(c);
       }
     }
   }
 
-  void applyIntrinsicSizes() {
-    for (auto& [view, place] : places_) {
-      CGSize intrinsic = view->intrinsicContentSize();
-      if (!place.x.size && intrinsic.width != UIViewNoIntrinsicMetric)
-        place.x.size = intrinsic.width;
-      if (!place.y.size && intrinsic.height != UIViewNoIntrinsicMetric) {
-        place.y.size = intrinsic.height;
-      }
-    }
-    completeAll();
+  // Replaces the height wishes of `view` when its intrinsic height at the solved width differs
+  // from the one solved with.
+  bool refreshHeight(const UIView& view, const Variable& width, const Variable& height,
+                     CGSize& intrinsic, std::vector<Constraint>& vertical) {
+    CGSize forWidth = view.intrinsicContentSizeForWidth(width.value());
+    if (!differs(forWidth.height, intrinsic.height)) return false;
+    for (const auto& c : vertical) solver_.removeConstraint(c);
+    vertical.clear();
+    intrinsic.height = forWidth.height;
+    addSizeWishes(height, forWidth.height, view, UILayoutConstraintAxis::Vertical, &vertical);
+    return true;
   }
 
-  void applyInequalities() {
-    for (const auto& c : constraints_) {
-      if (c->relation() != NSLayoutRelation::Equal) apply(*c);
-    }
+  void addIntrinsic(Item& item) {
+    item.intrinsic = item.view->intrinsicContentSize();
+    addSizeWishes(item.width, item.intrinsic.width, *item.view, UILayoutConstraintAxis::Horizontal,
+                  nullptr);
+    addSizeWishes(item.height, item.intrinsic.height, *item.view, UILayoutConstraintAxis::Vertical,
+                  &item.verticalIntrinsic);
   }
 
-  void assignFrames() {
-    for (auto& [view, place] : places_) {
-      Place current = placeOfRect(view->frame());
-      auto settle = [](Axis& axis, const Axis& now) {
-        if (!axis.size && !axis.min && !axis.max && !axis.center) axis = now;
-        if (!axis.size) axis.size = now.size;
-        axis.complete();
-        if (!axis.min) axis.min = now.min;
-        axis.complete();
-      };
-      settle(place.x, current.x);
-      settle(place.y, current.y);
-      view->setFrame(
-          {*place.x.min, *place.y.min, std::max(0.0, *place.x.size), std::max(0.0, *place.y.size)});
-    }
+  void addKeepCurrent(const Item& item) {
+    CGRect r = item.view->convertRectToView(item.view->bounds(), &root_);
+    add(Constraint(item.width, Op::Equal, r.size.width, keepSizeStrength));
+    add(Constraint(item.height, Op::Equal, r.size.height, keepSizeStrength));
+    add(Constraint(item.left, Op::Equal, r.origin.x, keepPositionStrength));
+    add(Constraint(item.top, Op::Equal, r.origin.y, keepPositionStrength));
   }
 
-  UIView& container_;
-  std::map<UIView*, Place> places_;
-  std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
+  UIView& root_;
+  bool fitting_;
+  std::vector<Item> items_;
+  std::map<const UIView*, std::size_t> index_;
+  Variable rootWidth_{"width"}, rootHeight_{"height"};
+  CGSize rootIntrinsic_{-1, -1};
+  std::vector<Constraint> rootVerticalIntrinsic_;
+  layout::SimplexSolver solver_;
 };
 
 }  // namespace
 
-void AutoLayoutSolver::layoutSubviewsOf(UIView& view) { Solver(view).run(); }
+void AutoLayoutSolver::layoutSubviewsOf(UIView& view) {
+  // Applying frames can change intrinsic sizes (a label wrapping at its new bounds): solve again
+  // with them, a bounded number of times.
+  for (int pass = 0; pass < 3; ++pass) {
+    Problem problem(view, false);
+    if (problem.empty()) return;
+    problem.build();
+    problem.solve();
+    if (!problem.apply()) return;
+  }
+}
+
+CGSize AutoLayoutSolver::fittingSizeOf(UIView& view, CGSize target,
+                                       UILayoutPriority horizontalPriority,
+                                       UILayoutPriority verticalPriority) {
+  Problem problem(view, true);
+  problem.build();
+  problem.addRootIntrinsic();
+  problem.add(Constraint(problem.rootWidth(), Op::Equal, target.width,
+                         layout::strength::fromPriority(horizontalPriority)));
+  problem.add(Constraint(problem.rootHeight(), Op::Equal, target.height,
+                         layout::strength::fromPriority(verticalPriority)));
+  problem.solve();
+  return {std::max(0.0, snapped(problem.rootWidth().value())),
+          std::max(0.0, snapped(problem.rootHeight().value()))};
+}
 
 }  // namespace platform

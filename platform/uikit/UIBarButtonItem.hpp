@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/foundation/NSObject.hpp"
-#include "platform/uikit/Selector.hpp"
+#include "platform/foundation/Selector.hpp"
 
 namespace platform {
 

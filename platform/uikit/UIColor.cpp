@@ -77,23 +77,14 @@ std::string formatComponent(double value) {
 
 }  // namespace
 
-std::optional<std::vector<double>> CGColor::components() const {
-  if (colorSpace == CGColorSpace::Pattern) return std::nullopt;
-  return values;
-}
-
-UIColor::UIColor() : UIColor(CGColorSpace::ExtendedGray, 0.0, 0.0, 0.0, 0.0, {}) {}
-
-UIColor::UIColor(CGColorSpace space, double c0, double c1, double c2, double alpha,
-                 std::string pattern)
-    : space_(space), c0_(c0), c1_(c1), c2_(c2), alpha_(alpha), patternName_(std::move(pattern)) {}
+UIColor::UIColor() : UIColor(::platform::CGColor::gray(0.0, 0.0)) {}
 
 UIColor UIColor::colorWithRed(double red, double green, double blue, double alpha) {
-  return UIColor(CGColorSpace::ExtendedSRGB, red, green, blue, alpha, {});
+  return UIColor(::platform::CGColor::sRGB(red, green, blue, alpha));
 }
 
 UIColor UIColor::colorWithWhite(double white, double alpha) {
-  return UIColor(CGColorSpace::ExtendedGray, white, 0.0, 0.0, alpha, {});
+  return UIColor(::platform::CGColor::gray(white, alpha));
 }
 
 UIColor UIColor::colorWithHue(double hue, double saturation, double brightness, double alpha) {
@@ -102,23 +93,14 @@ UIColor UIColor::colorWithHue(double hue, double saturation, double brightness, 
 }
 
 UIColor UIColor::colorWithPatternNamed(std::string patternName, double alpha) {
-  return UIColor(CGColorSpace::Pattern, 0.0, 0.0, 0.0, alpha, std::move(patternName));
+  return UIColor(::platform::CGColor::pattern(std::move(patternName), alpha));
 }
 
 std::optional<UIColor> UIColor::colorWithCGColor(const ::platform::CGColor& cgColor) {
-  const auto& v = cgColor.values;
-  switch (cgColor.colorSpace) {
-    case CGColorSpace::ExtendedSRGB:
-      if (v.size() != 4) return std::nullopt;
-      return colorWithRed(v[0], v[1], v[2], v[3]);
-    case CGColorSpace::ExtendedGray:
-      if (v.size() != 2) return std::nullopt;
-      return colorWithWhite(v[0], v[1]);
-    case CGColorSpace::Pattern:
-      if (!v.empty()) return std::nullopt;
-      return colorWithPatternNamed(cgColor.patternName);
-  }
-  return std::nullopt;
+  if (!cgColor.isWellFormed()) return std::nullopt;
+  ::platform::CGColor color = cgColor;
+  if (color.colorSpace != CGColorSpace::Pattern) color.patternName.clear();
+  return UIColor(std::move(color));
 }
 
 UIColor UIColor::blackColor() { return colorWithWhite(0.0, 1.0); }
@@ -152,15 +134,9 @@ UIColor UIColor::systemGrayColor() {
 }
 
 std::optional<UIColor::RGBA> UIColor::getRed() const {
-  switch (space_) {
-    case CGColorSpace::ExtendedSRGB:
-      return RGBA{c0_, c1_, c2_, alpha_};
-    case CGColorSpace::ExtendedGray:
-      return RGBA{c0_, c0_, c0_, alpha_};
-    case CGColorSpace::Pattern:
-      return std::nullopt;
-  }
-  return std::nullopt;
+  const auto rgba = color_.rgba();
+  if (!rgba) return std::nullopt;
+  return RGBA{rgba->red, rgba->green, rgba->blue, rgba->alpha};
 }
 
 std::optional<UIColor::HSBA> UIColor::getHue() const {
@@ -170,48 +146,36 @@ std::optional<UIColor::HSBA> UIColor::getHue() const {
 }
 
 std::optional<UIColor::WhiteAlpha> UIColor::getWhite() const {
-  if (space_ != CGColorSpace::ExtendedGray) return std::nullopt;
-  return WhiteAlpha{c0_, alpha_};
-}
-
-::platform::CGColor UIColor::CGColor() const {
-  ::platform::CGColor result;
-  result.colorSpace = space_;
-  switch (space_) {
-    case CGColorSpace::ExtendedSRGB:
-      result.values = {c0_, c1_, c2_, alpha_};
-      break;
-    case CGColorSpace::ExtendedGray:
-      result.values = {c0_, alpha_};
-      break;
-    case CGColorSpace::Pattern:
-      result.patternName = patternName_;
-      break;
-  }
-  return result;
+  if (color_.colorSpace != CGColorSpace::ExtendedGray) return std::nullopt;
+  return WhiteAlpha{color_.values[0], color_.values[1]};
 }
 
 UIColor UIColor::colorWithAlphaComponent(double alpha) const {
   UIColor copy = *this;
-  copy.alpha_ = alpha;
+  if (copy.color_.colorSpace == CGColorSpace::Pattern) {
+    copy.color_.patternAlpha = alpha;
+  } else {
+    copy.color_.values.back() = alpha;
+  }
   return copy;
 }
 
 std::string UIColor::description() const {
+  const auto& v = color_.values;
   std::string text;
-  switch (space_) {
+  switch (color_.colorSpace) {
     case CGColorSpace::ExtendedSRGB:
-      text = "UIExtendedSRGBColorSpace " + formatComponent(c0_) + " " + formatComponent(c1_) + " " +
-             formatComponent(c2_);
+      text = "UIExtendedSRGBColorSpace " + formatComponent(v[0]) + " " + formatComponent(v[1]) +
+             " " + formatComponent(v[2]);
       break;
     case CGColorSpace::ExtendedGray:
-      text = "UIExtendedGrayColorSpace " + formatComponent(c0_);
+      text = "UIExtendedGrayColorSpace " + formatComponent(v[0]);
       break;
     case CGColorSpace::Pattern:
-      text = "UIPatternColor " + patternName_;
+      text = "UIPatternColor " + color_.patternName;
       break;
   }
-  return text + " " + formatComponent(alpha_);
+  return text + " " + formatComponent(alpha());
 }
 
 std::ostream& operator<<(std::ostream& out, const UIColor& color) {

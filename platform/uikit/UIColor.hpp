@@ -3,37 +3,15 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/quartz/CGColor.hpp"
 
 namespace platform {
 
-// The colour space a colour's components are expressed in.
-enum class CGColorSpace {
-  // Extended sRGB: red, green, blue (+ alpha). Components may lie outside 0...1.
-  ExtendedSRGB,
-  // Extended grayscale: white (+ alpha). The value may lie outside 0...1.
-  ExtendedGray,
-  // A colour that paints a pattern (an image); it has no channel values at all, so none of the
-  // red-green-blue, hue-saturation-brightness or white views is available for it.
-  Pattern,
-};
-
-// The core-graphics form of a colour: its colour space and its channel values followed by alpha.
-struct CGColor {
-  CGColorSpace colorSpace = CGColorSpace::ExtendedGray;
-  // Channel values then alpha; empty for a pattern colour.
-  std::vector<double> values;
-  std::string patternName;  // set only for a pattern colour
-
-  // Number of components (channels + alpha): 4 for RGB, 2 for grayscale, 0 for a pattern.
-  std::size_t numberOfComponents() const { return values.size(); }
-  // The components in colour-space order followed by alpha; absent for a pattern colour.
-  std::optional<std::vector<double>> components() const;
-
-  friend bool operator==(const CGColor&, const CGColor&) = default;
-};
-
-// The platform's colour: a small immutable value in one of a few colour spaces.
+// The platform's colour: a small immutable value in one of a few colour spaces, wrapping the
+// core-graphics colour that layers and contexts paint with (`CGColor()` gives it).
 //
 // Colours keep exactly the components they were made with (no clamping, no rounding), so that a
 // colour can be archived and read back equal. Colours made from hue, saturation and brightness are
@@ -107,10 +85,10 @@ class UIColor {
   // White and alpha; available only for a grayscale colour.
   std::optional<WhiteAlpha> getWhite() const;
 
-  // The core-graphics form (colour space, components).
-  ::platform::CGColor CGColor() const;
-  CGColorSpace colorSpace() const { return space_; }
-  double alpha() const { return alpha_; }
+  // The core-graphics form (colour space, components), as layers and contexts take it.
+  const ::platform::CGColor& CGColor() const { return color_; }
+  CGColorSpace colorSpace() const { return color_.colorSpace; }
+  double alpha() const { return color_.alpha(); }
   // The same colour with its alpha replaced.
   UIColor colorWithAlphaComponent(double alpha) const;
 
@@ -122,13 +100,10 @@ class UIColor {
   friend bool operator==(const UIColor&, const UIColor&) = default;
 
  private:
-  UIColor(CGColorSpace space, double c0, double c1, double c2, double alpha, std::string pattern);
+  explicit UIColor(::platform::CGColor color) : color_(std::move(color)) {}
 
-  CGColorSpace space_;
-  // Channel values: RGB uses all three, grayscale only c0_, a pattern none.
-  double c0_, c1_, c2_;
-  double alpha_;
-  std::string patternName_;
+  // Always well formed: the factories make it so and colorWithCGColor checks it.
+  ::platform::CGColor color_;
 };
 
 std::ostream& operator<<(std::ostream& out, const UIColor& color);

@@ -64,6 +64,21 @@ std::string UIFont::fontName() const {
   return descriptor_.family() + "-" + descriptor_.face();
 }
 
+TextFont UIFont::textFont() const {
+  const std::string& face = descriptor_.face();
+  auto traits = descriptor_.symbolicTraits();
+  TextFont font;
+  font.family = descriptor_.family().empty() ? std::string(UIFontDescriptor::kSystemFontFamily)
+                                             : descriptor_.family();
+  font.size = pointSize();
+  font.weight =
+      (traits & UIFontDescriptorTraitBold) || face.find("Bold") != std::string::npos ? 700 : 400;
+  font.italic = (traits & UIFontDescriptorTraitItalic) ||
+                face.find("Italic") != std::string::npos ||
+                face.find("Oblique") != std::string::npos;
+  return font;
+}
+
 UIFont UIFont::fontWithSize(double pointSize) const {
   return fontWithDescriptor(descriptor_, pointSize);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/quartz/TextLayout.hpp"
 #include "platform/uikit/UIFontDescriptor.hpp"
 
 namespace platform {
@@ -33,6 +34,10 @@ class UIFont {
   std::string fontName() const;
   // A copy of this font at another size.
   UIFont fontWithSize(double pointSize) const;
+  // The font the text layer sets this font's text in: its family (the system family when it
+  // names none), its size, weight 700 with the bold trait or a "Bold" face (400 otherwise) and
+  // italic with the italic trait or an "Italic"/"Oblique" face.
+  TextFont textFont() const;
 
   friend bool operator==(const UIFont&, const UIFont&) = default;
 

@@ -72,11 +72,39 @@ CGRect UIView::convertRectFromView(const CGRect& rect, const UIView* view) const
   return {{rect.origin.x + from.x - to.x, rect.origin.y + from.y - to.y}, rect.size};
 }
 
+std::optional<UIColor> UIView::backgroundColor() const {
+  const auto& color = layer_->backgroundColor();
+  if (!color) return std::nullopt;
+  return UIColor::colorWithCGColor(*color);
+}
+
 void UIView::setBackgroundColor(std::optional<UIColor> color) {
-  layer_->setBackgroundColor(std::move(color));
+  if (!color) return layer_->setBackgroundColor(std::nullopt);
+  layer_->setBackgroundColor(color->CGColor());
 }
 
 void UIView::drawRect(const CGRect&) {}
+
+// --- touches -------------------------------------------------------------------------------------
+
+std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event) {
+  if (isHidden() || !isUserInteractionEnabled() || alpha() < 0.01) return nullptr;
+  if (!pointInside(point, event)) return nullptr;
+  auto subviews = subviews_;
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+    const auto& sub = *it;
+    CGRect frame = sub->frame();
+    CGRect bounds = sub->bounds();
+    CGPoint inSub{point.x - frame.origin.x + bounds.origin.x,
+                  point.y - frame.origin.y + bounds.origin.y};
+    if (auto hit = sub->hitTest(inSub, event)) return hit;
+  }
+  return std::static_pointer_cast<UIView>(shared_from_this());
+}
+
+bool UIView::pointInside(CGPoint point, const std::shared_ptr<UIEvent>&) const {
+  return CGRectContainsPoint(bounds(), point);
+}
 
 void UIView::drawLayerInContext(CALayer&, CGContext& context) {
   UIGraphicsContextScope current(context);
@@ -210,6 +238,8 @@ void UIView::notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window) {
 }
 
 void UIView::notifyDidMoveToWindow() {
+  // A view that leaves its window can no longer take typed text.
+  if (!window() && isFirstResponder()) resignFirstResponder();
   didMoveToWindow();
   auto subviews = subviews_;
   for (const auto& sub : subviews) sub->notifyDidMoveToWindow();
@@ -244,7 +274,47 @@ void UIView::layoutSubviews() { AutoLayoutSolver::layoutSubviewsOf(*this); }
 
 void UIView::invalidateIntrinsicContentSize() {
   setNeedsLayout();
-  if (auto parent = superview()) parent->setNeedsLayout();
+  setNeedsLayoutOfEnclosingScopes();
+}
+
+void UIView::setNeedsLayoutOfEnclosingScopes() {
+  for (auto v = superview(); v; v = v->superview()) {
+    v->setNeedsLayout();
+    if (v->translatesAutoresizingMaskIntoConstraints()) break;
+  }
+}
+
+void UIView::constraintChanged(const NSLayoutConstraint& constraint) {
+  setNeedsLayout();
+  if (auto first = constraint.firstItem()) first->setNeedsLayoutOfEnclosingScopes();
+  if (auto second = constraint.secondItem()) second->setNeedsLayoutOfEnclosingScopes();
+}
+
+CGSize UIView::intrinsicContentSizeForWidth(double) const { return intrinsicContentSize(); }
+
+UILayoutPriority UIView::contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const {
+  return hugging_[axis == UILayoutConstraintAxis::Vertical];
+}
+
+void UIView::setContentHuggingPriority(UILayoutPriority priority, UILayoutConstraintAxis axis) {
+  hugging_[axis == UILayoutConstraintAxis::Vertical] = priority;
+  invalidateIntrinsicContentSize();
+}
+
+UILayoutPriority UIView::contentCompressionResistancePriorityForAxis(
+    UILayoutConstraintAxis axis) const {
+  return compression_[axis == UILayoutConstraintAxis::Vertical];
+}
+
+void UIView::setContentCompressionResistancePriority(UILayoutPriority priority,
+                                                     UILayoutConstraintAxis axis) {
+  compression_[axis == UILayoutConstraintAxis::Vertical] = priority;
+  invalidateIntrinsicContentSize();
+}
+
+CGSize UIView::systemLayoutSizeFittingSize(CGSize targetSize, UILayoutPriority horizontal,
+                                           UILayoutPriority vertical) {
+  return AutoLayoutSolver::fittingSizeOf(*this, targetSize, horizontal, vertical);
 }
 
 CGSize UIView::sizeThatFits(CGSize) const { return bounds().size; }
@@ -258,7 +328,7 @@ void UIView::sizeToFit() {
 
 void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
   translatesMask_ = translates;
-  if (auto parent = superview()) parent->setNeedsLayout();
+  setNeedsLayoutOfEnclosingScopes();
 }
 
 void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint) {
@@ -269,7 +339,7 @@ void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint
   if (std::find(constraints_.begin(), constraints_.end(), constraint) != constraints_.end()) return;
   constraints_.push_back(constraint);
   constraint->holder_ = std::static_pointer_cast<UIView>(shared_from_this());
-  setNeedsLayout();
+  constraintChanged(*constraint);
 }
 
 void UIView::addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints) {
@@ -281,7 +351,7 @@ void UIView::removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constra
   if (it == constraints_.end()) return;
   constraints_.erase(it);
   constraint->holder_.reset();
-  setNeedsLayout();
+  constraintChanged(*constraint);
 }
 
 }  // namespace platform

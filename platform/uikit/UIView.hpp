@@ -19,6 +19,28 @@ class UIViewController;
 
 // `UIViewNoIntrinsicMetric`: an intrinsic size component the view does not have.
 inline constexpr double UIViewNoIntrinsicMetric = -1;
+// Targets for systemLayoutSizeFittingSize: the smallest and a larger than any screen size.
+inline constexpr CGSize UILayoutFittingCompressedSize = {0, 0};
+inline constexpr CGSize UILayoutFittingExpandedSize = {10000, 10000};
+
+// How a view fits its content into its bounds (raw values as the platform's).
+enum class UIViewContentMode : int {
+  ScaleToFill = 0,
+  ScaleAspectFit = 1,
+  ScaleAspectFill = 2,
+  Redraw = 3,
+  Center = 4,
+  Top = 5,
+  Bottom = 6,
+  Left = 7,
+  Right = 8,
+  TopLeft = 9,
+  TopRight = 10,
+  BottomLeft = 11,
+  BottomRight = 12,
+};
+
+class UIEvent;
 
 // A rectangle of the screen with its own layer, subviews and constraints.
 //
@@ -54,7 +76,9 @@ class UIView : public UIResponder, public CALayerDelegate {
   CGRect frame() const { return layer_->frame(); }
   void setFrame(const CGRect& frame);
   CGRect bounds() const { return layer_->bounds(); }
-  void setBounds(const CGRect& bounds);
+  // Auto Layout sizes a view through setBounds (then moves it with setFrame), so an override sees
+  // every size layout gives.
+  virtual void setBounds(const CGRect& bounds);
   CGPoint center() const { return layer_->position(); }
   void setCenter(CGPoint center) { layer_->setPosition(center); }
   // Converts between the receiver's bounds coordinates and `view`'s (null: the window's).
@@ -64,7 +88,8 @@ class UIView : public UIResponder, public CALayerDelegate {
 
   // --- appearance -----------------------------------------------------------------------------
   const std::shared_ptr<CALayer>& layer() const { return layer_; }
-  std::optional<UIColor> backgroundColor() const { return layer_->backgroundColor(); }
+  // The layer's background colour, as a UIColor; setting it sets the layer's.
+  std::optional<UIColor> backgroundColor() const;
   void setBackgroundColor(std::optional<UIColor> color);
   bool isHidden() const { return layer_->isHidden(); }
   virtual void setHidden(bool hidden) { layer_->setHidden(hidden); }
@@ -81,6 +106,16 @@ class UIView : public UIResponder, public CALayerDelegate {
   virtual void drawRect(const CGRect& rect);
   // Marks the content for redrawing (content is drawn at each render here, so this only notes it).
   void setNeedsDisplay() { needsDisplay_ = true; }
+  UIViewContentMode contentMode() const { return contentMode_; }
+  void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
+
+  // --- touches --------------------------------------------------------------------------------
+  // The deepest visible, interactive view under `point` (bounds coordinates), front-most subviews
+  // first; absent when the point is outside, or the view is hidden, transparent (alpha below 0.01)
+  // or has user interaction off.
+  virtual std::shared_ptr<UIView> hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event);
+  // Whether `point` (bounds coordinates) lies inside the view's bounds.
+  virtual bool pointInside(CGPoint point, const std::shared_ptr<UIEvent>& event) const;
 
   // --- hierarchy ------------------------------------------------------------------------------
   std::shared_ptr<UIView> superview() const { return superview_.lock(); }
@@ -126,8 +161,31 @@ class UIView : public UIResponder, public CALayerDelegate {
   virtual CGSize intrinsicContentSize() const {
     return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric};
   }
+  // The intrinsic size once layout has given the view `width`: a view whose height follows its
+  // width (wrapping text) overrides this. Layout solves with intrinsicContentSize first, then asks
+  // this with each solved width and solves again while heights change. The base returns
+  // intrinsicContentSize().
+  virtual CGSize intrinsicContentSizeForWidth(double width) const;
   // Tells layout that intrinsicContentSize changed.
   void invalidateIntrinsicContentSize();
+  // How strongly the view resists growing beyond (hugging, default 250) and shrinking below
+  // (compression resistance, default 750) its intrinsic size along an axis.
+  UILayoutPriority contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const;
+  void setContentHuggingPriority(UILayoutPriority priority, UILayoutConstraintAxis axis);
+  UILayoutPriority contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis axis) const;
+  void setContentCompressionResistancePriority(UILayoutPriority priority,
+                                               UILayoutConstraintAxis axis);
+  // The size the view's constraints give it when asked to be `targetSize` with the priorities
+  // given per axis (UILayoutPriorityFittingSizeLevel: as small as the content allows towards the
+  // target; UILayoutPriorityRequired: exactly the target along that axis). Solves the constraints
+  // of the view's subtree with the view's own size free; nothing is moved.
+  virtual CGSize systemLayoutSizeFittingSize(CGSize targetSize,
+                                             UILayoutPriority horizontalFittingPriority,
+                                             UILayoutPriority verticalFittingPriority);
+  CGSize systemLayoutSizeFittingSize(CGSize targetSize) {
+    return systemLayoutSizeFittingSize(targetSize, UILayoutPriorityFittingSizeLevel,
+                                       UILayoutPriorityFittingSizeLevel);
+  }
   // The size that fits `size`; the base returns the current bounds size.
   virtual CGSize sizeThatFits(CGSize size) const;
   // Resizes the view to sizeThatFits(its bounds size), keeping its origin.
@@ -179,6 +237,10 @@ class UIView : public UIResponder, public CALayerDelegate {
   void notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window);
   void notifyDidMoveToWindow();
   void dropConstraintsReferringTo(const UIView& subtreeRoot);
+  // Marks the superview, and further ancestors while the chain lays out by constraints: the
+  // passes whose solution may change with this view's constraints or intrinsic size.
+  void setNeedsLayoutOfEnclosingScopes();
+  void constraintChanged(const NSLayoutConstraint& constraint);
   void setOwningController(const std::shared_ptr<UIViewController>& controller) {
     owningController_ = controller;
   }
@@ -189,12 +251,15 @@ class UIView : public UIResponder, public CALayerDelegate {
   std::weak_ptr<UIViewController> owningController_;
   std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
   long tag_ = 0;
+  UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
   bool userInteractionEnabled_ = true;
   bool translatesMask_ = true;
   bool needsLayout_ = true;
   bool needsDisplay_ = false;
   bool inLayout_ = false;
   int layoutPasses_ = 0;
+  UILayoutPriority hugging_[2] = {UILayoutPriorityDefaultLow, UILayoutPriorityDefaultLow};
+  UILayoutPriority compression_[2] = {UILayoutPriorityDefaultHigh, UILayoutPriorityDefaultHigh};
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/uikit/UIWindow.hpp"
 
+#include "platform/foundation/Clock.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIViewController.hpp"
@@ -77,6 +78,67 @@ void UIWindow::setHidden(bool hidden) {
   if (!root_ || wasHidden == hidden) return;
   root_->beginAppearanceTransition(!hidden, false);
   root_->endAppearanceTransition();
+}
+
+// --- events --------------------------------------------------------------------------------------
+
+void UIWindow::sendEvent(const std::shared_ptr<UIEvent>& event) {
+  if (!event) return;
+  for (const auto& touch : event->allTouches()) {
+    auto view = touch->view();
+    if (!view) continue;
+    UITouchSet touches{touch};
+    switch (touch->phase()) {
+      case UITouchPhase::Began:
+        view->touchesBegan(touches, event);
+        break;
+      case UITouchPhase::Moved:
+      case UITouchPhase::Stationary:
+        view->touchesMoved(touches, event);
+        break;
+      case UITouchPhase::Ended:
+        view->touchesEnded(touches, event);
+        break;
+      case UITouchPhase::Cancelled:
+        view->touchesCancelled(touches, event);
+        break;
+    }
+  }
+}
+
+std::shared_ptr<UITouch> UIWindow::touchDownAtPoint(CGPoint point) {
+  auto self = std::static_pointer_cast<UIWindow>(shared_from_this());
+  layoutIfNeeded();
+  double now = Clock::current()->now();
+  auto event = UIEvent::make({}, now);
+  // The window's bounds coordinates are window coordinates.
+  CGPoint inBounds{point.x + bounds().origin.x, point.y + bounds().origin.y};
+  auto hit = hitTest(inBounds, event);
+  auto touch = UITouch::make(self, hit, point, now);
+  sendEvent(UIEvent::make({touch}, now));
+  return touch;
+}
+
+void UIWindow::deliver(const std::shared_ptr<UITouch>& touch, UITouchPhase phase, CGPoint point) {
+  if (!touch || touch->window().get() != this) return;
+  if (touch->phase() == UITouchPhase::Ended || touch->phase() == UITouchPhase::Cancelled) return;
+  double now = Clock::current()->now();
+  touch->update(phase, point, now);
+  sendEvent(UIEvent::make({touch}, now));
+}
+
+void UIWindow::touchMoveToPoint(const std::shared_ptr<UITouch>& touch, CGPoint point) {
+  deliver(touch, UITouchPhase::Moved, point);
+}
+
+void UIWindow::touchUpAtPoint(const std::shared_ptr<UITouch>& touch, CGPoint point) {
+  deliver(touch, UITouchPhase::Ended, point);
+}
+
+std::shared_ptr<UIView> UIWindow::tapAtPoint(CGPoint point) {
+  auto touch = touchDownAtPoint(point);
+  touchUpAtPoint(touch, point);
+  return touch->view();
 }
 
 std::shared_ptr<UIWindow> UIWindow::window() const {

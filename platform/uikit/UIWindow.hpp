@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/uikit/UIEvent.hpp"
+#include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace platform {
@@ -41,6 +43,21 @@ class UIWindow : public UIView {
   bool isKeyWindow() const;
   void setHidden(bool hidden) override;
 
+  // --- events ---------------------------------------------------------------------------------
+  // Delivers each touch of `event` to the view it began in, by its phase (touchesBegan, Moved,
+  // Ended, Cancelled); a touch that hit no view is dropped.
+  virtual void sendEvent(const std::shared_ptr<UIEvent>& event);
+
+  // Host and test API: a finger on the window's screen, at points in window coordinates. Touch
+  // down lays the window out (as the screen would have before showing it), hit-tests it and
+  // delivers the new touch; move and up deliver to the same view, wherever the finger is.
+  std::shared_ptr<UITouch> touchDownAtPoint(CGPoint point);
+  void touchMoveToPoint(const std::shared_ptr<UITouch>& touch, CGPoint point);
+  void touchUpAtPoint(const std::shared_ptr<UITouch>& touch, CGPoint point);
+  // A tap: touch down and touch up at `point`. Returns the view that received it (absent when the
+  // point hits nothing, for example outside the window or on a hidden window).
+  std::shared_ptr<UIView> tapAtPoint(CGPoint point);
+
   std::shared_ptr<UIWindow> window() const override;
   std::shared_ptr<UIResponder> nextResponder() const override;
   void layoutSubviews() override;
@@ -49,6 +66,8 @@ class UIWindow : public UIView {
   void initialize() override;
 
  private:
+  void deliver(const std::shared_ptr<UITouch>& touch, UITouchPhase phase, CGPoint point);
+
   std::shared_ptr<UIViewController> root_;
   std::weak_ptr<UIWindowScene> scene_;
 };

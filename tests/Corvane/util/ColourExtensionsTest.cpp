@@ -23,6 +23,13 @@ void expectRGBA(const UIColor& color, double red, double green, double blue, dou
 TEST(UIColorExtensions, LighterAndDarkerStepByAFifthWithinRange) {
   expectRGBA(lighterColorForColor(UIColor::colorWithRed(0.9, 0.0, 1.0, 0.7)), 1.0, 0.2, 1.0, 0.7);
   expectRGBA(darkerColorForColor(UIColor::colorWithRed(0.1, 1.0, 0.0, 1.0)), 0.0, 0.8, 0.0, 1.0);
+  // Each channel is capped on its own, darker ones floored on their own.
+  expectRGBA(lighterColorForColor(UIColor::colorWithRed(0.0, 0.9, 0.5, 1.0)), 0.2, 1.0, 0.7, 1.0);
+  expectRGBA(lighterColorForColor(UIColor::colorWithRed(0.3, 0.1, 0.95, 1.0)), 0.5, 0.3, 1.0, 1.0);
+  expectRGBA(darkerColorForColor(UIColor::colorWithRed(0.5, 0.1, 0.7, 1.0)), 0.3, 0.0, 0.5, 1.0);
+  expectRGBA(darkerColorForColor(UIColor::colorWithRed(0.6, 0.4, 0.05, 1.0)), 0.4, 0.2, 0.0, 1.0);
+  // An uncapped bright green would carry into the red bits of the colour number.
+  EXPECT_EQ(toHex(lighterColorForColor(UIColor::colorWithRed(0.0, 0.9, 0.0, 1.0))), 0x33FF33);
   // A grayscale colour is read through its RGB view and comes back as RGB.
   expectRGBA(lighterColorForColor(UIColor::grayColor()), 0.7, 0.7, 0.7, 1.0);
   // A colour without an RGB view is returned unchanged.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/utsname.h>
 
 #include <fstream>
 #include <string>
@@ -10,7 +9,7 @@
 #include "Corvane/util/NSDictionaryExtensions.hpp"
 #include "Corvane/util/NSObjectExtensions.hpp"
 #include "Corvane/util/UIDeviceExtensions.hpp"
-#include "tests/platform/security/Pkcs12Fixture.hpp"
+#include "tests/support/Pkcs12Fixture.hpp"
 #include "tests/support/TemporaryBundle.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 
@@ -29,11 +28,22 @@ namespace {
 
 using platform::PlistValue;
 
-TEST(DeviceModel, IsUnameMachineText) {
-  struct utsname system {};
-  ASSERT_EQ(uname(&system), 0);
-  EXPECT_EQ(deviceModel(), std::string(system.machine));
-  EXPECT_FALSE(deviceModel().empty());
+// The processor architecture this program was compiled for, under the name the kernel gives it.
+constexpr const char* kCompiledForMachine =
+#if defined(__x86_64__)
+    "x86_64";
+#elif defined(__aarch64__)
+    "aarch64";
+#elif defined(__riscv) && __riscv_xlen == 64
+    "riscv64";
+#else
+    nullptr;
+#endif
+
+TEST(DeviceModel, IsTheMachineTheProcessRunsOn) {
+  // Off a device the model is the processor architecture, which the compiler knows independently.
+  if (kCompiledForMachine == nullptr) GTEST_SKIP() << "no known machine name for this target";
+  EXPECT_EQ(deviceModel(), kCompiledForMachine);
 }
 
 TEST(DeviceModel, MachineFieldSkipsZerosAndKeepsHighBytesAsText) {
@@ -85,12 +95,30 @@ TEST_F(JSONFileTest, ObjectBecomesDictionary) {
             "\xEF\xBB\xBF{\"s\":\"t\",\"f\":1.5,\"b\":true,\"big\":18446744073709551615,"
             "\"list\":[1,null,\"x\"],\"gone\":null,\"o\":{}}"));
   ASSERT_TRUE(nested.has_value());
-  EXPECT_EQ(*nested, (PlistValue::Dictionary{{"s", "t"},
-                                             {"f", 1.5},
-                                             {"b", true},
-                                             {"big", 18446744073709551615.0},
-                                             {"list", PlistValue::Array{1, "x"}},
-                                             {"o", PlistValue::Dictionary{}}}));
+  EXPECT_EQ(*nested,
+            (PlistValue::Dictionary{{"s", "t"},
+                                    {"f", 1.5},
+                                    {"b", true},
+                                    {"big", 18446744073709551615.0},
+                                    {"list", PlistValue::Array{1, PlistValue::null(), "x"}},
+                                    {"gone", PlistValue::null()},
+                                    {"o", PlistValue::Dictionary{}}}));
+}
+
+TEST_F(JSONFileTest, NullsStayInPlaceAndTellApartFromAbsence) {
+  const auto read =
+      initWithContentsOfJSONFile(write("nulls.json", R"({"a":null,"b":1,"c":[null,2]})"));
+  ASSERT_TRUE(read.has_value());
+  ASSERT_EQ(read->size(), 3u);
+  EXPECT_TRUE(read->at("a").isNull());
+  EXPECT_FALSE(read->contains("missing"));
+  const auto& list = *read->at("c").asArray();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_TRUE(list[0].isNull());
+  EXPECT_EQ(list[1], PlistValue(2));  // the element after a null keeps its position
+  EXPECT_NE(PlistValue::null(), PlistValue(0));
+  EXPECT_NE(PlistValue::null(), PlistValue(PlistValue::Dictionary{}));
+  EXPECT_EQ(read->at("c").description(), "(<null>, 2)");
 }
 
 TEST_F(JSONFileTest, AnythingButAnObjectIsAbsent) {

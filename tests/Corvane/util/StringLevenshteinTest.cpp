@@ -10,7 +10,7 @@
 
 #include "Corvane/util/EditDistance.hpp"
 #include "Corvane/util/StringExtensions.hpp"
-#include "bench/ReferenceLevenshtein.hpp"
+#include "tests/support/ReferenceLevenshtein.hpp"
 
 namespace corvane {
 namespace {

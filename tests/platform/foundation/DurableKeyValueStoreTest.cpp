@@ -115,6 +115,8 @@ TEST_F(DurableKeyValueStoreTest, RefusesTextThatWouldComeBackAlteredOrUnderAnoth
       {"k", PlistValue("\xed\xa0\x80")},             // a surrogate
       {"k", PlistValue::Array{"fine", "\xe2\x82"}},  // cut short, inside an array
       {"k", PlistValue::Dictionary{{"\xff", 1}}},    // as a dictionary key
+      {"k", PlistValue::null()},                     // property lists have no null
+      {"k", PlistValue::Dictionary{{"a", PlistValue::Array{1, PlistValue::null()}}}},
   };
   {
     auto store = DurableKeyValueFile::open(file(), kJournalOnly);

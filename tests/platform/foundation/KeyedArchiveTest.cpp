@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/BinaryPlistCheck.hpp"
+#include "platform/foundation/BinaryPropertyList.hpp"
 #include "platform/foundation/NSKeyedArchiver.hpp"
 #include "platform/foundation/NSKeyedUnarchiver.hpp"
 #include "platform/uikit/UIFontDescriptor.hpp"
@@ -225,25 +225,31 @@ Data nestedPairs(int depth) {
   return Data(std::move(bytes));
 }
 
+// True when the bytes parse and build a tree within the default limits.
+bool readable(const std::uint8_t* bytes, std::size_t size) {
+  auto list = BinaryPropertyList::parse(Data(bytes, size));
+  return list && list->toValue(BinaryPropertyList::Limits{});
+}
+
 TEST(KeyedArchiveTest, StructureCheckBoundsWhatTheParserWouldBuild) {
-  EXPECT_TRUE(isReadableBinaryPlist(nestedPairs(8).bytes(), nestedPairs(8).size()));
+  EXPECT_TRUE(readable(nestedPairs(8).bytes(), nestedPairs(8).size()));
   const Data bomb = nestedPairs(60);
-  EXPECT_FALSE(isReadableBinaryPlist(bomb.bytes(), bomb.size()));
+  EXPECT_FALSE(readable(bomb.bytes(), bomb.size()));
   EXPECT_FALSE(NSKeyedUnarchiver::makeForReadingFromData(bomb));
 
   Data self = nestedPairs(1);
   std::vector<std::uint8_t> bytes = self.vector();
   bytes[10] = 1;  // object 1 now holds itself
   bytes[11] = 1;
-  EXPECT_FALSE(isReadableBinaryPlist(bytes.data(), bytes.size()));
+  EXPECT_FALSE(readable(bytes.data(), bytes.size()));
 
   const Data good = nestedPairs(3);
   for (std::size_t cut : {1u, 8u, 33u}) {
-    EXPECT_FALSE(isReadableBinaryPlist(good.bytes(), good.size() - cut)) << cut;
+    EXPECT_FALSE(readable(good.bytes(), good.size() - cut)) << cut;
   }
   std::vector<std::uint8_t> farTop = good.vector();
   farTop[farTop.size() - 9] = 9;  // top object beyond the object count
-  EXPECT_FALSE(isReadableBinaryPlist(farTop.data(), farTop.size()));
+  EXPECT_FALSE(readable(farTop.data(), farTop.size()));
 }
 
 TEST(KeyedArchiveTest, RejectsDataThatIsNotAKeyedArchive) {

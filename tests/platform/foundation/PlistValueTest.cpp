@@ -30,6 +30,25 @@ TEST(PlistValue, BinaryAndXMLRoundTripKeepEveryKind) {
   EXPECT_EQ(PlistValue::fromPlistBytes(Data::fromString(xmlValue.toXMLPlist())), xmlValue);
 }
 
+TEST(PlistValue, NullIsAKindOfItsOwnThatFilesLeaveOut) {
+  const PlistValue null = PlistValue::null();
+  EXPECT_TRUE(null.isNull());
+  EXPECT_EQ(null.kind(), PlistValue::Kind::Null);
+  EXPECT_FALSE(null.isNumber());
+  EXPECT_EQ(null.integerValue(), std::nullopt);
+  EXPECT_EQ(null.description(), "<null>");
+  EXPECT_EQ(null, PlistValue::null());
+  EXPECT_NE(null, PlistValue(false));
+  const PlistValue nested = PlistValue::Dictionary{{"a", PlistValue::Array{1, null}}, {"b", 2}};
+  EXPECT_TRUE(nested.containsNull());
+  EXPECT_FALSE(sample().containsNull());
+  // Written files have no null: it is left out of its container, and a lone null writes nothing.
+  EXPECT_EQ(PlistValue::fromPlistBytes(nested.toBinaryPlist()),
+            PlistValue(PlistValue::Dictionary{{"a", PlistValue::Array{1}}, {"b", 2}}));
+  EXPECT_TRUE(null.toBinaryPlist().empty());
+  EXPECT_TRUE(null.toXMLPlist().empty());
+}
+
 TEST(PlistValue, GarbageIsNotAPropertyList) {
   EXPECT_FALSE(PlistValue::fromPlistBytes(Data{}));
   EXPECT_FALSE(PlistValue::fromPlistBytes(Data::fromString("bplist00 not really")));

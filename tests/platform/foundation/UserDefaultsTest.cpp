@@ -100,6 +100,15 @@ TEST_F(UserDefaultsTest, SettersStoreTheirKindAndAbsentRemoves) {
   EXPECT_EQ(defaults->dictionaryRepresentation().size(), 3u);
 }
 
+TEST_F(UserDefaultsTest, AValueHoldingANullIsRefusedAndTheOldOneKept) {
+  auto defaults = NSUserDefaults::standardUserDefaults();
+  defaults->setObject(PlistValue("before"), "key");
+  defaults->setObject(PlistValue(PlistValue::Dictionary{{"a", PlistValue::null()}}), "key");
+  EXPECT_EQ(defaults->objectForKey("key"), PlistValue("before"));
+  defaults->setObject(PlistValue::null(), "other");
+  EXPECT_EQ(defaults->objectForKey("other"), std::nullopt);
+}
+
 TEST_F(UserDefaultsTest, AddressesAreStoredAsTheirText) {
   auto defaults = NSUserDefaults::standardUserDefaults();
   const auto web = *URL::URLWithString("https://example.com/a?b=c#d");

@@ -13,7 +13,12 @@ namespace {
 
 using Pixel = UIImage::Pixel;
 
-std::shared_ptr<CALayer> layerWith(CGRect frame, std::optional<UIColor> color) {
+const CGColor kRedColor = CGColor::sRGB(1, 0, 0, 1);
+const CGColor kGreenColor = CGColor::sRGB(0, 1, 0, 1);
+const CGColor kBlueColor = CGColor::sRGB(0, 0, 1, 1);
+const CGColor kWhiteColor = CGColor::gray(1, 1);
+
+std::shared_ptr<CALayer> layerWith(CGRect frame, std::optional<CGColor> color) {
   auto layer = CALayer::make();
   layer->setFrame(frame);
   layer->setBackgroundColor(std::move(color));
@@ -64,8 +69,8 @@ TEST(CALayerTest, TreeRefusesCyclesAndMovesLayersBetweenParents) {
 }
 
 TEST(LayerRendererTest, BackgroundsAndSublayersAtTheirFrames) {
-  auto root = layerWith({0, 0, 20, 10}, UIColor::redColor());
-  root->addSublayer(layerWith({10, 0, 10, 10}, UIColor::blueColor()));
+  auto root = layerWith({0, 0, 20, 10}, kRedColor);
+  root->addSublayer(layerWith({10, 0, 10, 10}, kBlueColor));
   auto image = render(root, 2);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->pixelWidth(), 40);
@@ -75,7 +80,7 @@ TEST(LayerRendererTest, BackgroundsAndSublayersAtTheirFrames) {
 }
 
 TEST(LayerRendererTest, CornerRadiusLeavesCornersTransparent) {
-  auto root = layerWith({0, 0, 20, 20}, UIColor::redColor());
+  auto root = layerWith({0, 0, 20, 20}, kRedColor);
   root->setCornerRadius(10);
   auto image = render(root);
   EXPECT_EQ(image->pixelAt(0, 0), kClear);
@@ -89,7 +94,7 @@ TEST(LayerRendererTest, MasksToBoundsClipsSublayersToTheRoundedShape) {
     auto root = layerWith({0, 0, 20, 20}, std::nullopt);
     root->setCornerRadius(10);
     root->setMasksToBounds(masks);
-    root->addSublayer(layerWith({0, 0, 20, 20}, UIColor::blueColor()));
+    root->addSublayer(layerWith({0, 0, 20, 20}, kBlueColor));
     auto image = render(root);
     EXPECT_EQ(image->pixelAt(0, 0), masks ? kClear : kBlue) << "masks " << masks;
     EXPECT_EQ(image->pixelAt(10, 10), kBlue);
@@ -99,9 +104,9 @@ TEST(LayerRendererTest, MasksToBoundsClipsSublayersToTheRoundedShape) {
 TEST(LayerRendererTest, OpacityCompositesTheWholeGroupOnce) {
   // A half-opaque parent whose opaque blue child covers it: the child must not show the red
   // parent through itself, so the pixel is half-transparent blue, not a red-blue mix.
-  auto root = layerWith({0, 0, 10, 10}, UIColor::redColor());
+  auto root = layerWith({0, 0, 10, 10}, kRedColor);
   root->setOpacity(0.5);
-  root->addSublayer(layerWith({0, 0, 10, 10}, UIColor::blueColor()));
+  root->addSublayer(layerWith({0, 0, 10, 10}, kBlueColor));
   auto pixel = render(root)->pixelAt(5, 5);
   ASSERT_TRUE(pixel);
   EXPECT_EQ(pixel->red, 0);
@@ -111,9 +116,9 @@ TEST(LayerRendererTest, OpacityCompositesTheWholeGroupOnce) {
 
 TEST(LayerRendererTest, HiddenAndTransparentLayersDrawNothing) {
   auto root = layerWith({0, 0, 10, 10}, std::nullopt);
-  auto hidden = layerWith({0, 0, 5, 10}, UIColor::redColor());
+  auto hidden = layerWith({0, 0, 5, 10}, kRedColor);
   hidden->setHidden(true);
-  auto invisible = layerWith({5, 0, 5, 10}, UIColor::redColor());
+  auto invisible = layerWith({5, 0, 5, 10}, kRedColor);
   invisible->setOpacity(0);
   root->addSublayer(hidden);
   root->addSublayer(invisible);
@@ -150,7 +155,7 @@ TEST(LayerRendererTest, BadGeometryOfOneLayerSparesTheRestOfTheImage) {
       {"radius beyond the bounds", [](CALayer& l) { l.setCornerRadius(1e9); }, true},
       {"infinite border",
        [](CALayer& l) {
-         l.setBorderColor(UIColor::greenColor());
+         l.setBorderColor(kGreenColor);
          l.setBorderWidth(inf);
        },
        true},
@@ -161,11 +166,11 @@ TEST(LayerRendererTest, BadGeometryOfOneLayerSparesTheRestOfTheImage) {
        true},
   };
   for (const auto& c : cases) {
-    auto root = layerWith({0, 0, 20, 10}, UIColor::blueColor());
-    auto spoiled = layerWith({0, 0, 20, 10}, UIColor::redColor());
+    auto root = layerWith({0, 0, 20, 10}, kBlueColor);
+    auto spoiled = layerWith({0, 0, 20, 10}, kRedColor);
     c.spoil(*spoiled);
     root->addSublayer(spoiled);
-    root->addSublayer(layerWith({0, 0, 2, 2}, UIColor::whiteColor()));  // drawn after it
+    root->addSublayer(layerWith({0, 0, 2, 2}, kWhiteColor));  // drawn after it
     auto image = render(root);
     ASSERT_TRUE(image) << c.what;
     EXPECT_EQ(image->pixelAt(0, 0), (Pixel{255, 255, 255, 255})) << c.what;
@@ -178,8 +183,8 @@ TEST(LayerRendererTest, BadGeometryOfOneLayerSparesTheRestOfTheImage) {
 TEST(LayerRendererTest, BorderIsDrawnInsideTheBoundsAboveSublayers) {
   auto root = layerWith({0, 0, 10, 10}, std::nullopt);
   root->setBorderWidth(2);
-  root->setBorderColor(UIColor::redColor());
-  root->addSublayer(layerWith({0, 0, 10, 10}, UIColor::blueColor()));
+  root->setBorderColor(kRedColor);
+  root->addSublayer(layerWith({0, 0, 10, 10}, kBlueColor));
   auto image = render(root);
   EXPECT_EQ(image->pixelAt(0, 5), kRed);
   EXPECT_EQ(image->pixelAt(1, 5), kRed);
@@ -198,10 +203,10 @@ TEST(CGContextTest, ADegenerateTransformHidesDrawingOnlyUntilTheRestore) {
                        CGContext& context = renderer.CGContext();
                        context.saveGState();
                        spoil(context);
-                       context.setFillColor(UIColor::blueColor());
+                       context.setFillColor(kBlueColor);
                        context.fillRect({0, 0, 4, 4});
                        context.restoreGState();
-                       context.setFillColor(UIColor::redColor());
+                       context.setFillColor(kRedColor);
                        context.fillRect({0, 0, 2, 4});
                      });
     ASSERT_TRUE(image);
@@ -217,9 +222,9 @@ TEST(CGContextTest, HugeAndNaNRectanglesFillWhatTheyCover) {
       UIGraphicsImageRenderer::make({4, 4}, format)
           ->imageWithActions([&](UIGraphicsImageRendererContext& renderer) {
             CGContext& context = renderer.CGContext();
-            context.setFillColor(UIColor::redColor());
+            context.setFillColor(kRedColor);
             context.fillRect({0, 0, 1e15, 2});  // wraps around in cairo's fixed point if uncut
-            context.setFillColor(UIColor::blueColor());
+            context.setFillColor(kBlueColor);
             context.fillRect({std::numeric_limits<double>::quiet_NaN(), 2, 4, 2});
             context.fillRect({0, 2, std::numeric_limits<double>::infinity(), 2});
           });
@@ -287,7 +292,7 @@ TEST(UIGraphicsImageRendererTest, OpaqueImagesStartBlackAndTransparentOnesClear)
 }
 
 TEST(UIImageTest, PngRoundTripKeepsPixelsAndTakesTheGivenScale) {
-  auto root = layerWith({0, 0, 4, 2}, UIColor::colorWithRed(0, 1, 0, 0.5));
+  auto root = layerWith({0, 0, 4, 2}, CGColor::sRGB(0, 1, 0, 0.5));
   auto png = render(root)->pngData();
   ASSERT_TRUE(png);
   auto decoded = UIImage::imageWithData(*png, 2);

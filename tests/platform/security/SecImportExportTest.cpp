@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/platform/security/Pkcs12Fixture.hpp"
+#include "tests/support/Pkcs12Fixture.hpp"
 
 namespace platform {
 namespace {

@@ -82,8 +82,9 @@ TEST(UIColor, EqualityNeedsSameSpaceAndComponents) {
 }
 
 TEST(UIColor, RoundTripsThroughItsCoreGraphicsForm) {
-  for (const UIColor& color : {UIColor::secondaryLabelColor(), UIColor::lightGrayColor(),
-                               UIColor::colorWithPatternNamed("dots")}) {
+  for (const UIColor& color :
+       {UIColor::secondaryLabelColor(), UIColor::lightGrayColor(),
+        UIColor::colorWithPatternNamed("dots"), UIColor::colorWithPatternNamed("dots", 0.5)}) {
     EXPECT_EQ(UIColor::colorWithCGColor(color.CGColor()), color);
   }
   EXPECT_FALSE(UIColor::colorWithCGColor(CGColor{CGColorSpace::ExtendedSRGB, {1, 0, 0}, {}}));

@@ -35,7 +35,7 @@ TEST(UIViewTest, FrameBoundsAndCenterStayConsistent) {
   view->setCenter({0, 0});
   EXPECT_EQ(view->frame(), (CGRect{-50, -25, 100, 50}));
   view->setBackgroundColor(UIColor::redColor());
-  EXPECT_EQ(view->layer()->backgroundColor(), UIColor::redColor());
+  EXPECT_EQ(view->layer()->backgroundColor(), UIColor::redColor().CGColor());
 }
 
 TEST(UIViewTest, HierarchyOwnsSubviewsAndMirrorsLayers) {
@@ -202,7 +202,7 @@ class DrawingView : public UIView {
   void drawRect(const CGRect& rect) override {
     CGContext* context = UIGraphicsGetCurrentContext();
     ASSERT_NE(context, nullptr);
-    context->setFillColor(UIColor::blueColor());
+    context->setFillColor(UIColor::blueColor().CGColor());
     context->fillRect({0, 0, rect.size.width / 2, rect.size.height / 2});
   }
 };

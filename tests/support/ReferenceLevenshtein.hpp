@@ -1,8 +1,8 @@
 #pragma once
 
 // A direct, unoptimised rendering of the edit-distance similarity score, kept as the yardstick
-// for the benchmark and as the oracle for the randomised cross-check in the tests. It works the
-// obvious way: UTF-16 text, a fresh character break iterator per call, every character's
+// for the benchmark (bench/) and as the oracle for the randomised cross-check in the tests. It
+// works the obvious way: UTF-16 text, a fresh character break iterator per call, every character's
 // canonical decomposition as a string, and the two-row dynamic-programming table comparing those
 // strings cell by cell.
 

@@ -1,0 +1,184 @@
+#include "platform/uikit/UILabel.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/quartz/CGContext.hpp"
+#include "platform/quartz/TextLayout.hpp"
+#include "platform/uikit/UIGraphics.hpp"
+
+namespace platform {
+
+namespace {
+
+TextLineBreakMode textLineBreakMode(NSLineBreakMode mode) {
+  switch (mode) {
+    case NSLineBreakMode::ByWordWrapping:
+      return TextLineBreakMode::wordWrap;
+    case NSLineBreakMode::ByCharWrapping:
+      return TextLineBreakMode::charWrap;
+    case NSLineBreakMode::ByClipping:
+      return TextLineBreakMode::clip;
+    case NSLineBreakMode::ByTruncatingHead:
+      return TextLineBreakMode::truncateHead;
+    case NSLineBreakMode::ByTruncatingTail:
+      return TextLineBreakMode::truncateTail;
+    case NSLineBreakMode::ByTruncatingMiddle:
+      return TextLineBreakMode::truncateMiddle;
+  }
+  return TextLineBreakMode::wordWrap;
+}
+
+TextAlignment textAlignment(NSTextAlignment alignment) {
+  switch (alignment) {
+    case NSTextAlignment::Left:
+      return TextAlignment::left;
+    case NSTextAlignment::Center:
+      return TextAlignment::center;
+    case NSTextAlignment::Right:
+      return TextAlignment::right;
+    case NSTextAlignment::Justified:
+      return TextAlignment::justified;
+    case NSTextAlignment::Natural:
+      return TextAlignment::natural;
+  }
+  return TextAlignment::natural;
+}
+
+TextColor toTextColor(const UIColor& color, double alphaFactor) {
+  auto rgba = color.getRed().value_or(UIColor::RGBA{0, 0, 0, 0});
+  return {rgba.red, rgba.green, rgba.blue, rgba.alpha * alphaFactor};
+}
+
+int lineLimit(long lines) {
+  return lines <= 0 ? 0 : static_cast<int>(std::min<long>(lines, 1 << 20));
+}
+
+}  // namespace
+
+std::shared_ptr<UILabel> UILabel::make(const CGRect& frame) { return create<UILabel>(frame); }
+
+UILabel::UILabel(const CGRect& frame)
+    : UIView(frame), font_(UIFont::systemFontOfSize(17)), textColor_(UIColor::labelColor()) {
+  setUserInteractionEnabled(false);
+}
+
+void UILabel::setText(std::optional<std::string> text) {
+  text_ = std::move(text);
+  invalidateIntrinsicContentSize();
+  setNeedsDisplay();
+}
+
+void UILabel::setFont(const UIFont& font) {
+  font_ = font;
+  invalidateIntrinsicContentSize();
+  setNeedsDisplay();
+}
+
+void UILabel::setTextColor(const UIColor& color) {
+  textColor_ = color;
+  setNeedsDisplay();
+}
+
+void UILabel::setTextAlignment(NSTextAlignment alignment) {
+  alignment_ = alignment;
+  setNeedsDisplay();
+}
+
+void UILabel::setLineBreakMode(NSLineBreakMode mode) {
+  lineBreakMode_ = mode;
+  invalidateIntrinsicContentSize();
+  setNeedsDisplay();
+}
+
+void UILabel::setNumberOfLines(long lines) {
+  numberOfLines_ = std::max(0L, lines);
+  invalidateIntrinsicContentSize();
+  setNeedsDisplay();
+}
+
+void UILabel::setPreferredMaxLayoutWidth(double width) {
+  preferredMaxLayoutWidth_ = std::isfinite(width) && width > 0 ? width : 0;
+  invalidateIntrinsicContentSize();
+}
+
+void UILabel::setEnabled(bool enabled) {
+  enabled_ = enabled;
+  setNeedsDisplay();
+}
+
+void UILabel::setHighlighted(bool highlighted) {
+  highlighted_ = highlighted;
+  setNeedsDisplay();
+}
+
+void UILabel::setHighlightedTextColor(std::optional<UIColor> color) {
+  highlightedTextColor_ = std::move(color);
+  setNeedsDisplay();
+}
+
+namespace {
+
+TextLayout layoutFor(const std::string& text, const UIFont& font, NSLineBreakMode mode,
+                     NSTextAlignment alignment, double width, long lines) {
+  TextLayoutOptions options;
+  options.widthLimit = std::isfinite(width) && width > 0 ? width : 0;
+  options.maximumLines = lineLimit(lines);
+  options.lineBreakMode = textLineBreakMode(mode);
+  options.alignment = textAlignment(alignment);
+  return TextLayout(text, font.textFont(), options);
+}
+
+}  // namespace
+
+CGSize UILabel::measureText(double width, long lines) const {
+  if (!text_ || text_->empty()) return CGSizeZero;
+  return layoutFor(*text_, font_, lineBreakMode_, alignment_, width, lines).size();
+}
+
+CGRect UILabel::textRectForBounds(const CGRect& bounds, long numberOfLines) const {
+  CGRect b = CGRectStandardize(bounds);
+  CGSize size = measureText(b.size.width, numberOfLines);
+  double width = std::min(size.width, std::max(0.0, b.size.width));
+  double height = b.size.height > 0 ? std::min(size.height, b.size.height) : size.height;
+  return {b.origin, {width, height}};
+}
+
+void UILabel::drawTextInRect(const CGRect& rect) {
+  CGContext* context = UIGraphicsGetCurrentContext();
+  if (!context || !text_ || text_->empty()) return;
+  CGRect r = CGRectStandardize(rect);
+  if (r.size.width <= 0 || r.size.height <= 0) return;
+  // As many lines as the rectangle has room for (at least one), within numberOfLines.
+  long lines = numberOfLines_;
+  auto layout = layoutFor(*text_, font_, lineBreakMode_, alignment_, r.size.width, lines);
+  if (layout.size().height > r.size.height && layout.lineCount() > 1) {
+    const auto& rects = layout.lineRects();
+    long fitting = 0;
+    for (const auto& line : rects) {
+      if (CGRectGetMaxY(line) > r.size.height + 0.01) break;
+      ++fitting;
+    }
+    lines = std::max(1L, fitting);
+    layout = layoutFor(*text_, font_, lineBreakMode_, alignment_, r.size.width, lines);
+  }
+  double top = r.origin.y + (r.size.height - layout.size().height) / 2;
+  const UIColor& color =
+      highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_;
+  layout.drawInRect(*context, {r.origin.x, top, r.size.width, layout.size().height},
+                    toTextColor(color, enabled_ ? 1.0 : 0.5));
+}
+
+void UILabel::drawRect(const CGRect& rect) { drawTextInRect(rect); }
+
+CGSize UILabel::sizeThatFits(CGSize size) const {
+  double width = numberOfLines_ == 1 ? 0 : size.width;
+  return measureText(width, numberOfLines_);
+}
+
+CGSize UILabel::intrinsicContentSize() const {
+  double width = numberOfLines_ == 1 ? 0 : preferredMaxLayoutWidth_;
+  return measureText(width, numberOfLines_);
+}
+
+}  // namespace platform

@@ -1,0 +1,183 @@
+#include "platform/uikit/UITextView.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/NSNotificationCenter.hpp"
+#include "platform/quartz/CGContext.hpp"
+#include "platform/quartz/TextLayout.hpp"
+#include "platform/uikit/UIGraphics.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr double kDefaultFontSize = 12;
+
+TextAlignment toTextAlignment(NSTextAlignment alignment) {
+  switch (alignment) {
+    case NSTextAlignment::Left:
+      return TextAlignment::left;
+    case NSTextAlignment::Center:
+      return TextAlignment::center;
+    case NSTextAlignment::Right:
+      return TextAlignment::right;
+    case NSTextAlignment::Justified:
+      return TextAlignment::justified;
+    case NSTextAlignment::Natural:
+      break;
+  }
+  return TextAlignment::natural;
+}
+
+// The start of the last UTF-8 character of `text` (its lead byte).
+std::size_t lastCharacterStart(const std::string& text) {
+  std::size_t i = text.size();
+  while (i > 0) {
+    --i;
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) break;
+  }
+  return i;
+}
+
+}  // namespace
+
+std::shared_ptr<UITextView> UITextView::make(const CGRect& frame,
+                                             const std::shared_ptr<UITextContainer>&) {
+  return create<UITextView>(frame);
+}
+
+UITextView::UITextView(const CGRect& frame) : UIScrollView(frame) {}
+
+void UITextView::setText(const std::optional<std::string>& text) {
+  text_ = text.value_or("");
+  setNeedsLayout();
+  setNeedsDisplay();
+}
+
+void UITextView::setTextColor(std::optional<UIColor> color) {
+  textColor_ = std::move(color);
+  setNeedsDisplay();
+}
+
+void UITextView::setFont(std::optional<UIFont> font) {
+  font_ = std::move(font);
+  setNeedsLayout();
+  setNeedsDisplay();
+}
+
+void UITextView::setTextAlignment(NSTextAlignment alignment) {
+  alignment_ = alignment;
+  setNeedsDisplay();
+}
+
+void UITextView::setEditable(bool editable) {
+  editable_ = editable;
+  if (!editable && isFirstResponder()) resignFirstResponder();
+}
+
+void UITextView::setTextContainerInset(const UIEdgeInsets& insets) {
+  textContainerInset_ = insets;
+  setNeedsLayout();
+  setNeedsDisplay();
+}
+
+void UITextView::setLineFragmentPadding(double padding) {
+  lineFragmentPadding_ = std::isfinite(padding) && padding > 0 ? padding : 0;
+  setNeedsLayout();
+}
+
+UIFont UITextView::effectiveFont() const {
+  return font_ ? *font_ : UIFont::systemFontOfSize(kDefaultFontSize);
+}
+
+CGSize UITextView::sizeThatFits(CGSize size) const {
+  const auto& inset = textContainerInset_;
+  double lineWidth = size.width - inset.left - inset.right - 2 * lineFragmentPadding_;
+  TextFont font = effectiveFont().textFont();
+  double textHeight = TextLayout::lineHeight(font);
+  if (!text_.empty()) {
+    TextLayoutOptions options;
+    options.widthLimit = std::isfinite(lineWidth) && lineWidth > 0 ? lineWidth : 0;
+    options.lineBreakMode = TextLineBreakMode::wordWrap;
+    textHeight = TextLayout(text_, font, options).size().height;
+    // A final line feed opens an empty last line, as the caret would show.
+    if (text_.back() == '\n') textHeight += TextLayout::lineHeight(font);
+  }
+  return {size.width, textHeight + inset.top + inset.bottom};
+}
+
+void UITextView::layoutSubviews() {
+  UIScrollView::layoutSubviews();
+  CGSize b = bounds().size;
+  setContentSize({b.width, sizeThatFits(b).height});
+}
+
+void UITextView::drawRect(const CGRect&) {
+  CGContext* context = UIGraphicsGetCurrentContext();
+  if (!context || text_.empty()) return;
+  const auto& inset = textContainerInset_;
+  CGRect b = bounds();
+  double lineWidth = b.size.width - inset.left - inset.right - 2 * lineFragmentPadding_;
+  if (lineWidth <= 0) return;
+  TextLayoutOptions options;
+  options.widthLimit = lineWidth;
+  options.lineBreakMode = TextLineBreakMode::wordWrap;
+  options.alignment = toTextAlignment(alignment_);
+  TextLayout layout(text_, effectiveFont().textFont(), options);
+  UIColor color = textColor_.value_or(UIColor::labelColor());
+  auto rgba = color.getRed().value_or(UIColor::RGBA{0, 0, 0, 0});
+  // Content coordinates: the bounds origin is the scroll offset.
+  layout.draw(*context, {inset.left + lineFragmentPadding_, inset.top},
+              {rgba.red, rgba.green, rgba.blue, rgba.alpha});
+}
+
+bool UITextView::becomeFirstResponder() {
+  bool became = UIScrollView::becomeFirstResponder();
+  if (became && !editing_) {
+    editing_ = true;
+    NSNotificationCenter::defaultCenter()->postNotificationName(
+        UITextViewTextDidBeginEditingNotification, shared_from_this());
+  }
+  return became;
+}
+
+bool UITextView::resignFirstResponder() {
+  bool resigned = UIScrollView::resignFirstResponder();
+  if (resigned && editing_) {
+    editing_ = false;
+    NSNotificationCenter::defaultCenter()->postNotificationName(
+        UITextViewTextDidEndEditingNotification, shared_from_this());
+  }
+  return resigned;
+}
+
+void UITextView::touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) {
+  // A tap puts the caret into an editable text view.
+  if (editable_ && !isFirstResponder()) {
+    becomeFirstResponder();
+    return;
+  }
+  UIScrollView::touchesEnded(touches, event);
+}
+
+void UITextView::insertText(const std::string& text) {
+  if (!editable_ || text.empty()) return;
+  text_ += text;
+  textDidChange();
+}
+
+void UITextView::deleteBackward() {
+  if (!editable_ || text_.empty()) return;
+  text_.erase(lastCharacterStart(text_));
+  textDidChange();
+}
+
+void UITextView::textDidChange() {
+  setNeedsLayout();
+  setNeedsDisplay();
+  NSNotificationCenter::defaultCenter()->postNotificationName(UITextViewTextDidChangeNotification,
+                                                              shared_from_this());
+}
+
+}  // namespace platform
