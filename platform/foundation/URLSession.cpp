@@ -299,7 +299,8 @@ class URLSession::Engine {
       // The pass under way may have begun before the call: wait for the end of the next one.
       const std::uint64_t target = passes_ + 2;
       curl_multi_wakeup(multi_);
-      if (!passDone_.wait_until(lock, limit, [&] { return passes_ >= target || stopping_; }))
+      if (!passDone_.wait_until(lock, limit, [&] { return passes_ >= target || stopping_; }) ||
+          stopping_)
         return false;
       ++outstanding_;  // the marker below counts as a job of the callback thread
     }
@@ -714,8 +715,9 @@ class URLSession::Engine {
   std::uint64_t multiGeneration_ = 0;
   X509_STORE* trustStore_ = nullptr;
   std::uint64_t trustStoreGeneration_ = 0;
-  std::map<CURL*, std::unique_ptr<Transfer>> transfers_;
+  // Declared before transfers_, which a transfer's destruction updates.
   std::map<int, Transfer*> socketOwners_;
+  std::map<CURL*, std::unique_ptr<Transfer>> transfers_;
 
   SerialCallbackQueue callbacks_;
   std::thread worker_;
