@@ -36,7 +36,6 @@ class URLRequest {
   void setURL(URL url) { url_ = std::move(url); }
 
   NSURLRequestCachePolicy cachePolicy() const { return cachePolicy_; }
-  void setCachePolicy(NSURLRequestCachePolicy policy) { cachePolicy_ = policy; }
 
   // An idle interval, as on the platform: the seconds the transfer may go without receiving a
   // single byte (of the handshake, the header fields or the body) before it fails with

@@ -25,12 +25,14 @@ void UIView::initialize() {
 std::shared_ptr<CALayer> UIView::makeBackingLayer() { return layer_; }
 
 void UIView::setFrame(const CGRect& frame) {
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, this->frame());
   CGSize before = bounds().size;
   layer_->setFrame(frame);
   if (bounds().size != before) setNeedsLayout();
 }
 
 void UIView::setBounds(const CGRect& bounds) {
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, frame());
   CGSize before = this->bounds().size;
   layer_->setBounds(bounds);
   if (bounds.size != before) setNeedsLayout();
@@ -78,7 +80,31 @@ std::optional<UIColor> UIView::backgroundColor() const {
   return UIColor::colorWithCGColor(*color);
 }
 
+void UIView::setCenter(CGPoint center) {
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, frame());
+  layer_->setPosition(center);
+}
+
+void UIView::setAlpha(double alpha) {
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeAlpha(*this, this->alpha());
+  layer_->setOpacity(alpha);
+}
+
+void UIView::animateWithDuration(double duration, const std::function<void()>& animations,
+                                 std::function<void(bool)> completion) {
+  UIViewAnimation::run(duration, 0, UIViewAnimationOptionCurveEaseInOut, animations,
+                       std::move(completion));
+}
+
+void UIView::animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
+                                 const std::function<void()>& animations,
+                                 std::function<void(bool)> completion) {
+  UIViewAnimation::run(duration, delay, options, animations, std::move(completion));
+}
+
 void UIView::setBackgroundColor(std::optional<UIColor> color) {
+  if (UIViewAnimation::isRecording())
+    UIViewAnimation::willChangeBackgroundColor(*this, backgroundColor());
   if (!color) return layer_->setBackgroundColor(std::nullopt);
   layer_->setBackgroundColor(color->CGColor());
 }

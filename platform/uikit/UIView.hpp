@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIColor.hpp"
 #include "platform/uikit/UIResponder.hpp"
+#include "platform/uikit/UIViewAnimation.hpp"
 
 namespace platform {
 
@@ -80,7 +82,7 @@ class UIView : public UIResponder, public CALayerDelegate {
   // every size layout gives.
   virtual void setBounds(const CGRect& bounds);
   CGPoint center() const { return layer_->position(); }
-  void setCenter(CGPoint center) { layer_->setPosition(center); }
+  void setCenter(CGPoint center);
   // Converts between the receiver's bounds coordinates and `view`'s (null: the window's).
   CGPoint convertPointToView(CGPoint point, const UIView* view) const;
   CGRect convertRectToView(const CGRect& rect, const UIView* view) const;
@@ -94,7 +96,7 @@ class UIView : public UIResponder, public CALayerDelegate {
   bool isHidden() const { return layer_->isHidden(); }
   virtual void setHidden(bool hidden) { layer_->setHidden(hidden); }
   double alpha() const { return layer_->opacity(); }
-  void setAlpha(double alpha) { layer_->setOpacity(alpha); }
+  void setAlpha(double alpha);
   bool clipsToBounds() const { return layer_->masksToBounds(); }
   void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
   long tag() const { return tag_; }
@@ -108,6 +110,19 @@ class UIView : public UIResponder, public CALayerDelegate {
   void setNeedsDisplay() { needsDisplay_ = true; }
   UIViewContentMode contentMode() const { return contentMode_; }
   void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
+
+  // --- block animations (see UIViewAnimation) ---------------------------------------------------
+  // Runs `animations` now and animates the frames, alphas and background colours it changes over
+  // `duration` seconds of the platform clock (ease in and out); `completion` runs once the clock
+  // passes the end.
+  static void animateWithDuration(double duration, const std::function<void()>& animations,
+                                  std::function<void(bool finished)> completion = nullptr);
+  static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
+                                  const std::function<void()>& animations,
+                                  std::function<void(bool finished)> completion = nullptr);
+  // What the screen shows at the clock's current moment (the model value when nothing animates).
+  CGRect presentationFrame() const { return UIViewAnimation::presentationFrame(*this); }
+  double presentationAlpha() const { return UIViewAnimation::presentationAlpha(*this); }
 
   // --- touches --------------------------------------------------------------------------------
   // The deepest visible, interactive view under `point` (bounds coordinates), front-most subviews
