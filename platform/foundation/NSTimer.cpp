@@ -133,9 +133,18 @@ void NSTimer::invalidate() {
     pending_ = 0;
   }
   if (loop && pending != 0) loop->cancel(pending);
-  // The block may hold the timer's owner; drop it so that no cycle outlives the timer.
+  // The block (which holds a target timer's target) and the user info may hold the timer's owner:
+  // drop them, outside the lock, so that no cycle outlives the timer.
+  Block block;
+  std::shared_ptr<NSObject> userInfo;
   std::lock_guard lock(mutex_);
-  block_ = nullptr;
+  std::swap(block, block_);
+  std::swap(userInfo, userInfo_);
+}
+
+std::shared_ptr<NSObject> NSTimer::userInfo() const {
+  std::lock_guard lock(mutex_);
+  return userInfo_;
 }
 
 }  // namespace platform

@@ -41,9 +41,9 @@ class NSTimer : public NSObject {
   static std::shared_ptr<NSTimer> scheduledTimerWithTimeInterval(double interval, bool repeats,
                                                                  Block block);
 
-  // Stops the timer for good, lets its loop release it and drops the block (with whatever it
-  // captured, so that a block holding the timer's owner makes no lasting cycle). Safe to call more
-  // than once. A one-shot timer invalidates itself once it has fired.
+  // Stops the timer for good, lets its loop release it and drops the block, target and user info
+  // (with whatever they hold, so that one holding the timer's owner makes no lasting cycle). Safe
+  // to call more than once. A one-shot timer invalidates itself once it has fired.
   void invalidate();
   bool isValid() const { return valid_.load(); }
   // Runs the block now; a one-shot timer is invalidated afterwards, a repeating one keeps its
@@ -54,8 +54,8 @@ class NSTimer : public NSObject {
   bool repeats() const { return repeats_; }
   // When the timer fires next, as a date by the wall clock as it reads now.
   Date fireDate() const;
-  // What the timer was made with for its target (null for block timers).
-  const std::shared_ptr<NSObject>& userInfo() const { return userInfo_; }
+  // What the timer was made with for its target (null for block timers, and once invalidated).
+  std::shared_ptr<NSObject> userInfo() const;
 
  private:
   NSTimer(double interval, bool repeats, Block block);

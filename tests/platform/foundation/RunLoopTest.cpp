@@ -102,25 +102,34 @@ TEST_F(RunLoopTest, OneShotTimerIsInvalidOnceFired) {
   EXPECT_FALSE(loop.hasPendingWork()) << "the fired-by-hand timer left its firing queued";
 }
 
-// An owner that keeps its timer while the timer's block keeps the owner: the cycle must end when
-// the timer is invalidated or, one-shot, has fired.
-TEST_F(RunLoopTest, InvalidatedOrFiredTimerReleasesItsBlockAndCaptures) {
-  struct Owner {
+// An owner that keeps its timer while the timer's block, or its target and user info, keep the
+// owner: the cycle must end when the timer is invalidated or, one-shot, has fired.
+TEST_F(RunLoopTest, InvalidatedOrFiredTimerReleasesWhatItHeld) {
+  struct Owner : NSObject {
     std::shared_ptr<NSTimer> timer;
+    void tick() {}
   };
-  for (const bool repeats : {true, false}) {
-    SCOPED_TRACE(repeats ? "repeating, invalidated" : "one-shot, fired");
+  enum class Kind { repeatingBlock, oneShotBlock, targetAndUserInfo };
+  for (const Kind kind : {Kind::repeatingBlock, Kind::oneShotBlock, Kind::targetAndUserInfo}) {
+    SCOPED_TRACE(static_cast<int>(kind));
     auto owner = std::make_shared<Owner>();
     std::weak_ptr<Owner> watch = owner;
-    owner->timer = NSTimer::scheduledTimerWithTimeInterval(1.0, repeats, [owner](NSTimer&) {});
+    if (kind == Kind::targetAndUserInfo) {
+      owner->timer = NSTimer::timerWithTimeInterval(
+          1.0, owner, Selector::make<Owner>("tick", &Owner::tick), owner, true);
+      loop.addTimer(owner->timer);
+    } else {
+      owner->timer = NSTimer::scheduledTimerWithTimeInterval(1.0, kind == Kind::repeatingBlock,
+                                                             [owner](NSTimer&) {});
+    }
     auto timer = owner->timer;
     owner.reset();
     EXPECT_FALSE(watch.expired());
-    if (repeats) {
+    if (kind == Kind::oneShotBlock) {
+      loop.advanceBy(1.0);
+    } else {
       loop.advanceBy(2.0);
       timer->invalidate();
-    } else {
-      loop.advanceBy(1.0);
     }
     EXPECT_TRUE(watch.expired());
   }
