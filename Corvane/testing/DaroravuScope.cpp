@@ -118,7 +118,8 @@ class DaroravuScope::World {
     scene_.reset();
     resetPlatformRecords();
     server_->stop();
-    platform::URLSession::setAdditionalTrustedCertificate("");
+    // The authority stays trusted: it exists only in this process's memory, and trusting it
+    // again in the next scope then costs nothing, where rebuilding the trust store would.
     ServiceHosts::resetToDefaults();
     platform::NSUserDefaults::resetStandardUserDefaults();
     platform::NSBundle::setMainBundlePath("");

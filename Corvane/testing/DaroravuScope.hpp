@@ -33,7 +33,8 @@ namespace corvane::testing {
 // - an HTTPS server on 127.0.0.1 that plays both the App Store lookup service and the reviews
 //   server, with a certificate from an authority made for this process and trusted only by it;
 //   ServiceHosts point at it (the web host of the review page stays the default: pages are only
-//   recorded, never fetched);
+//   recorded, never fetched). The authority, made once per process and kept only in its memory,
+//   stays trusted after the scope, so later scopes start quickly;
 // - a fresh engine: Daroravu::instance() inside the scope makes a new one (over the scope's store
 //   and services), and the scope ends it when it goes away, so the next scope starts fresh.
 // It also clears what the platform recorded (rating prompts, opened addresses, scenes, the store
