@@ -96,7 +96,7 @@ class DaroravuScope::World {
       defaults()->setInteger(*options_.storedAppStoreId, Daroravu::kAppStoreIdKey);
 
     resetPlatformRecords();
-    services_[Service::lookup].body = lookupBody(kDefaultAppStoreId);
+    services_[Service::lookup].body = lookupBody(options_.answeredAppStoreId);
     services_[Service::reviews].body = R"({"reviews":[]})";
     startServer();
 

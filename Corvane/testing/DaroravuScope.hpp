@@ -64,6 +64,8 @@ class DaroravuScope {
     double startTime = 1700000000.0;
     // Written under "daroravu_appStoreAppId" before any engine exists (then no lookup is made).
     std::optional<std::int64_t> storedAppStoreId;
+    // What the lookup service answers until answer() or answerAppStoreId() changes it.
+    std::int64_t answeredAppStoreId = kDefaultAppStoreId;
   };
 
   // The two services of the scope's server.
@@ -101,8 +103,10 @@ class DaroravuScope {
   void setStorefront(const std::optional<std::string>& countryCode);
 
   // --- the services -----------------------------------------------------------------------------
-  // What `service` answers from now on: the status and body of every later request. By default
-  // the lookup answers kDefaultAppStoreId and the reviews server an empty list.
+  // What `service` answers from now on: the status and body of every request that reaches the
+  // server later (the engine's lookup starts when engine() first makes it, so change the lookup's
+  // answer before, or give it in Options). By default the lookup answers
+  // Options::answeredAppStoreId and the reviews server an empty list.
   void answer(Service service, int status, std::string body);
   // The lookup answers `identifier` as the App Store's one result.
   void answerAppStoreId(std::int64_t identifier);
