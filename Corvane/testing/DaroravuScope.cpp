@@ -377,6 +377,10 @@ bool DaroravuScope::waitForNetwork(double timeoutSeconds) {
   return platform::URLSession::sharedSession()->waitUntilIdleForTesting(timeoutSeconds);
 }
 
+bool DaroravuScope::settleNetwork(double timeoutSeconds) {
+  return platform::URLSession::sharedSession()->settleForTesting(timeoutSeconds);
+}
+
 std::shared_ptr<platform::UIWindowScene> DaroravuScope::launch() { return world_->launch(); }
 void DaroravuScope::moveToBackground() { moveScene(UISceneActivationState::Background); }
 void DaroravuScope::returnToForeground() { moveScene(UISceneActivationState::ForegroundActive); }

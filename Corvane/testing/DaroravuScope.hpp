@@ -135,6 +135,10 @@ class DaroravuScope {
   // Waits until every request of the URL session has completed and its handler has run; false
   // after `timeoutSeconds` of real time. Held answers are not released by it.
   bool waitForNetwork(double timeoutSeconds = 20);
+  // Waits until the URL session has taken in everything received so far and checked its
+  // time-outs against the clock, and the handlers this finished have run; false after
+  // `timeoutSeconds` of real time. Advance the clock between two of these to see a time-out.
+  bool settleNetwork(double timeoutSeconds = 20);
 
   // --- the application --------------------------------------------------------------------------
   // Connects a window scene with a key window and a plain root controller and makes it
