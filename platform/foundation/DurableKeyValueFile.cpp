@@ -465,6 +465,8 @@ bool DurableKeyValueFile::removeValue(const std::string& key) {
 bool DurableKeyValueFile::write(const std::string& key, std::optional<PlistValue> value,
                                 const Data& record) {
   std::lock_guard lock(fileMutex_);
+  // After a failed flush the kernel may have dropped the journal's pages.
+  if (flushFailed_.exchange(false)) needsSnapshot_ = true;
   bool durable = false;
   if (persistent_ && !needsSnapshot_) {
     durable = append(record);
@@ -561,6 +563,7 @@ void DurableKeyValueFile::waitForFold(std::unique_lock<std::mutex>& lock) {
 bool DurableKeyValueFile::synchronize() {
   std::lock_guard lock(fileMutex_);
   if (!persistent_) return false;
+  if (flushFailed_.exchange(false)) needsSnapshot_ = true;
   if (needsSnapshot_) return compact();
   {
     std::unique_lock worker(workerMutex_);
@@ -596,29 +599,32 @@ void DurableKeyValueFile::runWorker() {
       foldNow = rotated_;
       if (!foldNow) foldFailed_ = false;
     }
-    flushJournal();
     if (foldNow) fold();
+    flushJournal();
     if (stop) return;
   }
 }
 
+// Flushes what writers have appended. Never waits for a writer (one may hold the lock while it
+// waits for this thread's fold): when the lock is taken, this round is skipped.
 void DurableKeyValueFile::flushJournal() {
   int fd = -1;
   std::uint64_t appended = 0;
   {
-    std::lock_guard lock(fileMutex_);
-    if (journalFd_ < 0 || flushed_ == appended_) return;
+    std::unique_lock lock(fileMutex_, std::try_to_lock);
+    if (!lock || journalFd_ < 0 || flushed_ == appended_) return;
     fd = ::dup(journalFd_);
     appended = appended_;
   }
   if (fd < 0) return;
   const bool ok = files_->fdatasync(fd) == 0;
   ::close(fd);
-  std::lock_guard lock(fileMutex_);
-  if (ok) {
-    flushed_ = std::max(flushed_, appended);
-  } else {
-    needsSnapshot_ = true;  // the next write or synchronize() rewrites everything from memory
+  if (!ok) {
+    flushFailed_ = true;  // the next write or synchronize() rewrites everything from memory
+    return;
+  }
+  std::uint64_t known = flushed_.load();
+  while (known < appended && !flushed_.compare_exchange_weak(known, appended)) {
   }
 }
 

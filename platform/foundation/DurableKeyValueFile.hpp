@@ -160,8 +160,9 @@ class DurableKeyValueFile {
   // appended to until a full snapshot succeeds.
   bool needsSnapshot_ = false;
   std::uint64_t journalSize_ = 0;
-  std::uint64_t appended_ = 0;  // records appended so far
-  std::uint64_t flushed_ = 0;   // of which known to be on disk
+  std::uint64_t appended_ = 0;             // records appended so far
+  std::atomic<std::uint64_t> flushed_{0};  // of which known to be on disk
+  std::atomic<bool> flushFailed_{false};   // a background flush failed
 
   // The background thread and what it shares with writers (taken after fileMutex_, never before).
   std::mutex workerMutex_;
