@@ -38,10 +38,41 @@ double nowSince1970() { return platform::Date::now().timeIntervalSince1970(); }
 
 // --- creation ------------------------------------------------------------------------------------
 
+namespace {
+
+// The process's engine. Creation happens under the lock, so concurrent first uses make one engine
+// and the others wait until it is ready.
+struct InstanceSlot {
+  std::mutex mutex;
+  std::shared_ptr<Daroravu> engine;
+};
+
+InstanceSlot& instanceSlot() {
+  static InstanceSlot slot;
+  return slot;
+}
+
+}  // namespace
+
 std::shared_ptr<Daroravu> Daroravu::instance() {
-  // A function-local static is initialised exactly once, even when first reached from several
-  // threads at the same time; the others wait until it is ready.
-  static const std::shared_ptr<Daroravu> engine = create();
+  auto& slot = instanceSlot();
+  std::lock_guard lock(slot.mutex);
+  if (!slot.engine) slot.engine = create();
+  return slot.engine;
+}
+
+std::shared_ptr<Daroravu> Daroravu::endInstance() {
+  std::shared_ptr<Daroravu> engine;
+  {
+    auto& slot = instanceSlot();
+    std::lock_guard lock(slot.mutex);
+    engine = std::move(slot.engine);
+  }
+  if (engine) {
+    std::lock_guard lock(engine->mutex_);
+    if (engine->requestWorkItem_) engine->requestWorkItem_->cancel();
+    engine->requestWorkItem_.reset();
+  }
   return engine;
 }
 
@@ -75,6 +106,13 @@ void Daroravu::registerLaunchCounting() {
 }
 
 void Daroravu::countLaunch() {
+  // Activations count while there is an engine: a process counts from the first instance() on,
+  // and after a test scope ended its engine, from the next one.
+  {
+    auto& slot = instanceSlot();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.engine) return;
+  }
   std::lock_guard lock(counterMutex());
   const auto store = defaults();
   store->setInteger(saturatingAdd(store->integerForKey(kLaunchCountKey), 1), kLaunchCountKey);
@@ -152,8 +190,13 @@ void Daroravu::increaseUserScore(std::int64_t points) {
   // Posted outside every lock of ours: an observer may raise the score again.
   platform::NSNotificationCenter::defaultCenter()->postNotificationName(DarorAvuUpdateNotification,
                                                                         shared_from_this());
-  auto self = sharedAs<Daroravu>();
-  auto evaluation = platform::DispatchWorkItem::make([self] { self->evaluate(); });
+  // The evaluation refers to the engine weakly: the engine keeps it in requestWorkItem_, and a
+  // strong capture would make a cycle that keeps an ended engine alive. The process's engine is
+  // held by instance() for as long as it is the engine, so this changes nothing while it lives.
+  std::weak_ptr<Daroravu> weakSelf = sharedAs<Daroravu>();
+  auto evaluation = platform::DispatchWorkItem::make([weakSelf] {
+    if (const auto self = weakSelf.lock()) self->evaluate();
+  });
   {
     // Cancelling the pending evaluation and scheduling its replacement is one step, so that raises
     // from several threads leave exactly one evaluation pending.

@@ -16,9 +16,23 @@
 
 namespace corvane {
 
+namespace testing {
+class DaroravuScope;
+}
+
 // Posted on the default notification centre, with the engine as its object and no user
 // information, each time the user score rises. Observers run on the thread that raised it.
 inline const platform::NSNotificationName DarorAvuUpdateNotification{"DarorAvuUpdateNotification"};
+
+// Posted on the default notification centre, with the engine as its object and no user
+// information, when the App Store identifier lookup has found the identifier and stored it (so
+// appStoreId() already answers it). It is posted on the URL session's callback thread, never the
+// main thread; an observer added with the main operation queue receives it there. Not posted when
+// the identifier was already stored at creation (no lookup is made then), when the host sets
+// appStoreId itself, or when the lookup fails. To wait for the identifier: add the observer first,
+// then read appStoreId(); if it is still absent, the notification will tell.
+inline const platform::NSNotificationName DarorAvuAppStoreIdNotification{
+    "DarorAvuAppStoreIdNotification"};
 
 // The review-prompt engine: decides when the host application asks its user for an App Store
 // rating.
@@ -34,6 +48,21 @@ inline const platform::NSNotificationName DarorAvuUpdateNotification{"DarorAvuUp
 // each process. Every member may be called from any thread: counters are updated under the
 // engine's lock, so concurrent raises lose no points; evaluation and presentation run on the main
 // thread.
+//
+// Set before the first instance(), because creating the engine reads or starts them:
+// - the home directory (platform::setHomeDirectory) and the main bundle
+//   (platform::NSBundle::setMainBundlePath): the standard store is opened over them, and the
+//   stored identifier read, at creation;
+// - the service hosts (ServiceHosts) and any extra trusted authority
+//   (platform::URLSession::setAdditionalTrustedCertificate): the identifier lookup starts at
+//   creation with the host set then;
+// - the clock (platform::Clock::install) when the host drives time itself, so that every time the
+//   engine records comes from it.
+// Settings and callbacks (handleReviewRequest, analytics, the minimums) may be set at any time.
+//
+// Tests that need a fresh engine per scenario use corvane::testing::DaroravuScope (the separate
+// Corvane::testing library), which ends the process's engine so that the next instance() makes a
+// new one.
 class Daroravu : public platform::NSObject {
  public:
   using ReviewRequestHandler = std::function<void()>;
@@ -59,7 +88,8 @@ class Daroravu : public platform::NSObject {
 
   // The engine of the process, created on first use (exactly once, also under concurrent first
   // use): it reads the stored App Store identifier, starts the identifier lookup when none is
-  // stored, and counts every later activation of the application.
+  // stored (DarorAvuAppStoreIdNotification tells when it found one), and counts every later
+  // activation of the application.
   static std::shared_ptr<Daroravu> instance();
 
   // --- settings, readable and writable at any time ----------------------------------------------
@@ -112,10 +142,13 @@ class Daroravu : public platform::NSObject {
 
  private:
   Daroravu();
-  friend struct DaroravuTestPeer;
+  friend class testing::DaroravuScope;
 
   // Creates and starts an engine (instance() does this once).
   static std::shared_ptr<Daroravu> create();
+  // Forgets the process's engine, so that the next instance() creates a new one, and cancels its
+  // pending evaluation. Returns the engine that was forgotten (null when there was none).
+  static std::shared_ptr<Daroravu> endInstance();
   void start();
   static void registerLaunchCounting();
   static void countLaunch();

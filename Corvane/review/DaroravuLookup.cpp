@@ -5,6 +5,7 @@
 #include "Corvane/review/ResultsResponse.hpp"
 #include "Corvane/review/ServiceHosts.hpp"
 #include "platform/foundation/JSONCoding.hpp"
+#include "platform/foundation/NSNotificationCenter.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"
 #include "platform/foundation/URLComponents.hpp"
 #include "platform/foundation/URLRequest.hpp"
@@ -58,6 +59,8 @@ void Daroravu::handleLookupAnswer(const std::optional<platform::Data>& body) {
   setAppStoreId(identifier);
   platform::NSUserDefaults::standardUserDefaults()->setObject(platform::PlistValue(identifier),
                                                               kAppStoreIdKey);
+  platform::NSNotificationCenter::defaultCenter()->postNotificationName(
+      DarorAvuAppStoreIdNotification, shared_from_this());
 }
 
 }  // namespace corvane

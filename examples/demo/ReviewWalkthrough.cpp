@@ -1,8 +1,11 @@
 #include "ReviewWalkthrough.hpp"
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 
 #include "Corvane/devmessage/DevMessageView.hpp"
 #include "Corvane/review/App.hpp"
@@ -132,13 +135,28 @@ bool ReviewWalkthrough::startEngine() {
       (stored ? "an identifier is stored already, so no lookup is made"
               : "no identifier is stored, so it looks one up for " +
                     corvane::App::appBundleId().value_or("(no bundle identifier)")));
+  // The answer arrives on the session's own thread, announced by DarorAvuAppStoreIdNotification;
+  // the host waits for it here (at most 30 s) only so that the timeline reads in order. The
+  // observer goes first, so an answer that comes quickly is not missed.
+  std::mutex mutex;
+  std::condition_variable found;
+  bool announced = false;
+  const auto center = platform::NSNotificationCenter::defaultCenter();
+  const auto token = center->addObserverForName(corvane::DarorAvuAppStoreIdNotification, nullptr,
+                                                nullptr, [&](const platform::NSNotification&) {
+                                                  std::lock_guard lock(mutex);
+                                                  announced = true;
+                                                  found.notify_all();
+                                                });
   engine_ = Daroravu::instance();
   engine_->setMinimalLaunchesBeforeReviewPrompt(options_.minimalLaunches);
   engine_->setMinimalScoreBeforeReviewPrompt(options_.minimalScore);
   engine_->setMinimalRepeatIntervalBeforeReviewPrompt(options_.repeatInterval);
-  // The answer arrives on the session's own thread; the host waits for it here only so that the
-  // timeline reads in order.
-  platform::URLSession::sharedSession()->waitUntilIdleForTesting(30);
+  if (!stored) {
+    std::unique_lock lock(mutex);
+    found.wait_for(lock, std::chrono::seconds(30), [&] { return announced; });
+  }
+  center->removeObserver(token);
   if (const auto identifier = engine_->appStoreId()) {
     say(std::string(stored ? "stored" : "lookup found") + " App Store identifier " +
         std::to_string(*identifier) + ", stored under \"" + Daroravu::kAppStoreIdKey +

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace platform {
@@ -75,8 +76,11 @@ std::vector<Quantity> dropZeros(std::vector<Quantity> quantities, Zero behavior,
   const auto nonZero = [](const Quantity& q) { return q.value != 0; };
   const auto first = std::find_if(quantities.begin(), quantities.end(), nonZero);
   if (first == quantities.end()) {
-    // Nothing but zeros: the smallest unit stands for the whole, unless every unit is kept.
-    if (behavior != Zero::none && !quantities.empty()) return {quantities.back()};
+    // Nothing but zeros: the smallest unit stands for the whole, unless no zero is dropped (none,
+    // or pad alone: a clock face of zeros, "0:00:00").
+    const bool dropsSome = has(behavior, Zero::dropLeading) || has(behavior, Zero::dropMiddle) ||
+                           has(behavior, Zero::dropTrailing);
+    if (dropsSome && !quantities.empty()) return {quantities.back()};
     return quantities;
   }
   const auto last = std::find_if(quantities.rbegin(), quantities.rend(), nonZero).base() - 1;
@@ -229,10 +233,10 @@ std::optional<std::string> clockNumber(const icu::Locale& locale, long value, bo
 }
 
 // Units above hours as abbreviated designators ("3d"), then the time units as a clock face
-// ("1:05:09"), the first time unit unpadded unless the behaviour pads.
+// ("1:05:09"). The first time unit is never padded: padding keeps zero units that would be
+// dropped ("0:00:59"), as the platform's clock face shows them.
 std::optional<std::string> formatPositional(const icu::Locale& locale,
-                                            const std::vector<Quantity>& quantities,
-                                            Zero behavior) {
+                                            const std::vector<Quantity>& quantities) {
   std::vector<Quantity> dateUnits;
   std::string clock;
   bool firstTimeUnit = true;
@@ -241,7 +245,7 @@ std::optional<std::string> formatPositional(const icu::Locale& locale,
       dateUnits.push_back(q);
       continue;
     }
-    const bool padded = !firstTimeUnit || has(behavior, Zero::pad);
+    const bool padded = !firstTimeUnit;
     const auto number = clockNumber(locale, q.value, padded);
     if (!number) return std::nullopt;
     clock += (firstTimeUnit ? "" : ":") + *number;
@@ -296,6 +300,13 @@ std::optional<std::string> NSDateComponentsFormatter::stringFromDate(Date start,
   return format(effectiveCalendar(std::nullopt), start, end);
 }
 
+std::optional<std::string> NSDateComponentsFormatter::stringFromTimeInterval(double seconds) const {
+  if (!std::isfinite(seconds)) return std::nullopt;
+  const Date start = referenceDate_.value_or(Date::now());
+  const Date end = Date::dateWithTimeIntervalSince1970(start.timeIntervalSince1970() + seconds);
+  return format(effectiveCalendar(std::nullopt), start, end);
+}
+
 std::optional<std::string> NSDateComponentsFormatter::format(const NSCalendar& calendar, Date start,
                                                              Date end) const {
   const NSCalendarUnit units =
@@ -313,7 +324,7 @@ std::optional<std::string> NSDateComponentsFormatter::format(const NSCalendar& c
     quantities.resize(static_cast<std::size_t>(maximumUnitCount_));
   }
   const icu::Locale locale(calendar.locale().localeIdentifier().c_str());
-  if (unitsStyle_ == Style::positional) return formatPositional(locale, quantities, zeroBehavior_);
+  if (unitsStyle_ == Style::positional) return formatPositional(locale, quantities);
   return formatWords(locale, quantities, unitsStyle_);
 }
 

@@ -88,6 +88,10 @@ class NSDateComponentsFormatter : public NSObject {
   std::optional<std::string> stringFromDateComponents(const NSDateComponents& components) const;
   // The text for the duration from `start` to `end` (negative when `end` is earlier).
   std::optional<std::string> stringFromDate(Date start, Date end) const;
+  // The text for a duration of `seconds`, laid out from the reference date (default now). A
+  // fraction below the smallest allowed unit is dropped (truncated towards zero), so 3723.9
+  // seconds in hours, minutes and seconds read 1:02:03. Absent for a NaN or infinite duration.
+  std::optional<std::string> stringFromTimeInterval(double seconds) const;
 
  protected:
   NSDateComponentsFormatter() = default;

@@ -1,35 +1,25 @@
 #include "platform/foundation/NSHTTPURLResponse.hpp"
 
-#include <strings.h>
-#include <cctype>
+#include "platform/foundation/CharacterClasses.hpp"
+
 #include <charconv>
 
 namespace platform {
 
 namespace {
 
-bool sameFieldName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+  while (!text.empty() && ascii::isSpace(static_cast<unsigned char>(text.front())))
     text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+  while (!text.empty() && ascii::isSpace(static_cast<unsigned char>(text.back())))
     text.remove_suffix(1);
   return text;
-}
-
-std::string lowercased(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 const std::string* findField(const std::map<std::string, std::string>& fields,
                              std::string_view name) {
   for (const auto& [key, value] : fields)
-    if (sameFieldName(key, name)) return &value;
+    if (ascii::equalsIgnoringCase(key, name)) return &value;
   return nullptr;
 }
 
@@ -38,7 +28,7 @@ void parseContentType(std::string_view value, std::optional<std::string>& mimeTy
                       std::optional<std::string>& charset) {
   const auto semicolon = value.find(';');
   const auto type = trimmed(value.substr(0, semicolon));
-  if (!type.empty()) mimeType = lowercased(type);
+  if (!type.empty()) mimeType = ascii::lowercased(type);
   auto parameters =
       semicolon == std::string_view::npos ? std::string_view{} : value.substr(semicolon + 1);
   while (!parameters.empty()) {
@@ -46,11 +36,11 @@ void parseContentType(std::string_view value, std::optional<std::string>& mimeTy
     const auto parameter = trimmed(parameters.substr(0, next));
     const auto equals = parameter.find('=');
     if (equals != std::string_view::npos &&
-        lowercased(trimmed(parameter.substr(0, equals))) == "charset") {
+        ascii::lowercased(trimmed(parameter.substr(0, equals))) == "charset") {
       auto name = trimmed(parameter.substr(equals + 1));
       if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
         name = name.substr(1, name.size() - 2);
-      if (!name.empty()) charset = lowercased(name);
+      if (!name.empty()) charset = ascii::lowercased(name);
     }
     if (next == std::string_view::npos) break;
     parameters.remove_prefix(next + 1);
@@ -84,7 +74,7 @@ std::shared_ptr<NSHTTPURLResponse> NSHTTPURLResponse::make(
   for (const auto& [name, value] : headerFields) {
     bool joined = false;
     for (auto& [key, existing] : fields) {
-      if (sameFieldName(key, name)) {
+      if (ascii::equalsIgnoringCase(key, name)) {
         existing += ", " + value;
         joined = true;
         break;

@@ -1,7 +1,8 @@
 #include "platform/foundation/NSLocale.hpp"
 
+#include "platform/foundation/CharacterClasses.hpp"
+
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 #include <vector>
 
@@ -55,8 +56,7 @@ void NSLocale::setCurrentLocale(const std::string& identifier) {
 
 std::string NSLocale::languageCode() const {
   std::string language = pieces(identifier_).front();
-  std::transform(language.begin(), language.end(), language.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(language.begin(), language.end(), language.begin(), ascii::toLower);
   return language;
 }
 
@@ -72,8 +72,7 @@ std::optional<std::string> NSLocale::regionCode() const {
     const bool digits = part.size() == 3 && all(::isdigit);
     if (letters || digits) {
       std::string region = part;
-      std::transform(region.begin(), region.end(), region.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+      std::transform(region.begin(), region.end(), region.begin(), ascii::toUpper);
       return region;
     }
   }

@@ -4,35 +4,17 @@
 #include <set>
 #include <utility>
 
+#include "platform/foundation/CharacterClasses.hpp"
 #include "platform/foundation/UTF8.hpp"
 
 namespace platform {
-
-namespace {
-
-bool isSpaceSeparator(char32_t c) {
-  return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
-
-int hexDigitValue(char16_t unit) {
-  if (unit >= u'0' && unit <= u'9') return unit - u'0';
-  if (unit >= u'a' && unit <= u'f') return unit - u'a' + 10;
-  if (unit >= u'A' && unit <= u'F') return unit - u'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::shared_ptr<NSScanner> NSScanner::make(std::string_view text) {
   return std::shared_ptr<NSScanner>(new NSScanner(utf8::toUTF16(text)));
 }
 
 NSScanner::CharacterPredicate NSScanner::whitespaceAndNewlineCharacterSet() {
-  return [](char32_t c) {
-    return isSpaceSeparator(c) || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0x2028 ||
-           c == 0x2029;
-  };
+  return isWhitespaceOrNewline;
 }
 
 NSScanner::CharacterPredicate NSScanner::characterSetWithCharactersInString(
@@ -76,17 +58,17 @@ std::optional<std::uint64_t> NSScanner::scanHex(std::uint64_t maximum) {
   // A "0x" prefix counts only when a digit follows it; otherwise the "0" alone is the number.
   if (position + 2 < text_.size() && text_[position] == u'0' &&
       (text_[position + 1] == u'x' || text_[position + 1] == u'X') &&
-      hexDigitValue(text_[position + 2]) >= 0) {
+      ascii::isHexDigit(text_[position + 2])) {
     position += 2;
   }
   std::uint64_t value = 0;
   bool overflowed = false;
   const std::size_t firstDigit = position;
   for (; position < text_.size(); ++position) {
-    const int digit = hexDigitValue(text_[position]);
-    if (digit < 0) break;
-    if (value > (maximum - static_cast<std::uint64_t>(digit)) / 16) overflowed = true;
-    if (!overflowed) value = value * 16 + static_cast<std::uint64_t>(digit);
+    const auto digit = ascii::hexDigitValue(text_[position]);
+    if (!digit) break;
+    if (value > (maximum - static_cast<std::uint64_t>(*digit)) / 16) overflowed = true;
+    if (!overflowed) value = value * 16 + static_cast<std::uint64_t>(*digit);
   }
   if (position == firstDigit) return std::nullopt;
   location_ = position;

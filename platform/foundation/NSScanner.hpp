@@ -25,8 +25,8 @@ class NSScanner : public NSObject {
   // initWithString: a scanner at location 0 over `text` (UTF-8; invalid bytes read as U+FFFD).
   static std::shared_ptr<NSScanner> make(std::string_view text);
 
-  // The platform's whitespaceAndNewlineCharacterSet: general category Zs, U+0009...U+000D,
-  // U+0085, U+2028 and U+2029.
+  // The platform's whitespaceAndNewlineCharacterSet (isWhitespaceOrNewline of
+  // CharacterClasses.hpp): general category Z, U+0009...U+000D and U+0085.
   static CharacterPredicate whitespaceAndNewlineCharacterSet();
   // A set holding exactly the characters of `characters` (UTF-8).
   static CharacterPredicate characterSetWithCharactersInString(std::string_view characters);

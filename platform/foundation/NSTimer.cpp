@@ -31,6 +31,18 @@ std::shared_ptr<NSTimer> NSTimer::timerWithTimeInterval(double interval, bool re
   return std::shared_ptr<NSTimer>(new NSTimer(interval, repeats, std::move(block)));
 }
 
+std::shared_ptr<NSTimer> NSTimer::timerWithTimeInterval(double interval,
+                                                        const std::shared_ptr<NSObject>& target,
+                                                        const Selector& selector,
+                                                        const std::shared_ptr<NSObject>& userInfo,
+                                                        bool repeats) {
+  auto timer = timerWithTimeInterval(interval, repeats, [target, selector](NSTimer& fired) {
+    if (target) selector.perform(*target, fired.shared_from_this());
+  });
+  timer->userInfo_ = userInfo;
+  return timer;
+}
+
 std::shared_ptr<NSTimer> NSTimer::scheduledTimerWithTimeInterval(double interval, bool repeats,
                                                                  Block block) {
   auto timer = timerWithTimeInterval(interval, repeats, std::move(block));

@@ -8,6 +8,7 @@
 #include "platform/foundation/Date.hpp"
 #include "platform/foundation/NSObject.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/Selector.hpp"
 
 namespace platform {
 
@@ -27,6 +28,14 @@ class NSTimer : public NSObject {
 
   // A timer not yet on any loop; add it with RunLoop::addTimer.
   static std::shared_ptr<NSTimer> timerWithTimeInterval(double interval, bool repeats, Block block);
+  // A timer not yet on any loop that sends `selector` to `target` at each firing, with the timer as
+  // the sender. The timer holds `target` and `userInfo` strongly until it is invalidated, as the
+  // platform does; a target that does not respond to the selector is simply not called.
+  static std::shared_ptr<NSTimer> timerWithTimeInterval(double interval,
+                                                        const std::shared_ptr<NSObject>& target,
+                                                        const Selector& selector,
+                                                        const std::shared_ptr<NSObject>& userInfo,
+                                                        bool repeats);
   // A timer added to the current thread's run loop in the default mode.
   static std::shared_ptr<NSTimer> scheduledTimerWithTimeInterval(double interval, bool repeats,
                                                                  Block block);
@@ -41,6 +50,8 @@ class NSTimer : public NSObject {
   double timeInterval() const { return interval_; }
   bool repeats() const { return repeats_; }
   Date fireDate() const;
+  // What the timer was made with for its target (null for block timers).
+  const std::shared_ptr<NSObject>& userInfo() const { return userInfo_; }
 
  private:
   NSTimer(double interval, bool repeats, Block block);
@@ -56,6 +67,7 @@ class NSTimer : public NSObject {
   const double interval_;
   const bool repeats_;
   Block block_;
+  std::shared_ptr<NSObject> userInfo_;
   std::atomic<bool> valid_{true};
 
   mutable std::mutex mutex_;

@@ -1,25 +1,17 @@
 #include "platform/foundation/PercentEncoding.hpp"
 
+#include "platform/foundation/CharacterClasses.hpp"
+
 namespace platform {
-
-namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::string removingPercentEncoding(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-        hexValue(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+    const auto high = i + 2 < text.size() ? ascii::hexDigitValue(text[i + 1]) : std::nullopt;
+    const auto low = i + 2 < text.size() ? ascii::hexDigitValue(text[i + 2]) : std::nullopt;
+    if (text[i] == '%' && high && low) {
+      out.push_back(static_cast<char>(*high * 16 + *low));
       i += 2;
     } else {
       out.push_back(text[i]);

@@ -43,6 +43,8 @@ class RunLoop {
   static RunLoop& main();
   // The loop of the calling thread (created on first use).
   static RunLoop& current();
+  // The platform's name for current().
+  static RunLoop& currentRunLoop() { return current(); }
   // Whether the caller runs on the main thread.
   static bool isMainThread();
 
@@ -106,5 +108,8 @@ class RunLoop {
   bool stopRequested_ = false;
   std::weak_ptr<RunLoop> self_;
 };
+
+// The platform's Foundation name of the run loop.
+using NSRunLoop = RunLoop;
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/foundation/StringsTable.hpp"
 
-#include <cctype>
 #include <string_view>
 
+#include "platform/foundation/CharacterClasses.hpp"
 #include "platform/foundation/PlistValue.hpp"
 #include "platform/foundation/UTF8.hpp"
 
@@ -53,7 +53,7 @@ class Parser {
   // False on an unterminated block comment.
   bool skipSpaceAndComments() {
     while (!atEnd()) {
-      if (std::isspace(static_cast<unsigned char>(peek()))) {
+      if (ascii::isSpace(static_cast<unsigned char>(peek()))) {
         ++pos_;
       } else if (text_.substr(pos_, 2) == "//") {
         while (!atEnd() && peek() != '\n') ++pos_;
@@ -73,7 +73,7 @@ class Parser {
     std::string out;
     while (!atEnd()) {
       const unsigned char c = static_cast<unsigned char>(peek());
-      if (!(std::isalnum(c) || c == '_' || c == '.' || c == '$' || c == ':' || c == '/' ||
+      if (!(ascii::isAlphaNumeric(c) || c == '_' || c == '.' || c == '$' || c == ':' || c == '/' ||
             c == '-'))
         break;
       out += static_cast<char>(c);
@@ -127,11 +127,11 @@ class Parser {
   std::optional<char32_t> hexUnit() {
     char32_t value = 0;
     int digits = 0;
-    while (digits < 4 && !atEnd() && std::isxdigit(static_cast<unsigned char>(peek()))) {
-      const char h = text_[pos_++];
-      value = value * 16 + static_cast<char32_t>(std::isdigit(static_cast<unsigned char>(h))
-                                                     ? h - '0'
-                                                     : (std::tolower(h) - 'a' + 10));
+    while (digits < 4 && !atEnd()) {
+      const auto digit = ascii::hexDigitValue(static_cast<unsigned char>(peek()));
+      if (!digit) break;
+      ++pos_;
+      value = value * 16 + static_cast<char32_t>(*digit);
       ++digits;
     }
     if (digits == 0) return std::nullopt;

@@ -1,61 +1,16 @@
 #include "platform/foundation/URL.hpp"
 
 #include "platform/foundation/PercentEncoding.hpp"
+#include "platform/foundation/URLCharacterClasses.hpp"
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
 namespace platform {
 
+using namespace urlchars;
+
 namespace {
-
-bool isUnreserved(unsigned char c) {
-  return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-bool isSubDelimiter(unsigned char c) {
-  switch (c) {
-    case '!':
-    case '$':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case '+':
-    case ',':
-    case ';':
-    case '=':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Characters allowed anywhere in an address text: unreserved, reserved, and '%' for escapes.
-bool isAddressCharacter(unsigned char c) {
-  return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '/' || c == '?' || c == '#' ||
-         c == '[' || c == ']' || c == '@' || c == '%';
-}
-
-bool validEscapes(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') continue;
-    if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-        !std::isxdigit(static_cast<unsigned char>(text[i + 2])))
-      return false;
-    i += 2;
-  }
-  return true;
-}
-
-bool validScheme(std::string_view scheme) {
-  if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return false;
-  for (unsigned char c : scheme)
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-  return true;
-}
 
 // Splits an authority "user@host:port" into host and port texts.
 void splitAuthority(std::string_view authority, std::string_view& host, std::string_view& port) {
@@ -81,7 +36,7 @@ bool validAuthority(std::string_view authority) {
   std::string_view host, port;
   splitAuthority(authority, host, port);
   for (unsigned char c : port)
-    if (!std::isdigit(c)) return false;
+    if (!ascii::isDigit(c)) return false;
   if (port.size() > 5) return false;
   if (!host.empty() && host.front() == '[') return host.back() == ']';
   return host.find_first_of("[]") == std::string_view::npos;
@@ -93,9 +48,7 @@ URL::URL(std::string text) : text_(std::move(text)) {}
 
 std::optional<URL> URL::URLWithString(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  for (unsigned char c : text)
-    if (!isAddressCharacter(c)) return std::nullopt;
-  if (!validEscapes(text)) return std::nullopt;
+  if (!isPercentEncoded(text, isAddressCharacter)) return std::nullopt;
   URL url{std::string(text)};
   const Parts parts = url.parts();
   if (parts.authority && !validAuthority(*parts.authority)) return std::nullopt;
@@ -117,9 +70,7 @@ URL URL::fileURLWithPath(std::string_view path) {
     if (error) base = "/";
     absolute = (base / absolute).string();
   }
-  encoded += addingPercentEncoding(absolute, [](unsigned char c) {
-    return isUnreserved(c) || c == '/' || isSubDelimiter(c) || c == ':' || c == '@';
-  });
+  encoded += addingPercentEncoding(absolute, isPathCharacter);
   return URL(std::move(encoded));
 }
 
@@ -136,7 +87,7 @@ URL::Parts URL::parts() const {
   }
   if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
     const auto candidate = rest.substr(0, colon);
-    if (candidate.find('/') == std::string_view::npos && validScheme(candidate)) {
+    if (candidate.find('/') == std::string_view::npos && isValidScheme(candidate)) {
       parts.scheme = std::string(candidate);
       rest = rest.substr(colon + 1);
     }
@@ -179,10 +130,7 @@ std::optional<std::string> URL::fragment() const { return parts().fragment; }
 
 bool URL::isFileURL() const {
   const auto scheme = parts().scheme;
-  if (!scheme || scheme->size() != 4) return false;
-  std::string lower;
-  for (unsigned char c : *scheme) lower += static_cast<char>(std::tolower(c));
-  return lower == "file";
+  return scheme && ascii::lowercased(*scheme) == "file";
 }
 
 std::string URL::lastPathComponent() const {

@@ -1,64 +1,13 @@
 #include "platform/foundation/URLComponents.hpp"
 
 #include "platform/foundation/PercentEncoding.hpp"
-
-#include <cctype>
+#include "platform/foundation/URLCharacterClasses.hpp"
 
 namespace platform {
 
+using namespace urlchars;
+
 namespace {
-
-bool isUnreserved(unsigned char c) {
-  return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-bool isSubDelimiter(unsigned char c) {
-  return std::string_view("!$&'()*+,;=").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool isPathCharacter(unsigned char c) {
-  return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@' || c == '/';
-}
-
-bool isQueryCharacter(unsigned char c) { return isPathCharacter(c) || c == '?'; }
-
-// What a query name or value keeps unencoded: no character that separates items or pairs.
-bool isQueryComponentCharacter(unsigned char c) {
-  return isUnreserved(c) ||
-         std::string_view("!$'()*,;:@/?").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-bool isHostCharacter(unsigned char c) { return isUnreserved(c) || isSubDelimiter(c); }
-
-int hexValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// True when every character passes `allowed` or is part of a well-formed "%XX" escape.
-template <typename Allowed>
-bool isEncodedText(std::string_view text, Allowed allowed) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '%') {
-      if (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0)
-        return false;
-      i += 2;
-    } else if (!allowed(c)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool isValidScheme(std::string_view scheme) {
-  if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return false;
-  for (unsigned char c : scheme)
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-  return true;
-}
 
 std::string encodedHost(const std::string& host) {
   // An IPv6 literal goes between brackets, as it is.
@@ -89,7 +38,7 @@ void URLComponents::setPath(std::string_view path) {
 }
 
 bool URLComponents::setPercentEncodedPath(std::string_view path) {
-  if (!isEncodedText(path, isPathCharacter)) return false;
+  if (!isPercentEncoded(path, isPathCharacter)) return false;
   percentEncodedPath_ = std::string(path);
   return true;
 }
@@ -135,7 +84,7 @@ void URLComponents::setQueryItems(const std::optional<std::vector<URLQueryItem>>
 }
 
 bool URLComponents::setPercentEncodedQuery(std::optional<std::string> query) {
-  if (query && !isEncodedText(*query, isQueryCharacter)) return false;
+  if (query && !isPercentEncoded(*query, isQueryCharacter)) return false;
   percentEncodedQuery_ = std::move(query);
   return true;
 }

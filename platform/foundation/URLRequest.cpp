@@ -1,16 +1,12 @@
 #include "platform/foundation/URLRequest.hpp"
 
-#include <strings.h>
-#include <cctype>
+#include "platform/foundation/CharacterClasses.hpp"
+
 #include <cmath>
 
 namespace platform {
 
 namespace {
-
-bool sameFieldName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 bool holdsLineBreakOrNul(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -33,7 +29,7 @@ void URLRequest::setHTTPMethod(std::string method) {
     return;
   }
   for (unsigned char c : method)
-    if (!std::isalnum(c) &&
+    if (!ascii::isAlphaNumeric(c) &&
         std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) == std::string_view::npos)
       return;
   httpMethod_ = std::move(method);
@@ -41,7 +37,7 @@ void URLRequest::setHTTPMethod(std::string method) {
 
 std::optional<std::string> URLRequest::valueForHTTPHeaderField(std::string_view field) const {
   for (const auto& [name, value] : headerFields_)
-    if (sameFieldName(name, field)) return value;
+    if (ascii::equalsIgnoringCase(name, field)) return value;
   return std::nullopt;
 }
 
@@ -51,7 +47,7 @@ void URLRequest::setValueForHTTPHeaderField(const std::optional<std::string>& va
       (value && holdsLineBreakOrNul(*value)))
     return;
   for (auto it = headerFields_.begin(); it != headerFields_.end(); ++it) {
-    if (sameFieldName(it->first, field)) {
+    if (ascii::equalsIgnoringCase(it->first, field)) {
       headerFields_.erase(it);
       break;
     }

@@ -1,243 +1,448 @@
 #include "platform/uikit/AutoLayoutSolver.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/uikit/UIView.hpp"
+#include "platform/uikit/layout/SimplexSolver.hpp"
 
 namespace platform {
 
 namespace {
 
-enum class Quantity { Min, Center, Max, Size };
+using layout::Constraint;
+using layout::Expression;
+using layout::Variable;
+using Op = Constraint::Operator;
+using Axis = UILayoutConstraintAxis;
 
-struct Axis {
-  std::optional<double> min, center, max, size;
+bool hasMetric(double value) { return value >= 0; }
+bool differs(double a, double b) { return std::abs(a - b) > 1e-6; }
 
-  std::optional<double>& operator[](Quantity q) {
-    switch (q) {
-      case Quantity::Min:
-        return min;
-      case Quantity::Center:
-        return center;
-      case Quantity::Max:
-        return max;
-      case Quantity::Size:
-        return size;
-    }
-    return size;
-  }
-
-  // Derives every quantity that two known ones determine.
-  void complete() {
-    for (int round = 0; round < 2; ++round) {
-      if (min && max) size = size.value_or(*max - *min);
-      if (min && size) {
-        max = max.value_or(*min + *size);
-        center = center.value_or(*min + *size / 2);
-      }
-      if (max && size) {
-        min = min.value_or(*max - *size);
-        center = center.value_or(*max - *size / 2);
-      }
-      if (center && size) {
-        min = min.value_or(*center - *size / 2);
-        max = max.value_or(*center + *size / 2);
-      }
-      if (center && min && !size) size = 2 * (*center - *min);
-      if (center && max && !size) size = 2 * (*max - *center);
-    }
-  }
-};
-
-struct Place {
-  Axis x, y;
-};
-
-struct AttributeRef {
-  bool horizontal;
-  Quantity quantity;
-};
-
-std::optional<AttributeRef> refFor(NSLayoutAttribute attribute) {
-  switch (attribute) {
-    case NSLayoutAttribute::Left:
-    case NSLayoutAttribute::Leading:
-      return AttributeRef{true, Quantity::Min};
-    case NSLayoutAttribute::Right:
-    case NSLayoutAttribute::Trailing:
-      return AttributeRef{true, Quantity::Max};
-    case NSLayoutAttribute::CenterX:
-      return AttributeRef{true, Quantity::Center};
-    case NSLayoutAttribute::Width:
-      return AttributeRef{true, Quantity::Size};
-    case NSLayoutAttribute::Top:
-      return AttributeRef{false, Quantity::Min};
-    case NSLayoutAttribute::Bottom:
-      return AttributeRef{false, Quantity::Max};
-    case NSLayoutAttribute::CenterY:
-      return AttributeRef{false, Quantity::Center};
-    case NSLayoutAttribute::Height:
-      return AttributeRef{false, Quantity::Size};
-    case NSLayoutAttribute::NotAnAttribute:
-      break;
-  }
-  return std::nullopt;
+// Simplex arithmetic leaves values like 221.99999999999997; snap those to the nearby 1/64 of a
+// point (whole and half points among them) so that frames come out as exact as their constraints.
+double snapped(double value) {
+  double grid = std::round(value * 64) / 64;
+  return std::abs(value - grid) < 1e-7 ? grid : value;
 }
 
-Place placeOfRect(const CGRect& r) {
-  Place p;
-  p.x = {r.origin.x, r.origin.x + r.size.width / 2, r.origin.x + r.size.width, r.size.width};
-  p.y = {r.origin.y, r.origin.y + r.size.height / 2, r.origin.y + r.size.height, r.size.height};
-  return p;
-}
+// A view's wishes about its size: its intrinsic size with hugging and compression resistance.
+struct SizeWishes {
+  CGSize intrinsic{-1, -1};
+  UILayoutPriority hugging[2] = {0, 0};
+  UILayoutPriority compression[2] = {0, 0};
 
-class Solver {
+  static SizeWishes of(const UIView& view) {
+    SizeWishes w;
+    w.intrinsic = view.intrinsicContentSize();
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+      w.hugging[static_cast<int>(axis)] = view.contentHuggingPriorityForAxis(axis);
+      w.compression[static_cast<int>(axis)] =
+          view.contentCompressionResistancePriorityForAxis(axis);
+    }
+    return w;
+  }
+  bool operator==(const SizeWishes& o) const {
+    return intrinsic == o.intrinsic && std::equal(hugging, hugging + 2, o.hugging) &&
+           std::equal(compression, compression + 2, o.compression);
+  }
+};
+
+// The unknowns of one view of the scope. Unknowns are offsets from the frame the view had when it
+// entered the system (`base`): what the constraints leave open is an offset the solver leaves
+// parametric, at zero, so it keeps that value without any constraint.
+struct Item {
+  std::weak_ptr<UIView> handle;
+  UIView* view;
+  bool direct;
+  CGRect base;
+  Variable left{"left"}, top{"top"}, width{"width"}, height{"height"};
+  SizeWishes wishes;
+  bool wishesSynced = false;
+  double solvedHeightIntrinsic = -1;  // the intrinsic height the vertical wishes hold
+  std::vector<Constraint> horizontalWishes, verticalWishes;
+  std::optional<CGRect> applied;  // the frame the last pass gave a direct subview
+
+  Expression leftExpression() const { return Expression(left) + base.origin.x; }
+  Expression topExpression() const { return Expression(top) + base.origin.y; }
+  Expression widthExpression() const { return Expression(width) + base.size.width; }
+  Expression heightExpression() const { return Expression(height) + base.size.height; }
+  CGRect solvedFrame() const {
+    return {snapped(leftExpression().value()), snapped(topExpression().value()),
+            std::max(0.0, snapped(widthExpression().value())),
+            std::max(0.0, snapped(heightExpression().value()))};
+  }
+};
+
+// The constraint system of one view's scope (see AutoLayoutSolver). It is kept from pass to pass:
+// each pass brings it up to date with what changed (constraints added, removed or changed,
+// intrinsic sizes, the root's bounds) through the solver's incremental additions and removals.
+class System {
  public:
-  explicit Solver(UIView& container) : container_(container) {}
-
-  void run() {
-    for (const auto& sub : container_.subviews()) {
-      if (!sub->translatesAutoresizingMaskIntoConstraints()) places_[sub.get()] = Place{};
+  // `fitting`: the root's own size is free (held to a target by the caller), not its bounds.
+  System(UIView& root, bool fitting) : root_(root), fitting_(fitting) {
+    std::vector<UIView*> scope;
+    collectScope(root, scope);
+    for (auto* view : scope) {
+      items_.push_back(Item{});
+      Item& item = items_.back();
+      item.handle = std::static_pointer_cast<UIView>(view->shared_from_this());
+      item.view = view;
+      item.direct = view->superview().get() == &root;
+      item.base = view->convertRectToView(view->bounds(), &root);
     }
-    if (places_.empty()) return;
-    collectConstraints();
-    propagateEqualities();
-    applyIntrinsicSizes();
-    propagateEqualities();
-    applyInequalities();
-    propagateEqualities();
-    assignFrames();
+    for (std::size_t i = 0; i < items_.size(); ++i) index_[items_[i].view] = i;
+    // Positions before sizes: where a constraint leaves the choice (only a trailing edge pinned),
+    // the solver determines the earlier variable, so the view moves and keeps its size.
+    for (const auto& item : items_) {
+      solver_.declareVariable(item.left);
+      solver_.declareVariable(item.top);
+    }
   }
 
- private:
-  void collectConstraints() {
-    auto mentionsTarget = [this](const NSLayoutConstraint& c) {
-      auto a = c.firstItem(), b = c.secondItem();
-      return (a && places_.count(a.get())) || (b && places_.count(b.get()));
-    };
-    auto take = [&](const UIView& holder) {
-      for (const auto& c : holder.constraints()) {
-        if (mentionsTarget(*c)) constraints_.push_back(c);
+  bool empty() const { return items_.empty(); }
+  const Variable& rootWidth() const { return rootWidth_; }
+  const Variable& rootHeight() const { return rootHeight_; }
+
+  // Whether this system still describes the root's scope: the same views, alive, and the direct
+  // subviews where the last pass put them (a frame set by hand in between starts a new system).
+  bool stillDescribes(UIView& root) {
+    std::vector<UIView*> now;
+    collectScope(root, now);
+    if (now.size() != items_.size()) return false;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const Item& item = items_[i];
+      if (now[i] != item.view || item.handle.expired()) return false;
+      if (item.direct && item.applied && item.view->frame() != *item.applied) return false;
+    }
+    return true;
+  }
+
+  bool add(const Constraint& c) {
+    try {
+      solver_.addConstraint(c);
+      return true;
+    } catch (const layout::SolverError&) {
+      // Unsatisfiable together with the required constraints already taken: left out (and tried
+      // again when a constraint goes away).
+      return false;
+    }
+  }
+
+  void remove(const Constraint& c) {
+    if (solver_.hasConstraint(c)) {
+      solver_.removeConstraint(c);
+      removedAny_ = true;
+    }
+  }
+
+  // Brings the system up to date with the views' constraints and intrinsic sizes.
+  void sync() {
+    removedAny_ = false;
+    for (auto& item : items_) syncWishes(item);
+    syncConstraints();
+    if (removedAny_) {
+      for (auto& [source, entry] : entries_) {
+        if (entry.constraint && !solver_.hasConstraint(*entry.constraint)) add(*entry.constraint);
       }
-    };
-    for (auto v = container_.shared_from_this(); v;) {
-      auto view = std::static_pointer_cast<UIView>(v);
-      take(*view);
-      v = view->superview();
     }
-    for (const auto& sub : container_.subviews()) {
-      if (places_.count(sub.get())) take(*sub);
-    }
-    std::stable_sort(constraints_.begin(), constraints_.end(),
-                     [](const auto& a, const auto& b) { return a->priority() > b->priority(); });
   }
 
-  // The quantity slot of a target view, or null when `view` is not one.
-  std::optional<double>* slot(UIView* view, const AttributeRef& ref) {
-    auto it = places_.find(view);
-    if (it == places_.end()) return nullptr;
-    Axis& axis = ref.horizontal ? it->second.x : it->second.y;
-    return &axis[ref.quantity];
+  // The root's own intrinsic size, for fitting.
+  void addRootWishes() {
+    CGSize size = root_.intrinsicContentSize();
+    rootHeightIntrinsic_ = size.height;
+    addSizeWishes(rootWidth_, size.width, root_, Axis::Horizontal, rootHorizontalWishes_);
+    addSizeWishes(rootHeight_, size.height, root_, Axis::Vertical, rootVerticalWishes_);
   }
 
-  std::optional<double> valueOf(const std::shared_ptr<UIView>& view, const AttributeRef& ref) {
-    if (auto* s = slot(view.get(), ref)) return *s;
-    Place p = placeOfRect(view->convertRectToView(view->bounds(), &container_));
-    return (ref.horizontal ? p.x : p.y)[ref.quantity];
+  // Solves, then again while width-dependent intrinsic heights change.
+  void solve() {
+    solver_.updateVariables();
+    for (int round = 0; round < 4; ++round) {
+      bool changed = false;
+      for (auto& item : items_) {
+        changed |=
+            refreshHeight(*item.view, item.widthExpression().value(), item.heightExpression(),
+                          item.solvedHeightIntrinsic, item.verticalWishes);
+      }
+      if (fitting_) {
+        changed |= refreshHeight(root_, rootWidth_.value(), rootHeight_, rootHeightIntrinsic_,
+                                 rootVerticalWishes_);
+      }
+      if (!changed) break;
+      solver_.updateVariables();
+    }
   }
 
-  // Tries to fix one unknown side of `c` (as an equality); true when something was fixed.
-  bool apply(const NSLayoutConstraint& c) {
-    auto first = c.firstItem();
-    auto firstRef = refFor(c.firstAttribute());
-    if (!first || !firstRef) return false;
-    auto second = c.secondItem();
-    auto secondRef = refFor(c.secondAttribute());
-    bool hasSecond = c.secondAttribute() != NSLayoutAttribute::NotAnAttribute;
-    if (hasSecond && (!second || !secondRef)) return false;
-
-    std::optional<double> rhs = c.constant();
-    if (hasSecond) {
-      auto v = valueOf(second, *secondRef);
-      rhs = v ? std::optional<double>(c.multiplier() * *v + c.constant()) : std::nullopt;
+  // Sets the frames of the root's direct subviews (through setBounds, then setFrame); true when
+  // that changed an intrinsic size, so that the system needs solving again.
+  bool apply() {
+    for (auto& item : items_) {
+      if (!item.direct) continue;
+      CGRect frame = item.solvedFrame();
+      CGRect bounds = item.view->bounds();
+      if (bounds.size != frame.size) item.view->setBounds({bounds.origin, frame.size});
+      item.view->setFrame(frame);
+      item.applied = item.view->frame();
     }
-    auto* firstSlot = slot(first.get(), *firstRef);
-    if (firstSlot && !*firstSlot && rhs) {
-      *firstSlot = *rhs;
-      completeAll();
-      return true;
-    }
-    if (!hasSecond || c.multiplier() == 0) return false;
-    auto* secondSlot = slot(second.get(), *secondRef);
-    auto lhs = valueOf(first, *firstRef);
-    if (secondSlot && !*secondSlot && lhs) {
-      *secondSlot = (*lhs - c.constant()) / c.multiplier();
-      completeAll();
-      return true;
+    for (const auto& item : items_) {
+      if (!item.direct) continue;
+      if (!(SizeWishes::of(*item.view) == item.wishes)) return true;
+      CGSize forWidth = item.view->intrinsicContentSizeForWidth(item.solvedFrame().size.width);
+      if (differs(forWidth.height, item.solvedHeightIntrinsic)) return true;
     }
     return false;
   }
 
-  void completeAll() {
-    for (auto& [view, place] : places_) {
-      place.x.complete();
-      place.y.complete();
+ private:
+  static void collectScope(UIView& view, std::vector<UIView*>& scope) {
+    for (const auto& sub : view.subviews()) {
+      if (sub->translatesAutoresizingMaskIntoConstraints()) continue;
+      scope.push_back(sub.get());
+      collectScope(*sub, scope);
     }
   }
 
-  void propagateEqualities() {
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (const auto& c : constraints_) {
-        if (c->relation() == NSLayoutRelation::Equal && apply(*c)) changed = true;
+  Item* itemFor(const UIView* view) {
+    auto found = index_.find(view);
+    return found == index_.end() ? nullptr : &items_[found->second];
+  }
+
+  // What a constraint's solver form depends on: its own fields and, for views outside the
+  // scope, where they stand. Equal inputs give the same solver constraint.
+  struct Inputs {
+    const UIView* first;
+    const UIView* second;
+    NSLayoutAttribute firstAttribute, secondAttribute;
+    NSLayoutRelation relation;
+    double multiplier, constant;
+    UILayoutPriority priority;
+    CGRect firstPlace, secondPlace;
+    bool operator==(const Inputs&) const = default;
+  };
+
+  CGRect placeOf(const UIView* view) {
+    if (!view || itemFor(view)) return CGRectZero;
+    if (view == &root_) return fitting_ ? CGRectZero : root_.bounds();
+    return view->convertRectToView(view->bounds(), &root_);
+  }
+
+  Inputs inputsOf(const NSLayoutConstraint& c) {
+    auto first = c.firstItem(), second = c.secondItem();
+    return Inputs{first.get(),          second.get(), c.firstAttribute(),
+                  c.secondAttribute(),  c.relation(), c.multiplier(),
+                  c.constant(),         c.priority(), placeOf(first.get()),
+                  placeOf(second.get())};
+  }
+
+  void syncConstraints() {
+    std::unordered_set<const NSLayoutConstraint*> seen;
+    for (const auto& c : collectConstraints()) {
+      seen.insert(c.get());
+      Inputs inputs = inputsOf(*c);
+      auto found = entries_.find(c.get());
+      if (found != entries_.end()) {
+        if (found->second.source.lock() == c && found->second.inputs == inputs) continue;
+        if (found->second.constraint) remove(*found->second.constraint);
+        entries_.erase(found);
       }
+      std::optional<Constraint> now = translate(*c);
+      if (now) add(*now);
+      entries_.emplace(c.get(), Entry{c, inputs, now});
     }
-  }
-
-  void applyIntrinsicSizes() {
-    for (auto& [view, place] : places_) {
-      CGSize intrinsic = view->intrinsicContentSize();
-      if (!place.x.size && intrinsic.width != UIViewNoIntrinsicMetric)
-        place.x.size = intrinsic.width;
-      if (!place.y.size && intrinsic.height != UIViewNoIntrinsicMetric) {
-        place.y.size = intrinsic.height;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      if (seen.count(it->first)) {
+        ++it;
+        continue;
       }
-    }
-    completeAll();
-  }
-
-  void applyInequalities() {
-    for (const auto& c : constraints_) {
-      if (c->relation() != NSLayoutRelation::Equal) apply(*c);
+      if (it->second.constraint) remove(*it->second.constraint);
+      it = entries_.erase(it);
     }
   }
 
-  void assignFrames() {
-    for (auto& [view, place] : places_) {
-      Place current = placeOfRect(view->frame());
-      auto settle = [](Axis& axis, const Axis& now) {
-        if (!axis.size && !axis.min && !axis.max && !axis.center) axis = now;
-        if (!axis.size) axis.size = now.size;
-        axis.complete();
-        if (!axis.min) axis.min = now.min;
-        axis.complete();
-      };
-      settle(place.x, current.x);
-      settle(place.y, current.y);
-      view->setFrame(
-          {*place.x.min, *place.y.min, std::max(0.0, *place.x.size), std::max(0.0, *place.y.size)});
+  std::vector<std::shared_ptr<NSLayoutConstraint>> collectConstraints() {
+    std::vector<std::shared_ptr<NSLayoutConstraint>> taken;
+    auto take = [&](const UIView& holder) {
+      for (const auto& c : holder.constraints()) {
+        auto a = c->firstItem(), b = c->secondItem();
+        if ((a && itemFor(a.get())) || (b && itemFor(b.get()))) taken.push_back(c);
+      }
+    };
+    for (auto v = std::static_pointer_cast<UIView>(root_.shared_from_this()); v;
+         v = v->superview()) {
+      take(*v);
+    }
+    for (const auto& item : items_) take(*item.view);
+    // Required constraints first: when two contradict, the one met later is left out, and that
+    // should not depend on whether a lower-priority constraint was activated between them.
+    std::stable_sort(taken.begin(), taken.end(),
+                     [](const auto& a, const auto& b) { return a->priority() > b->priority(); });
+    return taken;
+  }
+
+  // The expression of one attribute of one view in root coordinates.
+  std::optional<Expression> attributeOf(const std::shared_ptr<UIView>& view,
+                                        NSLayoutAttribute attribute) {
+    Expression left, top, width, height;
+    if (Item* item = itemFor(view.get())) {
+      left = item->leftExpression(), top = item->topExpression();
+      width = item->widthExpression(), height = item->heightExpression();
+    } else if (view.get() == &root_) {
+      CGRect b = root_.bounds();
+      left = fitting_ ? 0 : b.origin.x;
+      top = fitting_ ? 0 : b.origin.y;
+      width = fitting_ ? Expression(rootWidth_) : Expression(b.size.width);
+      height = fitting_ ? Expression(rootHeight_) : Expression(b.size.height);
+    } else {
+      // Outside the scope: where it stands now.
+      CGRect r = view->convertRectToView(view->bounds(), &root_);
+      left = r.origin.x, top = r.origin.y, width = r.size.width, height = r.size.height;
+    }
+    switch (attribute) {
+      case NSLayoutAttribute::Left:
+      case NSLayoutAttribute::Leading:
+        return left;
+      case NSLayoutAttribute::Right:
+      case NSLayoutAttribute::Trailing:
+        return left + width;
+      case NSLayoutAttribute::CenterX:
+        return left + width * 0.5;
+      case NSLayoutAttribute::Width:
+        return width;
+      case NSLayoutAttribute::Top:
+        return top;
+      case NSLayoutAttribute::Bottom:
+        return top + height;
+      case NSLayoutAttribute::CenterY:
+        return top + height * 0.5;
+      case NSLayoutAttribute::Height:
+        return height;
+      case NSLayoutAttribute::NotAnAttribute:
+        break;
+    }
+    return std::nullopt;
+  }
+
+  // The solver's form of a platform constraint; none when an item is gone.
+  std::optional<Constraint> translate(const NSLayoutConstraint& c) {
+    auto first = c.firstItem();
+    if (!first) return std::nullopt;
+    auto lhs = attributeOf(first, c.firstAttribute());
+    if (!lhs) return std::nullopt;
+    Expression rhs = c.constant();
+    if (c.secondAttribute() != NSLayoutAttribute::NotAnAttribute) {
+      auto second = c.secondItem();
+      if (!second) return std::nullopt;
+      auto other = attributeOf(second, c.secondAttribute());
+      if (!other) return std::nullopt;
+      rhs = *other * c.multiplier() + c.constant();
+    }
+    Op op = c.relation() == NSLayoutRelation::Equal             ? Op::Equal
+            : c.relation() == NSLayoutRelation::LessThanOrEqual ? Op::LessOrEqual
+                                                                : Op::GreaterOrEqual;
+    return Constraint(*lhs, op, rhs, layout::strength::fromPriority(c.priority()));
+  }
+
+  // "size ≤ intrinsic" at the hugging priority and "size ≥ intrinsic" at the compression
+  // resistance priority; the ones the solver took are appended to `kept`.
+  void addSizeWishes(const Expression& size, double intrinsic, const UIView& view, Axis axis,
+                     std::vector<Constraint>& kept) {
+    if (!hasMetric(intrinsic)) return;
+    Constraint hug(size, Op::LessOrEqual, intrinsic,
+                   layout::strength::fromPriority(view.contentHuggingPriorityForAxis(axis)));
+    Constraint resist(
+        size, Op::GreaterOrEqual, intrinsic,
+        layout::strength::fromPriority(view.contentCompressionResistancePriorityForAxis(axis)));
+    for (const auto& c : {hug, resist}) {
+      if (add(c)) kept.push_back(c);
     }
   }
 
-  UIView& container_;
-  std::map<UIView*, Place> places_;
-  std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
+  void removeAll(std::vector<Constraint>& constraints) {
+    for (const auto& c : constraints) remove(c);
+    constraints.clear();
+  }
+
+  void syncWishes(Item& item) {
+    SizeWishes now = SizeWishes::of(*item.view);
+    if (item.wishesSynced && now == item.wishes) return;
+    removeAll(item.horizontalWishes);
+    removeAll(item.verticalWishes);
+    item.wishes = now;
+    item.wishesSynced = true;
+    item.solvedHeightIntrinsic = now.intrinsic.height;
+    addSizeWishes(item.widthExpression(), now.intrinsic.width, *item.view, Axis::Horizontal,
+                  item.horizontalWishes);
+    addSizeWishes(item.heightExpression(), now.intrinsic.height, *item.view, Axis::Vertical,
+                  item.verticalWishes);
+  }
+
+  // Replaces the vertical wishes of `view` when its intrinsic height at the solved width differs
+  // from the one they hold.
+  bool refreshHeight(const UIView& view, double width, const Expression& height, double& heldHeight,
+                     std::vector<Constraint>& verticalWishes) {
+    double forWidth = view.intrinsicContentSizeForWidth(width).height;
+    if (!differs(forWidth, heldHeight)) return false;
+    removeAll(verticalWishes);
+    heldHeight = forWidth;
+    addSizeWishes(height, forWidth, view, Axis::Vertical, verticalWishes);
+    return true;
+  }
+
+  UIView& root_;
+  bool fitting_;
+  std::vector<Item> items_;
+  std::map<const UIView*, std::size_t> index_;
+  struct Entry {
+    std::weak_ptr<NSLayoutConstraint> source;
+    Inputs inputs;
+    std::optional<Constraint> constraint;
+  };
+  std::map<const NSLayoutConstraint*, Entry> entries_;
+  Variable rootWidth_{"width"}, rootHeight_{"height"};
+  double rootHeightIntrinsic_ = -1;
+  std::vector<Constraint> rootHorizontalWishes_, rootVerticalWishes_;
+  bool removedAny_ = false;
+  layout::SimplexSolver solver_;
 };
 
 }  // namespace
 
-void AutoLayoutSolver::layoutSubviewsOf(UIView& view) { Solver(view).run(); }
+void AutoLayoutSolver::layoutSubviewsOf(UIView& view) {
+  // Applying frames can change intrinsic sizes (a label wrapping at its new bounds): solve again
+  // with them, a bounded number of times.
+  for (int pass = 0; pass < 3; ++pass) {
+    auto system = std::static_pointer_cast<System>(view.autoLayoutSystem_);
+    if (!system || !system->stillDescribes(view)) {
+      view.autoLayoutSystem_.reset();
+      system = std::make_shared<System>(view, false);
+      if (system->empty()) return;
+      view.autoLayoutSystem_ = system;
+    }
+    system->sync();
+    system->solve();
+    if (!system->apply()) return;
+  }
+}
+
+CGSize AutoLayoutSolver::fittingSizeOf(UIView& view, CGSize target,
+                                       UILayoutPriority horizontalPriority,
+                                       UILayoutPriority verticalPriority) {
+  System system(view, true);
+  system.sync();
+  system.addRootWishes();
+  system.add(Constraint(system.rootWidth(), Op::Equal, target.width,
+                        layout::strength::fromPriority(horizontalPriority)));
+  system.add(Constraint(system.rootHeight(), Op::Equal, target.height,
+                        layout::strength::fromPriority(verticalPriority)));
+  system.solve();
+  return {std::max(0.0, snapped(system.rootWidth().value())),
+          std::max(0.0, snapped(system.rootHeight().value()))};
+}
 
 }  // namespace platform

@@ -62,6 +62,8 @@ class NSLayoutYAxisAnchor : public NSLayoutAnchor<NSLayoutYAxisAnchor> {
 class NSLayoutDimension : public NSLayoutAnchor<NSLayoutDimension> {
  public:
   using NSLayoutAnchor::constraintEqualToAnchor;
+  using NSLayoutAnchor::constraintGreaterThanOrEqualToAnchor;
+  using NSLayoutAnchor::constraintLessThanOrEqualToAnchor;
   using NSLayoutAnchor::NSLayoutAnchor;
 
   // this = constant.
@@ -79,6 +81,16 @@ class NSLayoutDimension : public NSLayoutAnchor<NSLayoutDimension> {
                                                               double multiplier,
                                                               double constant) const {
     return relate(NSLayoutRelation::Equal, other, constant, multiplier);
+  }
+  // this ≥ multiplier × other + constant.
+  std::shared_ptr<NSLayoutConstraint> constraintGreaterThanOrEqualToAnchor(
+      const NSLayoutDimension& other, double multiplier, double constant) const {
+    return relate(NSLayoutRelation::GreaterThanOrEqual, other, constant, multiplier);
+  }
+  // this ≤ multiplier × other + constant.
+  std::shared_ptr<NSLayoutConstraint> constraintLessThanOrEqualToAnchor(
+      const NSLayoutDimension& other, double multiplier, double constant) const {
+    return relate(NSLayoutRelation::LessThanOrEqual, other, constant, multiplier);
   }
 
  private:

@@ -1,6 +1,9 @@
 #include "platform/uikit/NSLayoutConstraint.hpp"
 
+#include <algorithm>
+
 #include "platform/uikit/UIView.hpp"
+#include "platform/uikit/VisualFormatParser.hpp"
 
 namespace platform {
 
@@ -33,6 +36,13 @@ std::shared_ptr<NSLayoutConstraint> NSLayoutConstraint::make(
   return c;
 }
 
+std::vector<std::shared_ptr<NSLayoutConstraint>> NSLayoutConstraint::constraintsWithVisualFormat(
+    const std::string& format, NSLayoutFormatOptions options,
+    const std::map<std::string, double>& metrics,
+    const std::map<std::string, std::shared_ptr<UIView>>& views) {
+  return VisualFormatParser(format, options, metrics, views).parse();
+}
+
 void NSLayoutConstraint::activateConstraints(
     const std::vector<std::shared_ptr<NSLayoutConstraint>>& list) {
   for (const auto& c : list) {
@@ -47,9 +57,14 @@ void NSLayoutConstraint::deactivateConstraints(
   }
 }
 
+void NSLayoutConstraint::setPriority(UILayoutPriority priority) {
+  priority_ = std::clamp(priority, UILayoutPriority(1), UILayoutPriorityRequired);
+  if (auto h = holder()) h->constraintChanged(*this);
+}
+
 void NSLayoutConstraint::setConstant(double constant) {
   constant_ = constant;
-  if (auto h = holder()) h->setNeedsLayout();
+  if (auto h = holder()) h->constraintChanged(*this);
 }
 
 bool NSLayoutConstraint::isActive() const { return static_cast<bool>(holder()); }

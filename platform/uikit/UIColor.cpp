@@ -1,9 +1,9 @@
 #include "platform/uikit/UIColor.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <sstream>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -62,17 +62,20 @@ UIColor::HSBA hsbFromRgb(const UIColor::RGBA& rgb) {
   return hsb;
 }
 
-// Shortest text that reads back as the same double, as the platform prints components.
+// Shortest text that reads back as the same double, as the platform prints components (the
+// "%g" style), whatever the process's locale.
 std::string formatComponent(double value) {
-  std::string text;
+  char buffer[32];
+  std::string_view text;
   for (int precision = 1; precision <= 17; ++precision) {
-    std::ostringstream out;
-    out.precision(precision);
-    out << value;
-    text = out.str();
-    if (std::strtod(text.c_str(), nullptr) == value) break;
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    text = std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer));
+    double back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (back == value) break;
   }
-  return text;
+  return std::string(text);
 }
 
 }  // namespace

@@ -181,4 +181,11 @@ CGSize UILabel::intrinsicContentSize() const {
   return measureText(width, numberOfLines_);
 }
 
+CGSize UILabel::intrinsicContentSizeForWidth(double width) const {
+  if (numberOfLines_ == 1 || preferredMaxLayoutWidth_ > 0 || !(width > 0)) {
+    return intrinsicContentSize();
+  }
+  return measureText(width, numberOfLines_);
+}
+
 }  // namespace platform

@@ -68,6 +68,9 @@ class UILabel : public UIView {
   // The text's size unwrapped, or wrapped at preferredMaxLayoutWidth (or the width layout gave)
   // for a multi-line label.
   CGSize intrinsicContentSize() const override;
+  // Under Auto Layout: a multi-line label without preferredMaxLayoutWidth wraps at the width
+  // layout gives it.
+  CGSize intrinsicContentSizeForWidth(double width) const override;
   void drawRect(const CGRect& rect) override;
 
   // The natural size of the text laid out at `width` (0 or less: no wrapping) with at most

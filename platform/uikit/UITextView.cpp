@@ -50,7 +50,9 @@ std::shared_ptr<UITextView> UITextView::make(const CGRect& frame,
 UITextView::UITextView(const CGRect& frame) : UIScrollView(frame) {}
 
 void UITextView::setText(const std::optional<std::string>& text) {
-  text_ = text.value_or("");
+  std::string next = text.value_or("");
+  if (next == text_) return;
+  text_ = std::move(next);
   setNeedsLayout();
   setNeedsDisplay();
 }
@@ -77,8 +79,11 @@ void UITextView::setEditable(bool editable) {
 }
 
 void UITextView::setTextContainerInset(const UIEdgeInsets& insets) {
+  if (insets == textContainerInset_) return;
   textContainerInset_ = insets;
-  setNeedsLayout();
+  // The content grows with the inset at once; nothing else is laid out again.
+  CGSize b = bounds().size;
+  setContentSize({b.width, sizeThatFits(b).height});
   setNeedsDisplay();
 }
 

@@ -25,12 +25,14 @@ void UIView::initialize() {
 std::shared_ptr<CALayer> UIView::makeBackingLayer() { return layer_; }
 
 void UIView::setFrame(const CGRect& frame) {
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, this->frame());
   CGSize before = bounds().size;
   layer_->setFrame(frame);
   if (bounds().size != before) setNeedsLayout();
 }
 
 void UIView::setBounds(const CGRect& bounds) {
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, frame());
   CGSize before = this->bounds().size;
   layer_->setBounds(bounds);
   if (bounds.size != before) setNeedsLayout();
@@ -78,7 +80,31 @@ std::optional<UIColor> UIView::backgroundColor() const {
   return UIColor::colorWithCGColor(*color);
 }
 
+void UIView::setCenter(CGPoint center) {
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, frame());
+  layer_->setPosition(center);
+}
+
+void UIView::setAlpha(double alpha) {
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeAlpha(*this, this->alpha());
+  layer_->setOpacity(alpha);
+}
+
+void UIView::animateWithDuration(double duration, const std::function<void()>& animations,
+                                 std::function<void(bool)> completion) {
+  UIViewAnimation::run(duration, 0, UIViewAnimationOptionCurveEaseInOut, animations,
+                       std::move(completion));
+}
+
+void UIView::animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
+                                 const std::function<void()>& animations,
+                                 std::function<void(bool)> completion) {
+  UIViewAnimation::run(duration, delay, options, animations, std::move(completion));
+}
+
 void UIView::setBackgroundColor(std::optional<UIColor> color) {
+  if (UIViewAnimation::isRecording())
+    UIViewAnimation::willChangeBackgroundColor(*this, backgroundColor());
   if (!color) return layer_->setBackgroundColor(std::nullopt);
   layer_->setBackgroundColor(color->CGColor());
 }
@@ -274,7 +300,47 @@ void UIView::layoutSubviews() { AutoLayoutSolver::layoutSubviewsOf(*this); }
 
 void UIView::invalidateIntrinsicContentSize() {
   setNeedsLayout();
-  if (auto parent = superview()) parent->setNeedsLayout();
+  setNeedsLayoutOfEnclosingScopes();
+}
+
+void UIView::setNeedsLayoutOfEnclosingScopes() {
+  for (auto v = superview(); v; v = v->superview()) {
+    v->setNeedsLayout();
+    if (v->translatesAutoresizingMaskIntoConstraints()) break;
+  }
+}
+
+void UIView::constraintChanged(const NSLayoutConstraint& constraint) {
+  setNeedsLayout();
+  if (auto first = constraint.firstItem()) first->setNeedsLayoutOfEnclosingScopes();
+  if (auto second = constraint.secondItem()) second->setNeedsLayoutOfEnclosingScopes();
+}
+
+CGSize UIView::intrinsicContentSizeForWidth(double) const { return intrinsicContentSize(); }
+
+UILayoutPriority UIView::contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const {
+  return hugging_[axis == UILayoutConstraintAxis::Vertical];
+}
+
+void UIView::setContentHuggingPriority(UILayoutPriority priority, UILayoutConstraintAxis axis) {
+  hugging_[axis == UILayoutConstraintAxis::Vertical] = priority;
+  invalidateIntrinsicContentSize();
+}
+
+UILayoutPriority UIView::contentCompressionResistancePriorityForAxis(
+    UILayoutConstraintAxis axis) const {
+  return compression_[axis == UILayoutConstraintAxis::Vertical];
+}
+
+void UIView::setContentCompressionResistancePriority(UILayoutPriority priority,
+                                                     UILayoutConstraintAxis axis) {
+  compression_[axis == UILayoutConstraintAxis::Vertical] = priority;
+  invalidateIntrinsicContentSize();
+}
+
+CGSize UIView::systemLayoutSizeFittingSize(CGSize targetSize, UILayoutPriority horizontal,
+                                           UILayoutPriority vertical) {
+  return AutoLayoutSolver::fittingSizeOf(*this, targetSize, horizontal, vertical);
 }
 
 CGSize UIView::sizeThatFits(CGSize) const { return bounds().size; }
@@ -288,7 +354,7 @@ void UIView::sizeToFit() {
 
 void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
   translatesMask_ = translates;
-  if (auto parent = superview()) parent->setNeedsLayout();
+  setNeedsLayoutOfEnclosingScopes();
 }
 
 void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint) {
@@ -299,7 +365,7 @@ void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint
   if (std::find(constraints_.begin(), constraints_.end(), constraint) != constraints_.end()) return;
   constraints_.push_back(constraint);
   constraint->holder_ = std::static_pointer_cast<UIView>(shared_from_this());
-  setNeedsLayout();
+  constraintChanged(*constraint);
 }
 
 void UIView::addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints) {
@@ -311,7 +377,7 @@ void UIView::removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constra
   if (it == constraints_.end()) return;
   constraints_.erase(it);
   constraint->holder_.reset();
-  setNeedsLayout();
+  constraintChanged(*constraint);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIColor.hpp"
 #include "platform/uikit/UIResponder.hpp"
+#include "platform/uikit/UIViewAnimation.hpp"
 
 namespace platform {
 
@@ -19,6 +21,9 @@ class UIViewController;
 
 // `UIViewNoIntrinsicMetric`: an intrinsic size component the view does not have.
 inline constexpr double UIViewNoIntrinsicMetric = -1;
+// Targets for systemLayoutSizeFittingSize: the smallest and a larger than any screen size.
+inline constexpr CGSize UILayoutFittingCompressedSize = {0, 0};
+inline constexpr CGSize UILayoutFittingExpandedSize = {10000, 10000};
 
 // How a view fits its content into its bounds (raw values as the platform's).
 enum class UIViewContentMode : int {
@@ -73,9 +78,11 @@ class UIView : public UIResponder, public CALayerDelegate {
   CGRect frame() const { return layer_->frame(); }
   void setFrame(const CGRect& frame);
   CGRect bounds() const { return layer_->bounds(); }
-  void setBounds(const CGRect& bounds);
+  // Auto Layout sizes a view through setBounds (then moves it with setFrame), so an override sees
+  // every size layout gives.
+  virtual void setBounds(const CGRect& bounds);
   CGPoint center() const { return layer_->position(); }
-  void setCenter(CGPoint center) { layer_->setPosition(center); }
+  void setCenter(CGPoint center);
   // Converts between the receiver's bounds coordinates and `view`'s (null: the window's).
   CGPoint convertPointToView(CGPoint point, const UIView* view) const;
   CGRect convertRectToView(const CGRect& rect, const UIView* view) const;
@@ -89,7 +96,7 @@ class UIView : public UIResponder, public CALayerDelegate {
   bool isHidden() const { return layer_->isHidden(); }
   virtual void setHidden(bool hidden) { layer_->setHidden(hidden); }
   double alpha() const { return layer_->opacity(); }
-  void setAlpha(double alpha) { layer_->setOpacity(alpha); }
+  void setAlpha(double alpha);
   bool clipsToBounds() const { return layer_->masksToBounds(); }
   void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
   long tag() const { return tag_; }
@@ -103,6 +110,19 @@ class UIView : public UIResponder, public CALayerDelegate {
   void setNeedsDisplay() { needsDisplay_ = true; }
   UIViewContentMode contentMode() const { return contentMode_; }
   void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
+
+  // --- block animations (see UIViewAnimation) ---------------------------------------------------
+  // Runs `animations` now and animates the frames, alphas and background colours it changes over
+  // `duration` seconds of the platform clock (ease in and out); `completion` runs once the clock
+  // passes the end.
+  static void animateWithDuration(double duration, const std::function<void()>& animations,
+                                  std::function<void(bool finished)> completion = nullptr);
+  static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
+                                  const std::function<void()>& animations,
+                                  std::function<void(bool finished)> completion = nullptr);
+  // What the screen shows at the clock's current moment (the model value when nothing animates).
+  CGRect presentationFrame() const { return UIViewAnimation::presentationFrame(*this); }
+  double presentationAlpha() const { return UIViewAnimation::presentationAlpha(*this); }
 
   // --- touches --------------------------------------------------------------------------------
   // The deepest visible, interactive view under `point` (bounds coordinates), front-most subviews
@@ -156,8 +176,31 @@ class UIView : public UIResponder, public CALayerDelegate {
   virtual CGSize intrinsicContentSize() const {
     return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric};
   }
+  // The intrinsic size once layout has given the view `width`: a view whose height follows its
+  // width (wrapping text) overrides this. Layout solves with intrinsicContentSize first, then asks
+  // this with each solved width and solves again while heights change. The base returns
+  // intrinsicContentSize().
+  virtual CGSize intrinsicContentSizeForWidth(double width) const;
   // Tells layout that intrinsicContentSize changed.
   void invalidateIntrinsicContentSize();
+  // How strongly the view resists growing beyond (hugging, default 250) and shrinking below
+  // (compression resistance, default 750) its intrinsic size along an axis.
+  UILayoutPriority contentHuggingPriorityForAxis(UILayoutConstraintAxis axis) const;
+  void setContentHuggingPriority(UILayoutPriority priority, UILayoutConstraintAxis axis);
+  UILayoutPriority contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis axis) const;
+  void setContentCompressionResistancePriority(UILayoutPriority priority,
+                                               UILayoutConstraintAxis axis);
+  // The size the view's constraints give it when asked to be `targetSize` with the priorities
+  // given per axis (UILayoutPriorityFittingSizeLevel: as small as the content allows towards the
+  // target; UILayoutPriorityRequired: exactly the target along that axis). Solves the constraints
+  // of the view's subtree with the view's own size free; nothing is moved.
+  virtual CGSize systemLayoutSizeFittingSize(CGSize targetSize,
+                                             UILayoutPriority horizontalFittingPriority,
+                                             UILayoutPriority verticalFittingPriority);
+  CGSize systemLayoutSizeFittingSize(CGSize targetSize) {
+    return systemLayoutSizeFittingSize(targetSize, UILayoutPriorityFittingSizeLevel,
+                                       UILayoutPriorityFittingSizeLevel);
+  }
   // The size that fits `size`; the base returns the current bounds size.
   virtual CGSize sizeThatFits(CGSize size) const;
   // Resizes the view to sizeThatFits(its bounds size), keeping its origin.
@@ -202,6 +245,7 @@ class UIView : public UIResponder, public CALayerDelegate {
  private:
   friend class UIViewController;
   friend class NSLayoutConstraint;
+  friend class AutoLayoutSolver;
 
   std::weak_ptr<UIView> weakSelf() { return std::static_pointer_cast<UIView>(shared_from_this()); }
   void insertChecked(const std::shared_ptr<UIView>& view, std::size_t index);
@@ -209,6 +253,10 @@ class UIView : public UIResponder, public CALayerDelegate {
   void notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window);
   void notifyDidMoveToWindow();
   void dropConstraintsReferringTo(const UIView& subtreeRoot);
+  // Marks the superview, and further ancestors while the chain lays out by constraints: the
+  // passes whose solution may change with this view's constraints or intrinsic size.
+  void setNeedsLayoutOfEnclosingScopes();
+  void constraintChanged(const NSLayoutConstraint& constraint);
   void setOwningController(const std::shared_ptr<UIViewController>& controller) {
     owningController_ = controller;
   }
@@ -226,6 +274,9 @@ class UIView : public UIResponder, public CALayerDelegate {
   bool needsDisplay_ = false;
   bool inLayout_ = false;
   int layoutPasses_ = 0;
+  std::shared_ptr<void> autoLayoutSystem_;  // kept between passes by AutoLayoutSolver
+  UILayoutPriority hugging_[2] = {UILayoutPriorityDefaultLow, UILayoutPriorityDefaultLow};
+  UILayoutPriority compression_[2] = {UILayoutPriorityDefaultHigh, UILayoutPriorityDefaultHigh};
 };
 
 }  // namespace platform

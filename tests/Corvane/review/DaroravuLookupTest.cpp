@@ -1,86 +1,35 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
+#include "Corvane/devmessage/ReviewsService.hpp"
 #include "Corvane/review/Daroravu.hpp"
-#include "Corvane/review/ServiceHosts.hpp"
+#include "Corvane/testing/DaroravuScope.hpp"
+#include "platform/foundation/NSNotificationCenter.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"
-#include "platform/foundation/URLSession.hpp"
-#include "tests/Corvane/review/DaroravuTestPeer.hpp"
-#include "tests/support/LoopbackHTTPSServer.hpp"
-#include "tests/support/TemporaryBundle.hpp"
-#include "tests/support/TestCertificateAuthority.hpp"
+#include "platform/foundation/RunLoop.hpp"
 
 namespace corvane {
 namespace {
 
 using platform::NSUserDefaults;
+using Scope = testing::DaroravuScope;
+using Service = Scope::Service;
 
-// An App Store lookup service on loopback whose answer each test chooses; it records the
-// requests it received.
-class DaroravuLookupTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { authority_ = new testing::TestCertificateAuthority(); }
-  static void TearDownTestSuite() {
-    delete authority_;
-    authority_ = nullptr;
-  }
+Scope::Options withBundleIdentifier(std::optional<std::string> identifier) {
+  Scope::Options options;
+  if (identifier)
+    options.info["CFBundleIdentifier"] = *identifier;
+  else
+    options.info.erase("CFBundleIdentifier");
+  return options;
+}
 
-  void SetUp() override {
-    server_ = std::make_unique<testing::LoopbackHTTPSServer>(authority_->serverCertificatePEM(),
-                                                             authority_->serverPrivateKeyPEM());
-    server_->get("/lookup", [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(mutex_);
-      requests_.push_back(request);
-      response.status = status_;
-      response.set_content(body_, "application/json");
-    });
-    ASSERT_TRUE(server_->start());
-    ASSERT_TRUE(
-        platform::URLSession::setAdditionalTrustedCertificate(authority_->certificatePEM()));
-    ServiceHosts::setAppStoreLookupHost("127.0.0.1:" + std::to_string(server_->port()));
-    NSUserDefaults::resetStandardUserDefaults();
-  }
+std::shared_ptr<NSUserDefaults> defaults() { return NSUserDefaults::standardUserDefaults(); }
 
-  void TearDown() override {
-    server_->stop();
-    platform::URLSession::setAdditionalTrustedCertificate("");
-    ServiceHosts::resetToDefaults();
-    NSUserDefaults::resetStandardUserDefaults();
-  }
-
-  // Makes an engine (which starts the lookup) and waits for the lookup to finish.
-  std::shared_ptr<Daroravu> startEngine(int status, std::string body) {
-    {
-      std::lock_guard lock(mutex_);
-      status_ = status;
-      body_ = std::move(body);
-    }
-    auto engine = DaroravuTestPeer::make();
-    EXPECT_TRUE(platform::URLSession::sharedSession()->waitUntilIdleForTesting(20));
-    return engine;
-  }
-
-  std::vector<httplib::Request> requests() {
-    std::lock_guard lock(mutex_);
-    return requests_;
-  }
-
-  static std::shared_ptr<NSUserDefaults> defaults() {
-    return NSUserDefaults::standardUserDefaults();
-  }
-
-  static testing::TestCertificateAuthority* authority_;
-  std::unique_ptr<testing::LoopbackHTTPSServer> server_;
-  std::mutex mutex_;
-  std::vector<httplib::Request> requests_;
-  int status_ = 200;
-  std::string body_;
-};
-
-testing::TestCertificateAuthority* DaroravuLookupTest::authority_ = nullptr;
-
-TEST_F(DaroravuLookupTest, AnswersDecideTheIdentifier) {
+TEST(DaroravuLookupTest, AnswersDecideTheIdentifier) {
   struct Case {
     const char* title;
     int status;
@@ -100,9 +49,10 @@ TEST_F(DaroravuLookupTest, AnswersDecideTheIdentifier) {
       {"not JSON", 200, "<html>busy</html>", std::nullopt},
   };
   for (const auto& c : cases) {
-    testing::TemporaryBundle bundle{{{"CFBundleIdentifier", "com.example.notes"}}};
-    NSUserDefaults::resetStandardUserDefaults();
-    const auto engine = startEngine(c.status, c.body);
+    Scope scope;
+    scope.answer(Service::lookup, c.status, c.body);
+    const auto engine = scope.engine();
+    ASSERT_TRUE(scope.waitForNetwork());
     EXPECT_EQ(engine->appStoreId(), c.found) << c.title;
     const auto stored = defaults()->objectForKey(Daroravu::kAppStoreIdKey);
     if (c.found) {
@@ -111,42 +61,93 @@ TEST_F(DaroravuLookupTest, AnswersDecideTheIdentifier) {
     } else {
       EXPECT_FALSE(stored) << c.title;
     }
-    DaroravuTestPeer::discard(engine);
   }
 }
 
-TEST_F(DaroravuLookupTest, TheRequestCarriesTheEncodedBundleIdentifier) {
-  testing::TemporaryBundle bundle{{{"CFBundleIdentifier", "com.example.notes&country=fr #1"}}};
-  startEngine(200, R"({"results":[]})");
-  const auto received = requests();
+TEST(DaroravuLookupTest, TheRequestCarriesTheEncodedBundleIdentifier) {
+  Scope scope(withBundleIdentifier("com.example.notes&country=fr #1"));
+  scope.engine();
+  ASSERT_TRUE(scope.waitForNetwork());
+  const auto received = scope.requests(Service::lookup);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].method, "GET");
   EXPECT_EQ(received[0].path, "/lookup");
-  ASSERT_EQ(received[0].params.size(), 1u) << "no identifier can add query items";
-  EXPECT_EQ(received[0].params.begin()->first, "bundleId");
-  EXPECT_EQ(received[0].params.begin()->second, "com.example.notes&country=fr #1");
+  EXPECT_EQ(received[0].query,
+            (std::map<std::string, std::string>{{"bundleId", "com.example.notes&country=fr #1"}}))
+      << "no identifier can add query items";
 }
 
-TEST_F(DaroravuLookupTest, WithoutBundleIdentifierThereIsNoQuery) {
-  testing::TemporaryBundle bundle{{{"CFBundleName", "Notes"}}};
-  startEngine(200, R"({"results":[]})");
-  const auto received = requests();
+TEST(DaroravuLookupTest, WithoutBundleIdentifierThereIsNoQuery) {
+  Scope scope(withBundleIdentifier(std::nullopt));
+  scope.engine();
+  ASSERT_TRUE(scope.waitForNetwork());
+  const auto received = scope.requests(Service::lookup);
   ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].target, "/lookup");
+  EXPECT_EQ(received[0].path, "/lookup");
+  EXPECT_TRUE(received[0].query.empty());
 }
 
-TEST_F(DaroravuLookupTest, AStoredIdentifierSkipsTheLookupButZeroDoesNot) {
-  testing::TemporaryBundle bundle{{{"CFBundleIdentifier", "com.example.notes"}}};
-  defaults()->setInteger(555, Daroravu::kAppStoreIdKey);
-  auto engine = startEngine(200, R"({"results":[{"trackId":777}]})");
-  EXPECT_EQ(engine->appStoreId(), 555);
-  EXPECT_TRUE(requests().empty());
+TEST(DaroravuLookupTest, AStoredIdentifierSkipsTheLookupButZeroDoesNot) {
+  for (const auto& [stored, expected, lookups] :
+       {std::tuple<std::int64_t, std::int64_t, std::size_t>{555, 555, 0}, {0, 777, 1}}) {
+    Scope::Options options;
+    options.storedAppStoreId = stored;
+    Scope scope(options);
+    scope.answerAppStoreId(777);
+    EXPECT_EQ(scope.waitForAppStoreId(), expected) << stored;
+    ASSERT_TRUE(scope.waitForNetwork());
+    EXPECT_EQ(scope.requests(Service::lookup).size(), lookups) << stored;
+    EXPECT_EQ(scope.storedAppStoreId(), expected) << stored;
+  }
+}
 
-  defaults()->setInteger(0, Daroravu::kAppStoreIdKey);
-  engine = startEngine(200, R"({"results":[{"trackId":777}]})");
-  EXPECT_EQ(engine->appStoreId(), 777);
-  EXPECT_EQ(requests().size(), 1u);
-  EXPECT_EQ(defaults()->integerForKey(Daroravu::kAppStoreIdKey), 777);
+TEST(DaroravuLookupTest, ANotificationTellsWhenTheIdentifierIsKnown) {
+  Scope scope;
+  scope.holdAnswers(Service::lookup);
+  std::mutex mutex;
+  std::condition_variable posted;
+  std::vector<std::pair<std::shared_ptr<platform::NSObject>, bool>> notifications;
+  const auto token = platform::NSNotificationCenter::defaultCenter()->addObserverForName(
+      DarorAvuAppStoreIdNotification, nullptr, nullptr, [&](const platform::NSNotification& n) {
+        std::lock_guard lock(mutex);
+        notifications.emplace_back(n.object, platform::RunLoop::isMainThread());
+        EXPECT_EQ(Daroravu::instance()->appStoreId(), Scope::kDefaultAppStoreId)
+            << "the identifier is set before the notification";
+        posted.notify_all();
+      });
+  const auto engine = scope.engine();
+  ASSERT_TRUE(scope.waitForRequests(Service::lookup, 1));
+  EXPECT_EQ(engine->appStoreId(), std::nullopt);
+  scope.releaseAnswers(Service::lookup);
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(
+        posted.wait_for(lock, std::chrono::seconds(20), [&] { return !notifications.empty(); }));
+    EXPECT_EQ(notifications[0].first, engine);
+    EXPECT_FALSE(notifications[0].second) << "posted on the URL session's thread";
+  }
+  EXPECT_EQ(scope.waitForAppStoreId(), Scope::kDefaultAppStoreId);
+  platform::NSNotificationCenter::defaultCenter()->removeObserver(token);
+}
+
+// The lookup may go 60 seconds without an answer (on the installed clock) before it gives up.
+TEST(DaroravuLookupTest, TheLookupWaitsSixtySecondsForAnAnswer) {
+  for (const auto& [wait, found] :
+       {std::pair<double, bool>{59.5, true}, {30.5, true}, {60.5, false}}) {
+    Scope scope;
+    scope.holdAnswers(Service::lookup);
+    const auto engine = scope.engine();
+    ASSERT_TRUE(scope.waitForRequests(Service::lookup, 1));
+    scope.clock().advance(wait);
+    // A second request through the session makes its transfer thread look at the clock at
+    // least once after the advance: a lookup whose time was up has failed by the time the
+    // reviews request reaches the server.
+    fetchAppReviews(nullptr);
+    ASSERT_TRUE(scope.waitForRequests(Service::reviews, 1));
+    scope.releaseAnswers(Service::lookup);
+    ASSERT_TRUE(scope.waitForNetwork());
+    EXPECT_EQ(engine->appStoreId().has_value(), found) << "after " << wait << " s";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Corvane/devmessage/DevMessageView.hpp"
 #include "Corvane/review/Daroravu.hpp"
 #include "Corvane/review/ServiceHosts.hpp"
+#include "Corvane/testing/DaroravuScope.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"
 #include "platform/foundation/RunLoop.hpp"
@@ -11,8 +12,6 @@
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
-#include "tests/Corvane/review/DaroravuTestPeer.hpp"
-#include "tests/support/TemporaryBundle.hpp"
 
 namespace corvane {
 namespace {
@@ -30,29 +29,22 @@ constexpr double kStart = 1700000000.0;
 class DaroravuPresentationTest : public ::testing::Test {
  protected:
   DaroravuPresentationTest() {
-    NSUserDefaults::resetStandardUserDefaults();
-    SKStoreReviewController::resetRecordedRequests();
-    app()->reset();
-    defaults()->setInteger(123456789, Daroravu::kAppStoreIdKey);
-    engine = DaroravuTestPeer::make();
+    engine = scope.engine();
     engine->setAnalytics([this](const std::string& event, const auto& parameters) {
       events.push_back(event);
       EXPECT_FALSE(parameters);
     });
-    scene = app()->launch([this](const std::shared_ptr<platform::UIWindowScene>& s) {
-      window = platform::UIWindow::make(s);
-      root = platform::UIViewController::make();
-      window->setRootViewController(root);
-      window->makeKeyAndVisible();
-    });
+    scene = scope.launch();
+    root = scope.rootViewController();
     RunLoop::main().runUntilIdle();
   }
-  ~DaroravuPresentationTest() override {
-    RunLoop::main().advanceBy(60);
-    DaroravuTestPeer::discard(engine);
-    app()->reset();
-    SKStoreReviewController::resetRecordedRequests();
-    NSUserDefaults::resetStandardUserDefaults();
+  ~DaroravuPresentationTest() override { RunLoop::main().advanceBy(60); }
+
+  static testing::DaroravuScope::Options options() {
+    testing::DaroravuScope::Options options;
+    options.startTime = kStart;
+    options.storedAppStoreId = 123456789;
+    return options;
   }
 
   static std::shared_ptr<UIApplication> app() { return UIApplication::sharedApplication(); }
@@ -60,12 +52,10 @@ class DaroravuPresentationTest : public ::testing::Test {
     return NSUserDefaults::standardUserDefaults();
   }
 
-  testing::TemporaryBundle bundle{{{"CFBundleIdentifier", "com.example.notes"}}};
-  platform::ScopedManualClock time{kStart};
+  testing::DaroravuScope scope{options()};
   std::shared_ptr<Daroravu> engine;
   std::vector<std::string> events;
   std::shared_ptr<platform::UIWindowScene> scene;
-  std::shared_ptr<platform::UIWindow> window;
   std::shared_ptr<platform::UIViewController> root;
 };
 

@@ -5,12 +5,11 @@
 #include <cmath>
 #include <thread>
 
+#include "Corvane/testing/DaroravuScope.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/NSNotificationCenter.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"
 #include "platform/foundation/RunLoop.hpp"
-#include "tests/Corvane/review/DaroravuTestPeer.hpp"
-#include "tests/support/TemporaryBundle.hpp"
 
 namespace corvane {
 namespace {
@@ -25,16 +24,19 @@ constexpr double kStart = 1700000000.0;
 class DaroravuTest : public ::testing::Test {
  protected:
   DaroravuTest() {
-    NSUserDefaults::resetStandardUserDefaults();
-    defaults()->setInteger(987654321, Daroravu::kAppStoreIdKey);
-    engine = DaroravuTestPeer::make();
+    engine = scope->engine();
     engine->setHandleReviewRequest([this] { ++handled; });
   }
   ~DaroravuTest() override {
-    // Let every evaluation still pending run while this fixture is alive, then drop the engine.
+    // Let every evaluation still pending run while this fixture is alive.
     RunLoop::main().advanceBy(60);
-    DaroravuTestPeer::discard(engine);
-    NSUserDefaults::resetStandardUserDefaults();
+  }
+
+  static testing::DaroravuScope::Options withStoredIdentifier(std::int64_t identifier) {
+    testing::DaroravuScope::Options options;
+    options.startTime = kStart;
+    options.storedAppStoreId = identifier;
+    return options;
   }
 
   static std::shared_ptr<NSUserDefaults> defaults() {
@@ -45,8 +47,7 @@ class DaroravuTest : public ::testing::Test {
     defaults()->setInteger(score, Daroravu::kUserScoreKey);
   }
 
-  testing::TemporaryBundle bundle{{{"CFBundleIdentifier", "com.example.notes"}}};
-  platform::ScopedManualClock time{kStart};
+  std::optional<testing::DaroravuScope> scope{std::in_place, withStoredIdentifier(987654321)};
   std::shared_ptr<Daroravu> engine;
   int handled = 0;
 };
@@ -57,8 +58,13 @@ TEST_F(DaroravuTest, StartsFromTheStoredIdentifierAndDefaults) {
   EXPECT_EQ(engine->minimalScoreBeforeReviewPrompt(), 25);
   EXPECT_EQ(engine->minimalRepeatIntervalBeforeReviewPrompt(), 259200.0);
   for (std::int64_t stored : {0, -5}) {
-    defaults()->setInteger(stored, Daroravu::kAppStoreIdKey);
-    EXPECT_EQ(DaroravuTestPeer::makeWithoutLookup()->appStoreId(), std::nullopt) << stored;
+    engine.reset();
+    scope.reset();  // the next start of the application
+    scope.emplace(withStoredIdentifier(stored));
+    scope->holdAnswers(testing::DaroravuScope::Service::lookup);
+    EXPECT_EQ(scope->engine()->appStoreId(), std::nullopt) << stored;
+    EXPECT_TRUE(scope->waitForRequests(testing::DaroravuScope::Service::lookup, 1))
+        << "an identifier of " << stored << " is looked up again";
   }
 }
 
@@ -150,11 +156,31 @@ TEST_F(DaroravuTest, ConcurrentRaisesLoseNoPointsAndLeaveOneEvaluation) {
     });
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(defaults()->integerForKey(Daroravu::kUserScoreKey), 400);
-  // Only the last scheduled evaluation is live; the developer message goes first (score > 50),
-  // so run two rounds: no rating request may come of the cancelled ones.
+  // Only the last scheduled evaluation is live. The first round is taken by the developer message
+  // (score > 50); a cancelled evaluation that ran as well would ask for a rating in that round.
   RunLoop::main().advanceBy(2.0);
   EXPECT_TRUE(defaults()->boolForKey(Daroravu::kAskedUserForReviewKey));
   EXPECT_EQ(handled, 0);
+  RunLoop::main().advanceBy(60);
+  EXPECT_EQ(handled, 0) << "nothing of the cancelled evaluations is left to run later";
+  // The second round follows the normal rule: one raise, one evaluation, one request.
+  engine->increaseUserScore(1);
+  RunLoop::main().advanceBy(2.0);
+  EXPECT_EQ(handled, 1);
+}
+
+TEST_F(DaroravuTest, AnEndedEngineIsFreedEvenWithAnEvaluationPending) {
+  engine->increaseUserScore(5);  // an evaluation is pending on the main queue for 2 s
+  const std::weak_ptr<Daroravu> ended = engine;
+  engine.reset();
+  scope.reset();
+  EXPECT_TRUE(ended.expired()) << "the pending evaluation must not keep the engine alive";
+  scope.emplace(withStoredIdentifier(987654321));
+  engine = scope->engine();
+  EXPECT_NE(engine.get(), nullptr);
+  RunLoop::main().advanceBy(10);  // the old evaluation's time passes: it finds no engine
+  EXPECT_EQ(handled, 0);
+  EXPECT_EQ(Daroravu::instance(), engine) << "one engine per scope, made once";
 }
 }  // namespace
 }  // namespace corvane

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/foundation/Clock.hpp"
 
 namespace platform {
@@ -154,7 +156,8 @@ TEST_F(NSDateComponentsFormatterTest, PositionalClockFace) {
   EXPECT_EQ(duration(*formatter, 3909), "1:05:09");
   EXPECT_EQ(duration(*formatter, 309), "5:09");
   formatter->setZeroFormattingBehavior(Zero::pad);
-  EXPECT_EQ(duration(*formatter, 3909), "01:05:09");
+  EXPECT_EQ(duration(*formatter, 3909), "1:05:09");
+  EXPECT_EQ(duration(*formatter, 309), "0:05:09");
 }
 
 TEST_F(NSDateComponentsFormatterTest, SettingsRefuseWhatCannotBeFormatted) {
@@ -167,6 +170,30 @@ TEST_F(NSDateComponentsFormatterTest, SettingsRefuseWhatCannotBeFormatted) {
   formatter->setAllowedUnits(NSCalendarUnit::day | NSCalendarUnit::hour);
   formatter->setMaximumUnitCount(1);
   EXPECT_EQ(duration(*formatter, 26 * 3600), "1 day");
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(NSDateComponentsFormatterTest, TimeIntervalsInPositionalClockFormDropTheFraction) {
+  NSLocale::setCurrentLocale("en_US");
+  auto formatter = NSDateComponentsFormatter::make();
+  formatter->setUnitsStyle(NSDateComponentsFormatterUnitsStyle::positional);
+  formatter->setAllowedUnits(NSCalendarUnit::hour | NSCalendarUnit::minute |
+                             NSCalendarUnit::second);
+  formatter->setZeroFormattingBehavior(NSDateComponentsFormatterZeroFormattingBehavior::pad);
+  for (auto [seconds, text] : std::vector<std::pair<double, std::string>>{{3723.4, "1:02:03"},
+                                                                          {3723.99, "1:02:03"},
+                                                                          {59, "0:00:59"},
+                                                                          {0, "0:00:00"},
+                                                                          {0.7, "0:00:00"},
+                                                                          {90000, "25:00:00"}}) {
+    EXPECT_EQ(formatter->stringFromTimeInterval(seconds), text) << seconds;
+  }
+  EXPECT_EQ(formatter->stringFromTimeInterval(std::nan("")), std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/quartz/CGGeometry.hpp"
+#include "platform/uikit/UIColor.hpp"
+
+namespace platform {
+
+class UIView;
+class CAMediaTimingFunction;
+
+// Options of block animations, a bit mask (raw values as the platform's). Of the curve options
+// (bits 16 and 17) ease-in-out is the default.
+using UIViewAnimationOptions = std::uint64_t;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionLayoutSubviews = 1 << 0;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionAllowUserInteraction = 1 << 1;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionBeginFromCurrentState = 1 << 2;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseInOut = 0 << 16;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseIn = 1 << 16;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseOut = 2 << 16;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveLinear = 3 << 16;
+
+// The timeline of UIKit block animations (UIView::animateWithDuration) on the platform clock.
+//
+// While an animations block runs, the views record the first value each animatable property had
+// (frame, alpha, background colour); when the block returns, each property that changed gets a
+// track from that value to the new model value, starting after the delay and lasting the duration,
+// paced by the curve. The model values are the new ones at once: only presentation values
+// (presentationFrame and friends, what the screen would show at the clock's current moment) move
+// along the track. A property animated again while a track runs starts from its presentation
+// value at that moment. The completion runs on the main run loop once the clock reaches the end
+// (for a duration of 0, at its next turn), with true. Main thread only.
+class UIViewAnimation {
+ public:
+  enum class Property { Frame, Alpha, BackgroundColor };
+
+  // Runs `animations` as one animation (what UIView::animateWithDuration does).
+  static void run(double duration, double delay, UIViewAnimationOptions options,
+                  const std::function<void()>& animations,
+                  std::function<void(bool finished)> completion);
+
+  // Whether an animations block is being recorded now (views record their changes then).
+  static bool isRecording();
+  // Called by a view before it changes `property` inside a block: keeps the first value.
+  static void willChangeFrame(UIView& view, const CGRect& before);
+  static void willChangeAlpha(UIView& view, double before);
+  static void willChangeBackgroundColor(UIView& view, const std::optional<UIColor>& before);
+
+  // The value shown at the clock's current moment: the model value when no track runs.
+  static CGRect presentationFrame(const UIView& view);
+  static double presentationAlpha(const UIView& view);
+  static std::optional<UIColor> presentationBackgroundColor(const UIView& view);
+  // Whether a track of `view` (any property) has not reached its end yet.
+  static bool isAnimating(const UIView& view);
+};
+
+}  // namespace platform

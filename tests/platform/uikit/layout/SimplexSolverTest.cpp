@@ -1,0 +1,163 @@
+#include "platform/uikit/layout/SimplexSolver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace platform::layout {
+namespace {
+
+using Op = Constraint::Operator;
+
+Constraint eq(const Expression& a, const Expression& b, double s = strength::required) {
+  return Constraint(a, Op::Equal, b, s);
+}
+Constraint le(const Expression& a, const Expression& b, double s = strength::required) {
+  return Constraint(a, Op::LessOrEqual, b, s);
+}
+Constraint ge(const Expression& a, const Expression& b, double s = strength::required) {
+  return Constraint(a, Op::GreaterOrEqual, b, s);
+}
+
+SolverError::Kind errorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const SolverError& error) {
+    return error.kind();
+  }
+  ADD_FAILURE() << "no SolverError";
+  return SolverError::Kind::Internal;
+}
+
+TEST(SimplexSolverTest, RequiredEqualitiesAndInequalitiesHold) {
+  SimplexSolver solver;
+  Variable x("x"), y("y"), z("z");
+  solver.addConstraint(eq(x + y, 100));
+  solver.addConstraint(eq(z, 2 * x - 10));
+  solver.addConstraint(ge(x, 30));
+  solver.addConstraint(le(y, 40));                 // forces x to 60 at least
+  solver.addConstraint(eq(x, 0, strength::weak));  // pulls x as low as the rest allows
+  solver.updateVariables();
+  EXPECT_DOUBLE_EQ(x.value(), 60);
+  EXPECT_DOUBLE_EQ(y.value(), 40);
+  EXPECT_DOUBLE_EQ(z.value(), 110);
+}
+
+TEST(SimplexSolverTest, StrongerConstraintsWinAndRemovalReSolves) {
+  SimplexSolver solver;
+  Variable x("x");
+  Constraint weak = eq(x, 20, strength::weak);
+  Constraint medium = eq(x, 15, strength::medium);
+  Constraint strong = le(x, 10, strength::strong);
+  solver.addConstraint(weak);
+  solver.addConstraint(strong);
+  solver.addConstraint(medium);
+  solver.updateVariables();
+  EXPECT_DOUBLE_EQ(x.value(), 10);
+
+  solver.removeConstraint(strong);
+  solver.updateVariables();
+  EXPECT_DOUBLE_EQ(x.value(), 15);
+
+  solver.removeConstraint(medium);
+  solver.updateVariables();
+  EXPECT_DOUBLE_EQ(x.value(), 20);
+  EXPECT_FALSE(solver.hasConstraint(medium));
+  EXPECT_TRUE(solver.hasConstraint(weak));
+}
+
+TEST(SimplexSolverTest, PrioritiesOutweighSeveralLowerOnes) {
+  // Two views' widths: a 750 constraint against two 250 ones pulling the other way.
+  SimplexSolver solver;
+  Variable a("a"), b("b");
+  solver.addConstraint(eq(a + b, 300));
+  solver.addConstraint(ge(a, 200, strength::fromPriority(750)));
+  solver.addConstraint(le(a, 100, strength::fromPriority(250)));
+  solver.addConstraint(ge(b, 200, strength::fromPriority(250)));
+  solver.updateVariables();
+  EXPECT_DOUBLE_EQ(a.value(), 200);
+  EXPECT_DOUBLE_EQ(b.value(), 100);
+  EXPECT_TRUE(strength::isRequired(strength::fromPriority(1000)));
+  EXPECT_LT(strength::fromPriority(999), strength::required);
+  EXPECT_LT(strength::fromPriority(250), strength::fromPriority(251));
+}
+
+TEST(SimplexSolverTest, UnsatisfiableRequiredConstraintsAreRefusedWithoutATrace) {
+  SimplexSolver solver;
+  Variable x("x"), y("y");
+  solver.addConstraint(eq(x, 10));
+  solver.addConstraint(ge(y, x));
+  solver.addConstraint(eq(y, 0, strength::weak));
+
+  Constraint contradiction = eq(x, 20);
+  Constraint impossible = le(y, 5);  // y ≥ x = 10
+  EXPECT_EQ(errorOf([&] { solver.addConstraint(contradiction); }),
+            SolverError::Kind::UnsatisfiableConstraint);
+  EXPECT_EQ(errorOf([&] { solver.addConstraint(impossible); }),
+            SolverError::Kind::UnsatisfiableConstraint);
+  EXPECT_FALSE(solver.hasConstraint(impossible));
+
+  // The system is what it was: further constraints solve as if the refused ones never came.
+  solver.addConstraint(le(y, 12));
+  solver.addConstraint(eq(y, 11, strength::strong));
+  solver.updateVariables();
+  EXPECT_DOUBLE_EQ(x.value(), 10);
+  EXPECT_DOUBLE_EQ(y.value(), 11);
+  // A redundant required equation is accepted.
+  solver.addConstraint(eq(2 * x, 20));
+}
+
+TEST(SimplexSolverTest, MisuseIsReported) {
+  SimplexSolver solver;
+  Variable x("x");
+  Constraint c = eq(x, 1);
+  solver.addConstraint(c);
+  EXPECT_EQ(errorOf([&] { solver.addConstraint(c); }), SolverError::Kind::DuplicateConstraint);
+  EXPECT_EQ(errorOf([&] { solver.removeConstraint(eq(x, 1)); }),
+            SolverError::Kind::UnknownConstraint);
+  EXPECT_EQ(errorOf([&] { solver.addEditVariable(x, strength::required); }),
+            SolverError::Kind::RequiredEditVariable);
+  EXPECT_EQ(errorOf([&] { solver.suggestValue(x, 3); }), SolverError::Kind::UnknownEditVariable);
+  solver.addEditVariable(x, strength::strong);
+  EXPECT_EQ(errorOf([&] { solver.addEditVariable(x, strength::weak); }),
+            SolverError::Kind::DuplicateEditVariable);
+  solver.removeEditVariable(x);
+  EXPECT_EQ(errorOf([&] { solver.removeEditVariable(x); }), SolverError::Kind::UnknownEditVariable);
+}
+
+// A segment [left, right] with its midpoint dragged around inside [0, 100], the classic example
+// of interactive editing: each suggestion is re-solved from the previous solution.
+TEST(SimplexSolverTest, EditsAreReSolvedIncrementally) {
+  SimplexSolver solver;
+  Variable left("left"), mid("mid"), right("right");
+  solver.addConstraint(eq(mid, (left + right) / 2));
+  solver.addConstraint(le(left + 10, right));
+  solver.addConstraint(le(right, 100));
+  solver.addConstraint(ge(left, 0));
+  solver.addConstraint(eq(right - left, 20, strength::weak));  // keeps the segment 20 long
+
+  solver.addEditVariable(mid, strength::strong);
+  struct Case {
+    double suggested, left, mid, right;
+  } cases[] = {
+      {50, 40, 50, 60},
+      {95, 90, 95, 100},  // at the right edge the weak length gives way to the strong edit
+      {98, 90, 95, 100},  // beyond what the required constraints allow: as close as they let
+      {2, 0, 5, 10},
+      {30, 20, 30, 40},
+  };
+  for (const auto& c : cases) {
+    solver.suggestValue(mid, c.suggested);
+    solver.updateVariables();
+    SCOPED_TRACE(c.suggested);
+    EXPECT_NEAR(left.value(), c.left, 1e-9);
+    EXPECT_NEAR(mid.value(), c.mid, 1e-9);
+    EXPECT_NEAR(right.value(), c.right, 1e-9);
+  }
+  solver.removeEditVariable(mid);
+  solver.updateVariables();
+  EXPECT_NEAR(right.value() - left.value(), 20, 1e-9);
+}
+
+}  // namespace
+}  // namespace platform::layout
