@@ -142,6 +142,11 @@ TEST_F(DurableKeyValueRestartTest, ManyKeysInALargeSnapshotReadBackEqual) {
       ASSERT_TRUE(store->setValue(key, value));
     }
     EXPECT_TRUE(store->synchronize());
+    // One record larger than both files hands the whole journal to a fold.
+    const Data filler(std::vector<std::uint8_t>(fs::file_size(file()) + fs::file_size(journal())));
+    ASSERT_TRUE(store->setValue("filler", filler));
+    values["filler"] = filler;
+    EXPECT_TRUE(store->synchronize());
   }
   EXPECT_GT(fs::file_size(file()), 8u << 20);
   EXPECT_EQ(reopened(), values);
