@@ -84,7 +84,7 @@ class HostingTest : public ::testing::Test {
   int appeared = 0, childAppeared = 0, childDisappeared = 0;
 };
 
-TEST_F(HostingTest, StateSurvivesEvaluationsAndRefreshesOnceOnTheMainQueue) {
+TEST_F(HostingTest, StateSurvivesEvaluationsAndSetsFromOtherThreadsRefreshOnce) {
   auto hosting = UIHostingController::make(Counter(&appeared, &childAppeared, &childDisappeared));
   EXPECT_EQ(texts(*hosting)[0], "0");
   ASSERT_TRUE(hosting->pressButtonWithLabel("Add"));
