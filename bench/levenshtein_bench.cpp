@@ -1,10 +1,14 @@
 // Edit-distance similarity score: our bit-parallel implementation against the two-row reference,
 // on pairs of similar texts (the second a copy of the first with about one edit in ten
 // characters, spread over the whole text) of several lengths, pure ASCII and mixed non-ASCII.
-// After the runs it prints, for each alphabet and length, how many times faster ours is.
+// Our score is also timed in its two halves: preparation (lower-casing, trimming, segmentation,
+// normalisation, symbols) and the distance step over the prepared symbols. After the runs it
+// prints, for each alphabet and length, how many times faster ours is and where its time goes.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -12,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "Corvane/util/EditDistance.hpp"
+#include "Corvane/util/LevenshteinScore.hpp"
 #include "Corvane/util/StringExtensions.hpp"
 #include "tests/support/ReferenceLevenshtein.hpp"
 
@@ -107,6 +113,38 @@ void registerRun(const std::string& name, TextPair pair, Score score) {
                                });
 }
 
+void registerPreparation(const std::string& name, TextPair pair) {
+  benchmark::RegisterBenchmark(name.c_str(), [pair = std::move(pair)](benchmark::State& state) {
+    for (auto _ : state) {
+      const auto symbols = corvane::LevenshteinScore::prepare(pair.a, pair.b, true, true);
+      benchmark::DoNotOptimize(symbols.textBytes.data());
+      benchmark::DoNotOptimize(symbols.text.data());
+    }
+  });
+}
+
+void registerDistance(const std::string& name, const TextPair& pair) {
+  const auto prepared = corvane::LevenshteinScore::prepare(pair.a, pair.b, true, true);
+  if (prepared.ascii) {
+    std::vector<std::uint8_t> a(prepared.textBytes.begin(), prepared.textBytes.end());
+    std::vector<std::uint8_t> b(prepared.otherBytes.begin(), prepared.otherBytes.end());
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [a = std::move(a), b = std::move(b)](benchmark::State& state) {
+                                   for (auto _ : state)
+                                     benchmark::DoNotOptimize(corvane::EditDistance::between(a, b));
+                                 });
+    return;
+  }
+  std::vector<std::uint32_t> a(prepared.text.begin(), prepared.text.end());
+  std::vector<std::uint32_t> b(prepared.other.begin(), prepared.other.end());
+  benchmark::RegisterBenchmark(
+      name.c_str(), [a = std::move(a), b = std::move(b),
+                     alphabet = prepared.alphabetSize](benchmark::State& state) {
+        for (auto _ : state)
+          benchmark::DoNotOptimize(corvane::EditDistance::between(a, b, alphabet));
+      });
+}
+
 // Keeps every run's time per iteration so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -119,21 +157,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void printRatios() const {
-    std::printf("\nreference time / our time per score, in ns (higher ratio is better)\n");
-    std::printf("%-8s %8s %12s %12s %10s\n", "alphabet", "length", "reference", "ours", "ratio");
+    std::printf(
+        "\nreference time / our time per score, in ns (higher ratio is better); our time\n"
+        "split into preparation and distance step\n");
+    std::printf("%-8s %8s %12s %12s %10s %12s %12s\n", "alphabet", "length", "reference", "ours",
+                "ratio", "prepare", "distance");
     for (const char* alphabet : {"ascii", "mixed"}) {
       for (const int length : kLengths) {
         const std::string suffix = std::string("/") + alphabet + "/" + std::to_string(length);
-        const auto reference = seconds_.find("reference" + suffix);
-        const auto ours = seconds_.find("ours" + suffix);
-        if (reference == seconds_.end() || ours == seconds_.end()) continue;
-        std::printf("%-8s %8d %12.1f %12.1f %9.1fx\n", alphabet, length, reference->second,
-                    ours->second, reference->second / ours->second);
+        const double reference = timeOf("reference" + suffix);
+        const double ours = timeOf("ours" + suffix);
+        std::printf("%-8s %8d %12.1f %12.1f %9.1fx %12.1f %12.1f\n", alphabet, length, reference,
+                    ours, reference / ours, timeOf("prepare" + suffix),
+                    timeOf("distance" + suffix));
       }
     }
   }
 
  private:
+  double timeOf(const std::string& name) const {
+    const auto found = seconds_.find(name);
+    return found == seconds_.end() ? std::nan("") : found->second;
+  }
+
   std::map<std::string, double> seconds_;
 };
 
@@ -146,6 +192,8 @@ int main(int argc, char** argv) {
       const TextPair pair = similarPair(*characters, length, static_cast<unsigned>(length));
       const std::string suffix = std::string("/") + alphabet + "/" + std::to_string(length);
       registerRun("ours" + suffix, pair, corvane::levenshteinDistanceScore);
+      registerPreparation("prepare" + suffix, pair);
+      registerDistance("distance" + suffix, pair);
       registerRun("reference" + suffix, pair, corvane::reference::levenshteinDistanceScore);
     }
   }

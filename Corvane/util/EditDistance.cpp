@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,12 +11,17 @@ namespace {
 
 using Word = std::uint64_t;
 constexpr std::size_t kWordBits = 64;
+// Symbols below this index a mask table on the stack (2 KiB, of which only the entries of the
+// symbols in use are ever written or read).
 constexpr std::size_t kStackAlphabet = 256;
+// Larger alphabets up to this size index a per-thread table kept all zero between calls; beyond
+// it (or for symbols past the alphabet the caller named) the pattern's symbols are renumbered.
+constexpr std::size_t kTableAlphabet = std::size_t{1} << 16;
 
 // Vertical deltas of one 64-row block of a column: bit k of `positive` / `negative` says that the
 // cell in row k is one more / one less than the cell above it.
 struct Block {
-  Word positive = ~Word{0};  // column 0 holds 0, 1, 2, ...: every vertical delta is +1
+  Word positive = ~Word{0};  // a left edge going straight down: every vertical delta is +1
   Word negative = 0;
 };
 
@@ -23,14 +29,16 @@ struct Block {
 // equals the column's symbol; `carryIn` is the horizontal delta (-1, 0, +1) of the row just above
 // the block; `lastRow` selects the bit whose horizontal delta is returned.
 inline int advance(Block& block, Word matches, int carryIn, Word lastRow) {
-  const Word carryNegative = carryIn < 0 ? 1 : 0;
-  const Word carryPositive = carryIn > 0 ? 1 : 0;
+  const Word carryNegative = static_cast<Word>(carryIn < 0);
+  const Word carryPositive = static_cast<Word>(carryIn > 0);
   const Word xv = matches | block.negative;
   matches |= carryNegative;
   const Word xh = (((matches & block.positive) + block.positive) ^ block.positive) | matches;
   Word ph = block.negative | ~(xh | block.positive);
   Word mh = block.positive & xh;
-  const int carryOut = (ph & lastRow) ? 1 : ((mh & lastRow) ? -1 : 0);
+  // Without branches: the sign of a delta follows the texts and would defeat prediction.
+  const int carryOut =
+      static_cast<int>((ph & lastRow) != 0) - static_cast<int>((mh & lastRow) != 0);
   ph = (ph << 1) | carryPositive;
   mh = (mh << 1) | carryNegative;
   block.positive = mh | ~(xv | ph);
@@ -40,8 +48,9 @@ inline int advance(Block& block, Word matches, int carryIn, Word lastRow) {
 
 Word lastRowBit(std::size_t rowsInBlock) { return Word{1} << (rowsInBlock - 1); }
 
-// Sets, in `masks`, the bit of every row of `rows` at its symbol (or clears them again).
-void markRows(Word* masks, std::span<const std::uint32_t> rows, bool set) {
+// Sets, in `masks`, the bit of every row of `rows` at its symbol, or clears those entries again.
+template <typename Symbols>
+void markRows(Word* masks, Symbols rows, bool set) {
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (set) {
       masks[rows[k]] |= Word{1} << k;
@@ -52,64 +61,163 @@ void markRows(Word* masks, std::span<const std::uint32_t> rows, bool set) {
 }
 
 // Pattern of at most 64 symbols: one block, the score kept at the last row as it goes.
-std::size_t singleBlock(std::span<const std::uint32_t> pattern, std::span<const std::uint32_t> text,
-                        Word* masks) {
+template <typename Symbols>
+std::size_t singleBlock(Symbols pattern, Symbols text, Word* masks) {
   markRows(masks, pattern, true);
   Block block;
   const Word lastRow = lastRowBit(pattern.size());
   std::size_t distance = pattern.size();
-  for (const std::uint32_t symbol : text) {
-    distance += advance(block, masks[symbol], 1, lastRow);
-  }
+  for (const auto symbol : text) distance += advance(block, masks[symbol], 1, lastRow);
+  markRows(masks, pattern, false);
   return distance;
 }
 
-// Longer patterns: one band of 64 rows at a time across all columns, handing the horizontal
-// deltas of its last row to the next band. Only the current band's symbol masks are ever held.
-std::size_t manyBlocks(std::span<const std::uint32_t> pattern, std::span<const std::uint32_t> text,
-                       Word* masks) {
-  std::vector<std::int8_t> carries(text.size(), 1);  // row 0 is 0, 1, 2, ...
-  for (std::size_t start = 0; start < pattern.size(); start += kWordBits) {
-    const auto rows = pattern.subspan(start, std::min(kWordBits, pattern.size() - start));
-    markRows(masks, rows, true);
+// Longer patterns: one band of 64 rows at a time, handing the horizontal deltas of its last row
+// to the next band, and only over the columns where a path of cost at most `limit` can pass
+// (Ukkonen's diagonal band, |(j - i)| bounded by the limit and the length difference). Cells
+// just outside are taken along real paths (straight down the band's left edge, straight along
+// the row above its right part), so every value is at least the true one and exact wherever the
+// optimal path runs: the result is the distance when it is at most `limit`, and something larger
+// otherwise (or absent as soon as a band's last row is all above the limit).
+template <typename Symbols>
+std::optional<std::size_t> bandedBlocks(Symbols pattern, Symbols text, Word* masks,
+                                        std::size_t limit, std::vector<std::int8_t>& carries) {
+  const auto m = static_cast<std::ptrdiff_t>(pattern.size());
+  const auto n = static_cast<std::ptrdiff_t>(text.size());
+  const std::ptrdiff_t slack = (static_cast<std::ptrdiff_t>(limit) - (n - m)) / 2;
+  const auto bound = static_cast<std::ptrdiff_t>(limit);
+  carries.assign(text.size(), 1);  // row 0 is 0, 1, 2, ...
+  std::ptrdiff_t topLeft = 0;      // the value above the band's first column, in its top row
+  std::ptrdiff_t previousLow = 0;
+  std::ptrdiff_t value = 0;
+  for (std::ptrdiff_t start = 0; start < m; start += static_cast<std::ptrdiff_t>(kWordBits)) {
+    const std::ptrdiff_t rows = std::min<std::ptrdiff_t>(kWordBits, m - start);
+    const std::ptrdiff_t low = std::max<std::ptrdiff_t>(0, start - slack);
+    const std::ptrdiff_t high = std::min(n, start + rows + (n - m) + slack);
+    for (std::ptrdiff_t j = previousLow; j < low; ++j) topLeft += carries[j];
+    previousLow = low;
+
+    const auto band =
+        pattern.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(rows));
+    markRows(masks, band, true);
     Block block;
-    const Word lastRow = lastRowBit(rows.size());
-    for (std::size_t j = 0; j < text.size(); ++j) {
-      carries[j] = static_cast<std::int8_t>(advance(block, masks[text[j]], carries[j], lastRow));
+    const Word lastRow = lastRowBit(static_cast<std::size_t>(rows));
+    value = topLeft + rows;
+    std::ptrdiff_t lowest = value;
+    for (std::ptrdiff_t j = low; j < high; ++j) {
+      const int delta = advance(block, masks[text[j]], carries[j], lastRow);
+      carries[j] = static_cast<std::int8_t>(delta);
+      value += delta;
+      lowest = std::min(lowest, value);
     }
-    markRows(masks, rows, false);
+    markRows(masks, band, false);
+    topLeft += rows;
+    if (lowest > bound) return std::nullopt;
   }
-  std::ptrdiff_t distance = static_cast<std::ptrdiff_t>(pattern.size());
-  for (const std::int8_t delta : carries) distance += delta;
-  return static_cast<std::size_t>(distance);
+  return static_cast<std::size_t>(value);
+}
+
+template <typename Symbols>
+std::size_t manyBlocks(Symbols pattern, Symbols text, Word* masks) {
+  thread_local std::vector<std::int8_t> carries;  // reused: no allocation once warm
+  const std::size_t difference = text.size() - pattern.size();
+  // The distance is at least the length difference and at most the longer length; the band
+  // doubles until the distance fits in it. Once the band would cover half the columns, one pass
+  // over all of them costs less than further attempts.
+  // A first band of a sixteenth of the length suits texts that differ in one character of ten
+  // or so without costing much more than the narrowest band.
+  const std::size_t first = difference + std::max(kWordBits, text.size() / 16);
+  for (std::size_t limit = first; 2 * limit < text.size(); limit *= 2) {
+    const auto distance = bandedBlocks(pattern, text, masks, limit, carries);
+    if (distance && *distance <= limit) return *distance;
+  }
+  // A limit of twice the longer length leaves every column in every band: the exact distance.
+  return bandedBlocks(pattern, text, masks, 2 * text.size(), carries).value_or(text.size());
+}
+
+// The distance with `masks` indexed by symbol and zero at every symbol of both sequences.
+template <typename Symbols>
+std::size_t withMasks(Symbols pattern, Symbols text, Word* masks) {
+  return pattern.size() <= kWordBits ? singleBlock(pattern, text, masks)
+                                     : manyBlocks(pattern, text, masks);
+}
+
+template <typename Symbols>
+std::size_t withStackMasks(Symbols pattern, Symbols text) {
+  std::array<Word, kStackAlphabet> masks;  // only the entries in use are cleared
+  for (const auto symbol : pattern) masks[symbol] = 0;
+  for (const auto symbol : text) masks[symbol] = 0;
+  return withMasks(pattern, text, masks.data());
+}
+
+using Ids = std::span<const std::uint32_t>;
+
+std::size_t withTableMasks(Ids pattern, Ids text, std::size_t alphabetSize) {
+  thread_local std::vector<Word> masks;  // all zero between calls
+  if (masks.size() < alphabetSize) masks.resize(alphabetSize, 0);
+  return withMasks(pattern, text, masks.data());
+}
+
+// Symbols that no table fits: the pattern's distinct symbols numbered 0, 1, ..., and every text
+// symbol that is not among them given the one number past those.
+std::size_t withRenumberedSymbols(Ids pattern, Ids text) {
+  std::vector<std::uint32_t> distinct(pattern.begin(), pattern.end());
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  const auto renumber = [&distinct](Ids symbols) {
+    std::vector<std::uint32_t> out(symbols.size());
+    for (std::size_t k = 0; k < symbols.size(); ++k) {
+      const auto found = std::lower_bound(distinct.begin(), distinct.end(), symbols[k]);
+      const bool present = found != distinct.end() && *found == symbols[k];
+      out[k] = static_cast<std::uint32_t>(present ? found - distinct.begin() : distinct.size());
+    }
+    return out;
+  };
+  const std::vector<std::uint32_t> rows = renumber(pattern);
+  const std::vector<std::uint32_t> columns = renumber(text);
+  const std::size_t alphabet = distinct.size() + 1;
+  return alphabet <= kStackAlphabet ? withStackMasks(Ids(rows), Ids(columns))
+                                    : withTableMasks(Ids(rows), Ids(columns), alphabet);
+}
+
+std::uint32_t largestSymbol(Ids a, Ids b) {
+  std::uint32_t largest = 0;
+  for (const std::uint32_t symbol : a) largest = std::max(largest, symbol);
+  for (const std::uint32_t symbol : b) largest = std::max(largest, symbol);
+  return largest;
+}
+
+// Drops the common prefix and suffix, which never change the distance (cheap and often large),
+// and puts the shorter sequence first: it runs down the rows.
+template <typename Symbols>
+void trimCommonEnds(Symbols& a, Symbols& b) {
+  const auto prefix = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+  a = a.subspan(static_cast<std::size_t>(prefix));
+  b = b.subspan(static_cast<std::size_t>(prefix));
+  const auto suffix = std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first - a.rbegin();
+  a = a.first(a.size() - static_cast<std::size_t>(suffix));
+  b = b.first(b.size() - static_cast<std::size_t>(suffix));
+  if (a.size() > b.size()) std::swap(a, b);
 }
 
 }  // namespace
 
 std::size_t EditDistance::between(std::span<const std::uint32_t> a,
                                   std::span<const std::uint32_t> b, std::size_t alphabetSize) {
-  // A common prefix or suffix never changes the distance; dropping it is cheap and often large.
-  while (!a.empty() && !b.empty() && a.front() == b.front()) {
-    a = a.subspan(1);
-    b = b.subspan(1);
-  }
-  while (!a.empty() && !b.empty() && a.back() == b.back()) {
-    a = a.first(a.size() - 1);
-    b = b.first(b.size() - 1);
-  }
-  if (a.size() > b.size()) std::swap(a, b);  // the shorter one runs down the rows
+  trimCommonEnds(a, b);
   if (a.empty()) return b.size();
+  // The alphabet size only chooses the table: a symbol past it is still compared correctly.
+  const std::size_t used = std::size_t{largestSymbol(a, b)} + 1;
+  if (used <= kStackAlphabet) return withStackMasks(a, b);
+  if (used <= std::min(alphabetSize, kTableAlphabet)) return withTableMasks(a, b, used);
+  return withRenumberedSymbols(a, b);
+}
 
-  std::array<Word, kStackAlphabet> stackMasks;
-  std::vector<Word> heapMasks;
-  Word* masks = stackMasks.data();
-  if (alphabetSize <= kStackAlphabet) {
-    stackMasks.fill(0);
-  } else {
-    heapMasks.assign(alphabetSize, 0);
-    masks = heapMasks.data();
-  }
-  return a.size() <= kWordBits ? singleBlock(a, b, masks) : manyBlocks(a, b, masks);
+std::size_t EditDistance::between(std::span<const std::uint8_t> a,
+                                  std::span<const std::uint8_t> b) {
+  trimCommonEnds(a, b);
+  if (a.empty()) return b.size();
+  return withStackMasks(a, b);
 }
 
 }  // namespace corvane

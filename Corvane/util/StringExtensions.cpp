@@ -2,36 +2,17 @@
 
 #include "platform/foundation/PercentEncoding.hpp"
 
-#include <unicode/bytestream.h>
-#include <unicode/casemap.h>
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <limits>
-#include <span>
 
-#include "Corvane/util/EditDistance.hpp"
-#include "Corvane/util/GraphemeIdentityTable.hpp"
+#include "Corvane/util/LevenshteinScore.hpp"
+#include "platform/foundation/CharacterClasses.hpp"
 
 namespace corvane {
 namespace {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The platform's white-space-and-newline set: general category Z, U+0009...U+000D and U+0085.
-bool isWhitespaceOrNewline(char32_t scalar) {
-  if (scalar == ' ' || (scalar >= 0x09 && scalar <= 0x0D) || scalar == 0x85) return true;
-  if (scalar < 0xA0) return false;
-  const std::int8_t category = u_charType(static_cast<UChar32>(scalar));
-  return category == U_SPACE_SEPARATOR || category == U_LINE_SEPARATOR ||
-         category == U_PARAGRAPH_SEPARATOR;
-}
 
 // The scalar starting at byte `i` of `text` (U+FFFD for an ill-formed sequence); moves `i` on.
 char32_t nextScalar(std::string_view text, std::size_t& i) {
@@ -49,84 +30,11 @@ bool isWellFormedUtf8(std::string_view text) {
   return true;
 }
 
-void appendUtf8(std::string& out, char32_t scalar) {
-  char buffer[U8_MAX_LENGTH];
-  std::size_t length = 0;
-  U8_APPEND_UNSAFE(buffer, length, scalar);
-  out.append(buffer, length);
-}
-
 std::u32string scalarsOf(std::string_view text) {
   std::u32string scalars;
   scalars.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) scalars.push_back(nextScalar(text, i));
   return scalars;
-}
-
-// `text` with every ill-formed UTF-8 sequence replaced by U+FFFD.
-std::string wellFormed(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) appendUtf8(out, nextScalar(text, i));
-  return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t next = start;
-    if (!isWhitespaceOrNewline(nextScalar(text, next))) break;
-    start = next;
-  }
-  std::size_t end = text.size();
-  while (end > start) {
-    std::int32_t previous = static_cast<std::int32_t>(end);
-    UChar32 c;
-    U8_PREV(text.data(), static_cast<std::int32_t>(start), previous, c);
-    if (!isWhitespaceOrNewline(c < 0 ? kReplacementCharacter : static_cast<char32_t>(c))) break;
-    end = static_cast<std::size_t>(previous);
-  }
-  return text.substr(start, end - start);
-}
-
-std::string asciiLowercased(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-std::string unicodeLowercased(std::string_view text) {
-  std::string out;
-  icu::StringByteSink<std::string> sink(&out, static_cast<std::int32_t>(text.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  icu::CaseMap::utf8ToLower("", 0,
-                            icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())),
-                            sink, nullptr, status);
-  return U_SUCCESS(status) ? out : std::string(text);
-}
-
-// One side of the comparison after the optional lower-casing and trimming. `storage` owns the
-// bytes when they had to change; `text` views the prepared text.
-struct PreparedText {
-  std::string storage;
-  std::string_view text;
-};
-
-PreparedText prepare(std::string_view text, bool ascii, bool ignoreCase, bool trim) {
-  PreparedText prepared;
-  prepared.text = text;
-  if (!ascii && !isWellFormedUtf8(text)) {
-    prepared.storage = wellFormed(text);
-    prepared.text = prepared.storage;
-  }
-  if (ignoreCase) {
-    prepared.storage = ascii ? asciiLowercased(prepared.text) : unicodeLowercased(prepared.text);
-    prepared.text = prepared.storage;
-  }
-  if (trim) prepared.text = trimmed(prepared.text);
-  return prepared;
 }
 
 bool isUrlPathAllowed(unsigned char byte) {
@@ -166,16 +74,7 @@ bool isBase64Symbol(char c) {
 
 double levenshteinDistanceScore(std::string_view text, std::string_view other, bool ignoreCase,
                                 bool trimWhiteSpacesAndNewLines) {
-  const bool ascii = isAscii(text) && isAscii(other);
-  const PreparedText a = prepare(text, ascii, ignoreCase, trimWhiteSpacesAndNewLines);
-  const PreparedText b = prepare(other, ascii, ignoreCase, trimWhiteSpacesAndNewLines);
-  GraphemeIdentityTable table;
-  const std::vector<std::uint32_t> left = table.identify(a.text);
-  const std::vector<std::uint32_t> right = table.identify(b.text);
-  const std::size_t longer = std::max(left.size(), right.size());
-  if (longer == 0) return std::numeric_limits<double>::quiet_NaN();  // 0 / 0
-  const std::size_t distance = EditDistance::between(left, right, table.size());
-  return 1.0 - static_cast<double>(distance) / static_cast<double>(longer);
+  return LevenshteinScore::score(text, other, ignoreCase, trimWhiteSpacesAndNewLines);
 }
 
 std::optional<std::string> urlEncoded(std::string_view text) {
@@ -207,7 +106,7 @@ platform::Data hexData(std::string_view text) {
 std::vector<std::uint8_t> convertHex(std::u32string_view scalars, std::size_t i,
                                      std::vector<std::uint8_t> appendTo) {
   while (i < scalars.size()) {
-    if (isWhitespaceOrNewline(scalars[i])) {
+    if (platform::isWhitespaceOrNewline(scalars[i])) {
       ++i;
       continue;
     }

@@ -10,6 +10,7 @@
 
 #include "Corvane/util/EditDistance.hpp"
 #include "Corvane/util/StringExtensions.hpp"
+#include "platform/foundation/UTF8.hpp"
 #include "tests/support/ReferenceLevenshtein.hpp"
 
 namespace corvane {
@@ -99,9 +100,55 @@ TEST(StringLevenshteinTest, BitParallelDistanceMatchesPlainDistanceAcrossBlockBo
   }
 }
 
+// Long, similar sequences: the distance is small against the lengths, so the computation keeps
+// to a narrow diagonal band that widens only when the distance does not fit. Edits bunched at
+// one end, spread out, or with a length difference all have to come out exact.
+TEST(StringLevenshteinTest, BandedDistanceIsExactForSimilarLongSequences) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; ++round) {
+    const std::size_t length = 100 + random() % 900;
+    std::uniform_int_distribution<std::uint32_t> symbol(0, round % 2 == 0 ? 3 : 60);
+    std::vector<std::uint32_t> a(length);
+    for (auto& s : a) s = symbol(random);
+    std::vector<std::uint32_t> b = a;
+    const int edits = static_cast<int>(random() % (round % 3 == 0 ? 400 : 40));
+    const bool bunched = round % 4 == 1;
+    for (int e = 0; e < edits && !b.empty(); ++e) {
+      const std::size_t at =
+          bunched ? random() % std::min<std::size_t>(b.size(), 80) : random() % b.size();
+      switch (random() % 3) {
+        case 0:
+          b[at] = symbol(random);
+          break;
+        case 1:
+          b.erase(b.begin() + static_cast<std::ptrdiff_t>(at));
+          break;
+        default:
+          b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), symbol(random));
+      }
+    }
+    SCOPED_TRACE(testing::Message() << "round " << round << ", " << a.size() << " x " << b.size());
+    EXPECT_EQ(EditDistance::between(a, b, 61), plainDistance(a, b));
+  }
+}
+
+TEST(StringLevenshteinTest, SymbolsPastTheNamedAlphabetAreStillComparedExactly) {
+  // A caller naming too small an alphabet must not make the distance read or write past its
+  // tables, nor compare unlike symbols as equal.
+  const std::vector<std::uint32_t> a = {1000, 5, 70000, 4000000000u, 300, 7};
+  const std::vector<std::uint32_t> b = {5, 1000, 4000000000u, 7, 300, 300};
+  EXPECT_EQ(EditDistance::between(a, b, 10), plainDistance(a, b));
+  EXPECT_EQ(EditDistance::between(a, b, 0), plainDistance(a, b));
+  std::vector<std::uint32_t> longA(150), longB(170);
+  for (std::size_t k = 0; k < longA.size(); ++k) longA[k] = static_cast<std::uint32_t>(k * 7919);
+  for (std::size_t k = 0; k < longB.size(); ++k) longB[k] = static_cast<std::uint32_t>(k * 7717);
+  EXPECT_EQ(EditDistance::between(longA, longB, 256), plainDistance(longA, longB));
+}
+
 // Random texts built from pieces chosen to meet the awkward parts: case mappings that change
-// length, equivalent spellings, marks that join the character before them, CR LF, emoji
-// sequences, white space of several kinds at either end.
+// length, equivalent spellings, marks that join the character before them, conjuncts, spacing
+// marks and prepended signs, CR LF, emoji and flag sequences, white space of several kinds at
+// either end, ill-formed bytes.
 const std::vector<std::string> kUnicodePieces = {"a",
                                                  "b",
                                                  "c",
@@ -134,9 +181,23 @@ const std::vector<std::string> kUnicodePieces = {"a",
                                                  "\u2126",
                                                  "\u03a9",
                                                  "\u4e2d",
-                                                 "\u0416"};
-const std::vector<std::string> kAsciiPieces = {"a", "b",  "c",  "A",  "B",    "x",
-                                               " ", "\t", "\r", "\n", "\r\n", "."};
+                                                 "\u0416",
+                                                 "\u0915\u094d\u0937",  // a conjunct
+                                                 "\u094d",
+                                                 "\u0937",
+                                                 "\u0903",  // a spacing mark
+                                                 "\u0600",  // a prepended sign
+                                                 "\u0e01\u0e33",
+                                                 "\U0001F469\u200d\U0001F4BB",
+                                                 "\U0001F1FA",
+                                                 "\u11ab",
+                                                 "\u212a",  // Kelvin: K
+                                                 "K",
+                                                 "\xff",  // ill-formed
+                                                 "\xe2\x82"};
+// ASCII, with the letters at either end of the upper-case range and their neighbours '@' and '['.
+const std::vector<std::string> kAsciiPieces = {"a", "b", "c", "A",  "B",  "x",  "Z",    "z",
+                                               "@", "[", " ", "\t", "\r", "\n", "\r\n", "."};
 
 std::string randomText(std::mt19937& random, const std::vector<std::string>& pieces,
                        std::size_t maxPieces) {
@@ -193,6 +254,43 @@ void crossCheck(const std::vector<std::string>& pieces, std::size_t maxPieces, i
 TEST(StringLevenshteinTest, AgreesWithTheReferenceOnRandomUnicodeTexts) {
   crossCheck(kUnicodePieces, 12, 2000, 1);
   crossCheck(kUnicodePieces, 90, 300, 2);  // past one and two 64-character blocks
+}
+
+// Single code points of every class the character boundaries know, in random order, so that
+// every pair and most triples of classes meet: the texts are cut into characters exactly where
+// ICU's break iterator cuts them.
+const std::vector<std::string> kBoundaryPieces = {
+    "a",          "\u0915",     "\u0937",     "\u0928",  // letters, Devanagari consonants
+    "\u0301",     "\u0308",     "\u094d",     "\u093c",  // marks, a virama, a nukta
+    "\u09cd",     "\u0995",     "\u1039",     "\u1000",  // Bengali and Myanmar virama, consonant
+    "\u17d2",     "\u1780",     "\u200d",     "\u093f",  // Khmer coeng and consonant, ZWJ
+    "\u0903",     "\u0e33",     "\u0600",     "\u0d4e",  // spacing marks, prepended signs
+    "\U0001F1FA", "\U0001F1F8", "\U0001F1EB", "\u1100",  // regional indicators, Hangul L
+    "\u1161",     "\u11a8",     "\uac00",     "\uac01",  // Hangul V, T, LV, LVT
+    "\U0001F44D", "\u2764",     "\U0001F3FD", "\ufe0f",  // emoji, a modifier, a selector
+    "\u0007",     "\u0085",     "\r",         "\n",     " "};
+
+TEST(StringLevenshteinTest, CutsCharactersWhereTheBreakIteratorDoes) {
+  crossCheck(kBoundaryPieces, 14, 4000, 9);
+}
+
+TEST(StringLevenshteinTest, AgreesWithTheReferenceWhileIdentitiesAreForgottenBetweenCalls) {
+  // Each thread remembers the characters it has seen, and forgets them once they are many:
+  // thousands of distinct ideographs across calls must not mix up the characters of one call.
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> ideograph(0x4E00, 0x9FFF);
+  std::uniform_int_distribution<std::size_t> length(150, 300);
+  for (int k = 0; k < 30; ++k) {
+    std::u32string a(length(random), U' ');
+    for (auto& c : a) c = static_cast<char32_t>(ideograph(random));
+    std::u32string b = a;
+    for (std::size_t i = 0; i < b.size(); i += 7) b[i] = static_cast<char32_t>(ideograph(random));
+    const std::string utf8A = platform::utf8::encode(a);
+    const std::string utf8B = platform::utf8::encode(b);
+    ASSERT_EQ(levenshteinDistanceScore(utf8A, utf8B, false, false),
+              reference::levenshteinDistanceScore(utf8A, utf8B, false, false))
+        << "pair " << k;
+  }
 }
 
 TEST(StringLevenshteinTest, AgreesWithTheReferenceOnRandomAsciiTexts) {

@@ -1,0 +1,192 @@
+#include "Corvane/util/LevenshteinScore.hpp"
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Corvane/util/EditDistance.hpp"
+#include "Corvane/util/GraphemeIdentityTable.hpp"
+#include "platform/foundation/CharacterClasses.hpp"
+#include "platform/foundation/UTF8.hpp"
+
+namespace corvane {
+namespace {
+
+// A thread's identity table is cleared before a call once it knows this many characters:
+// symbols are only ever compared within one call, and a small alphabet keeps the distance's
+// symbol table small.
+constexpr std::size_t kMaximumRememberedIdentities = 4096;
+
+// What a thread reuses from call to call, so that a warm thread allocates nothing for ASCII and
+// little otherwise.
+struct ThreadBuffers {
+  std::vector<std::uint8_t> bytes[2];
+  std::vector<std::uint32_t> symbols[2];
+  std::string changed[2];  // a side's text when lower-casing or repair had to change it
+  GraphemeIdentityTable table;
+};
+
+ThreadBuffers& threadBuffers() {
+  thread_local ThreadBuffers buffers;
+  return buffers;
+}
+
+bool isAscii(std::string_view text) {
+  unsigned char any = 0;  // no early exit: the loop vectorises
+  for (const char c : text) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
+// Whether `text` is well-formed UTF-8; ASCII bytes are stepped over without decoding.
+bool isWellFormed(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    UChar32 c;
+    U8_NEXT(text.data(), i, text.size(), c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+bool isAsciiWhitespace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+std::string_view asciiTrimmed(std::string_view text) {
+  while (!text.empty() && isAsciiWhitespace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isAsciiWhitespace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Copies ASCII bytes as their symbols, upper-case letters lowered when `caseBit` is 0x20.
+void copyAsciiSymbols(const char* text, std::size_t length, std::uint8_t caseBit,
+                      std::uint8_t* out) {
+  // Distinct buffers, said so, so that the loop runs on whole vectors of bytes.
+  const auto* __restrict from = reinterpret_cast<const unsigned char*>(text);
+  std::uint8_t* __restrict to = out;
+  for (std::size_t i = 0; i < length; ++i) {
+    const unsigned char c = from[i];
+    to[i] = static_cast<std::uint8_t>(c >= 'A' && c <= 'Z' ? c | caseBit : c);
+  }
+}
+
+// ASCII characters are their own symbols (upper-case letters lowered when asked), CR LF is one
+// character with the table's symbol for it.
+std::span<const std::uint8_t> asciiSymbols(std::string_view text, bool ignoreCase,
+                                           std::vector<std::uint8_t>& out) {
+  if (out.size() < text.size()) out.resize(text.size());
+  const std::uint8_t caseBit = ignoreCase ? 0x20 : 0;
+  std::size_t count = 0;
+  while (!text.empty()) {
+    const std::size_t run = std::min(text.find('\r'), text.size());
+    copyAsciiSymbols(text.data(), run, caseBit, out.data() + count);
+    count += run;
+    text.remove_prefix(run);
+    if (text.empty()) break;
+    const bool pair = text.size() > 1 && text[1] == '\n';
+    out[count++] = pair ? GraphemeIdentityTable::kCarriageReturnLineFeed : '\r';
+    text.remove_prefix(pair ? 2 : 1);
+  }
+  return {out.data(), count};
+}
+
+// `utf8` without the white-space and newline scalars at either end; inner ones stay. An
+// ill-formed sequence is no white space.
+std::string_view trimmingWhitespaceAndNewlines(std::string_view utf8) {
+  const auto isTrimmed = [](UChar32 c) {
+    return c >= 0 && platform::isWhitespaceOrNewline(static_cast<char32_t>(c));
+  };
+  if (utf8.size() > static_cast<std::size_t>(INT32_MAX)) return utf8;  // ICU counts in 32 bits
+  const auto length = static_cast<std::int32_t>(utf8.size());
+  std::int32_t start = 0;
+  while (start < length) {
+    std::int32_t next = start;
+    UChar32 c;
+    U8_NEXT(utf8.data(), next, length, c);
+    if (!isTrimmed(c)) break;
+    start = next;
+  }
+  std::int32_t end = length;
+  while (end > start) {
+    std::int32_t previous = end;
+    UChar32 c;
+    U8_PREV(utf8.data(), start, previous, c);
+    if (!isTrimmed(c)) break;
+    end = previous;
+  }
+  return utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+// The Unicode default lower-case form (no locale), written into `out`.
+std::string_view lowercased(std::string_view text, std::string& out) {
+  if (text.size() > static_cast<std::size_t>(INT32_MAX)) return text;  // ICU counts in 32 bits
+  out.clear();
+  icu::StringByteSink<std::string> sink(&out, static_cast<std::int32_t>(text.size()));
+  UErrorCode status = U_ZERO_ERROR;
+  icu::CaseMap::utf8ToLower("", 0,
+                            icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())),
+                            sink, nullptr, status);
+  return U_SUCCESS(status) ? std::string_view(out) : text;
+}
+
+std::span<const std::uint32_t> unicodeSymbols(std::string_view text, bool ignoreCase, bool trim,
+                                              std::string& changed, GraphemeIdentityTable& table,
+                                              std::vector<std::uint32_t>& out) {
+  std::string repaired;
+  if (!isWellFormed(text)) {
+    repaired = platform::utf8::encode(platform::utf8::decode(text));  // ill-formed -> U+FFFD
+    text = repaired;
+  }
+  if (ignoreCase) text = lowercased(text, changed);
+  if (trim) text = trimmingWhitespaceAndNewlines(text);
+  table.identify(text, out);
+  return out;
+}
+
+}  // namespace
+
+LevenshteinScore::Symbols LevenshteinScore::prepare(std::string_view text, std::string_view other,
+                                                    bool ignoreCase,
+                                                    bool trimWhiteSpacesAndNewLines) {
+  ThreadBuffers& buffers = threadBuffers();
+  if (isAscii(text) && isAscii(other)) {
+    if (trimWhiteSpacesAndNewLines) {
+      text = asciiTrimmed(text);
+      other = asciiTrimmed(other);
+    }
+    Symbols symbols;
+    symbols.ascii = true;
+    symbols.textBytes = asciiSymbols(text, ignoreCase, buffers.bytes[0]);
+    symbols.otherBytes = asciiSymbols(other, ignoreCase, buffers.bytes[1]);
+    symbols.alphabetSize = GraphemeIdentityTable::kCarriageReturnLineFeed + 1;
+    return symbols;
+  }
+  if (buffers.table.size() > kMaximumRememberedIdentities) buffers.table.clear();
+  Symbols symbols;
+  symbols.text = unicodeSymbols(text, ignoreCase, trimWhiteSpacesAndNewLines, buffers.changed[0],
+                                buffers.table, buffers.symbols[0]);
+  symbols.other = unicodeSymbols(other, ignoreCase, trimWhiteSpacesAndNewLines, buffers.changed[1],
+                                 buffers.table, buffers.symbols[1]);
+  symbols.alphabetSize = buffers.table.size();
+  return symbols;
+}
+
+double LevenshteinScore::score(const Symbols& symbols) {
+  const std::size_t m = symbols.ascii ? symbols.textBytes.size() : symbols.text.size();
+  const std::size_t n = symbols.ascii ? symbols.otherBytes.size() : symbols.other.size();
+  const std::size_t longer = std::max(m, n);
+  if (longer == 0) return std::numeric_limits<double>::quiet_NaN();  // 0 / 0
+  const std::size_t distance =
+      symbols.ascii ? EditDistance::between(symbols.textBytes, symbols.otherBytes)
+                    : EditDistance::between(symbols.text, symbols.other, symbols.alphabetSize);
+  return 1.0 - static_cast<double>(distance) / static_cast<double>(longer);
+}
+
+}  // namespace corvane
