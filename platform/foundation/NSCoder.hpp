@@ -79,9 +79,6 @@ class NSCoder {
   virtual void encodeBool(bool value, std::string_view key) = 0;
   virtual void encodeInt64(std::int64_t value, std::string_view key) = 0;
   virtual void encodeDouble(double value, std::string_view key) = 0;
-  void encodeInteger(std::int64_t value, std::string_view key) { encodeInt64(value, key); }
-  void encodeInt32(std::int32_t value, std::string_view key) { encodeInt64(value, key); }
-  void encodeFloat(float value, std::string_view key) { encodeDouble(value, key); }
   // Writes a property-list object (a string, number, data, date, array or dictionary of these);
   // absent writes the archive's nil.
   virtual void encodeObject(const std::optional<PlistValue>& object, std::string_view key) = 0;
@@ -108,7 +105,6 @@ class NSCoder {
   virtual std::int64_t decodeInt64ForKey(std::string_view key) = 0;
   // A stored real or integer; 0 when missing.
   virtual double decodeDoubleForKey(std::string_view key) = 0;
-  std::int64_t decodeIntegerForKey(std::string_view key) { return decodeInt64ForKey(key); }
   // The property-list object under `key`, if it and everything it contains is of one of
   // `classes` (a subclass counts as its class: a mutable array is an NSArray). Absent for a
   // missing key or the archive's nil, without error; absent with the coder's error for any other

@@ -36,7 +36,6 @@ class URLRequest {
   void setURL(URL url) { url_ = std::move(url); }
 
   NSURLRequestCachePolicy cachePolicy() const { return cachePolicy_; }
-  void setCachePolicy(NSURLRequestCachePolicy policy) { cachePolicy_ = policy; }
 
   // Seconds the transfer may stay without receiving data before it fails with a time-out.
   double timeoutInterval() const { return timeoutInterval_; }

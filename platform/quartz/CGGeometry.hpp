@@ -38,12 +38,6 @@ inline constexpr CGPoint CGPointZero{0, 0};
 inline constexpr CGSize CGSizeZero{0, 0};
 inline const CGRect CGRectZero{0, 0, 0, 0};
 
-inline CGPoint CGPointMake(double x, double y) { return {x, y}; }
-inline CGSize CGSizeMake(double width, double height) { return {width, height}; }
-inline CGRect CGRectMake(double x, double y, double width, double height) {
-  return {x, y, width, height};
-}
-
 // The same rectangle with a non-negative width and height.
 inline CGRect CGRectStandardize(const CGRect& r) {
   CGRect s = r;

@@ -106,6 +106,13 @@ TEST(URLComponents, SettersEncodeDecodedTextAndRefuseBadEncodedText) {
   EXPECT_FALSE(components.setPercentEncodedPath("/a b"));
   EXPECT_EQ(components.percentEncodedQuery(), "q=a%20b");
   EXPECT_EQ(components.percentEncodedPath(), "/a%20b%3F%23");
+
+  // A fragment holding '#' or a space still forms one address, and reads back as set.
+  components.setFragment("part 2#end");
+  EXPECT_EQ(components.string(), "https://lookup.example/a%20b%3F%23?q=a%20b#part%202%23end");
+  EXPECT_EQ(components.fragment(), "part 2#end");
+  components.setFragment(std::nullopt);
+  EXPECT_EQ(components.string(), "https://lookup.example/a%20b%3F%23?q=a%20b");
 }
 
 }  // namespace
