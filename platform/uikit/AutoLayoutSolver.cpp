@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/uikit/UIView.hpp"
@@ -17,13 +18,10 @@ using layout::Constraint;
 using layout::Expression;
 using layout::Variable;
 using Op = Constraint::Operator;
-
-// Weaker than priority 1 (weight ~1.01): keeping the current size matters more than keeping the
-// current position, so a view pinned on one edge only moves rather than stretching.
-constexpr double keepSizeStrength = 0.02;
-constexpr double keepPositionStrength = 0.01;
+using Axis = UILayoutConstraintAxis;
 
 bool hasMetric(double value) { return value >= 0; }
+bool differs(double a, double b) { return std::abs(a - b) > 1e-6; }
 
 // Simplex arithmetic leaves values like 221.99999999999997; snap those to the nearby 1/64 of a
 // point (whole and half points among them) so that frames come out as exact as their constraints.
@@ -31,47 +29,135 @@ double snapped(double value) {
   double grid = std::round(value * 64) / 64;
   return std::abs(value - grid) < 1e-7 ? grid : value;
 }
-bool differs(double a, double b) { return std::abs(a - b) > 1e-6; }
 
-// The unknowns of one view of the scope, and the intrinsic size it was solved with.
-struct Item {
-  UIView* view;
-  bool direct;
-  Variable left, top, width, height;
-  CGSize intrinsic;
-  std::vector<Constraint> verticalIntrinsic;
+// A view's wishes about its size: its intrinsic size with hugging and compression resistance.
+struct SizeWishes {
+  CGSize intrinsic{-1, -1};
+  UILayoutPriority hugging[2] = {0, 0};
+  UILayoutPriority compression[2] = {0, 0};
+
+  static SizeWishes of(const UIView& view) {
+    SizeWishes w;
+    w.intrinsic = view.intrinsicContentSize();
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+      w.hugging[static_cast<int>(axis)] = view.contentHuggingPriorityForAxis(axis);
+      w.compression[static_cast<int>(axis)] =
+          view.contentCompressionResistancePriorityForAxis(axis);
+    }
+    return w;
+  }
+  bool operator==(const SizeWishes& o) const {
+    return intrinsic == o.intrinsic && std::equal(hugging, hugging + 2, o.hugging) &&
+           std::equal(compression, compression + 2, o.compression);
+  }
 };
 
-class Problem {
+// The unknowns of one view of the scope. Unknowns are offsets from the frame the view had when it
+// entered the system (`base`): what the constraints leave open is an offset the solver leaves
+// parametric, at zero, so it keeps that value without any constraint.
+struct Item {
+  std::weak_ptr<UIView> handle;
+  UIView* view;
+  bool direct;
+  CGRect base;
+  Variable left{"left"}, top{"top"}, width{"width"}, height{"height"};
+  SizeWishes wishes;
+  bool wishesSynced = false;
+  double solvedHeightIntrinsic = -1;  // the intrinsic height the vertical wishes hold
+  std::vector<Constraint> horizontalWishes, verticalWishes;
+  std::optional<CGRect> applied;  // the frame the last pass gave a direct subview
+
+  Expression leftExpression() const { return Expression(left) + base.origin.x; }
+  Expression topExpression() const { return Expression(top) + base.origin.y; }
+  Expression widthExpression() const { return Expression(width) + base.size.width; }
+  Expression heightExpression() const { return Expression(height) + base.size.height; }
+  CGRect solvedFrame() const {
+    return {snapped(leftExpression().value()), snapped(topExpression().value()),
+            std::max(0.0, snapped(widthExpression().value())),
+            std::max(0.0, snapped(heightExpression().value()))};
+  }
+};
+
+// The constraint system of one view's scope (see AutoLayoutSolver). It is kept from pass to pass:
+// each pass brings it up to date with what changed (constraints added, removed or changed,
+// intrinsic sizes, the root's bounds) through the solver's incremental additions and removals.
+class System {
  public:
   // `fitting`: the root's own size is free (held to a target by the caller), not its bounds.
-  Problem(UIView& root, bool fitting) : root_(root), fitting_(fitting) { collectScope(root, true); }
+  System(UIView& root, bool fitting) : root_(root), fitting_(fitting) {
+    std::vector<UIView*> scope;
+    collectScope(root, scope);
+    for (auto* view : scope) {
+      items_.push_back(Item{});
+      Item& item = items_.back();
+      item.handle = std::static_pointer_cast<UIView>(view->shared_from_this());
+      item.view = view;
+      item.direct = view->superview().get() == &root;
+      item.base = view->convertRectToView(view->bounds(), &root);
+    }
+    for (std::size_t i = 0; i < items_.size(); ++i) index_[items_[i].view] = i;
+    // Positions before sizes: where a constraint leaves the choice (only a trailing edge pinned),
+    // the solver determines the earlier variable, so the view moves and keeps its size.
+    for (const auto& item : items_) {
+      solver_.declareVariable(item.left);
+      solver_.declareVariable(item.top);
+    }
+  }
 
   bool empty() const { return items_.empty(); }
   const Variable& rootWidth() const { return rootWidth_; }
   const Variable& rootHeight() const { return rootHeight_; }
 
-  void add(const Constraint& c) {
+  // Whether this system still describes the root's scope: the same views, alive, and the direct
+  // subviews where the last pass put them (a frame set by hand in between starts a new system).
+  bool stillDescribes(UIView& root) {
+    std::vector<UIView*> now;
+    collectScope(root, now);
+    if (now.size() != items_.size()) return false;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const Item& item = items_[i];
+      if (now[i] != item.view || item.handle.expired()) return false;
+      if (item.direct && item.applied && item.view->frame() != *item.applied) return false;
+    }
+    return true;
+  }
+
+  bool add(const Constraint& c) {
     try {
       solver_.addConstraint(c);
+      return true;
     } catch (const layout::SolverError&) {
-      // Unsatisfiable together with the required constraints already taken: left out.
+      // Unsatisfiable together with the required constraints already taken: left out (and tried
+      // again when a constraint goes away).
+      return false;
     }
   }
 
-  void build() {
-    for (auto& item : items_) addIntrinsic(item);
-    for (const auto& c : collectConstraints()) addConstraint(*c);
-    for (auto& item : items_) addKeepCurrent(item);
+  void remove(const Constraint& c) {
+    if (solver_.hasConstraint(c)) {
+      solver_.removeConstraint(c);
+      removedAny_ = true;
+    }
+  }
+
+  // Brings the system up to date with the views' constraints and intrinsic sizes.
+  void sync() {
+    removedAny_ = false;
+    for (auto& item : items_) syncWishes(item);
+    syncConstraints();
+    if (removedAny_) {
+      for (auto& [source, entry] : entries_) {
+        if (entry.constraint && !solver_.hasConstraint(*entry.constraint)) add(*entry.constraint);
+      }
+    }
   }
 
   // The root's own intrinsic size, for fitting.
-  void addRootIntrinsic() {
-    rootIntrinsic_ = root_.intrinsicContentSize();
-    addSizeWishes(rootWidth_, rootIntrinsic_.width, root_, UILayoutConstraintAxis::Horizontal,
-                  nullptr);
-    addSizeWishes(rootHeight_, rootIntrinsic_.height, root_, UILayoutConstraintAxis::Vertical,
-                  &rootVerticalIntrinsic_);
+  void addRootWishes() {
+    CGSize size = root_.intrinsicContentSize();
+    rootHeightIntrinsic_ = size.height;
+    addSizeWishes(rootWidth_, size.width, root_, Axis::Horizontal, rootHorizontalWishes_);
+    addSizeWishes(rootHeight_, size.height, root_, Axis::Vertical, rootVerticalWishes_);
   }
 
   // Solves, then again while width-dependent intrinsic heights change.
@@ -79,59 +165,104 @@ class Problem {
     solver_.updateVariables();
     for (int round = 0; round < 4; ++round) {
       bool changed = false;
-      for (auto& item : items_)
-        changed |= refreshHeight(*item.view, item.width, item.height, item.intrinsic,
-                                 item.verticalIntrinsic);
-      if (fitting_) {
+      for (auto& item : items_) {
         changed |=
-            refreshHeight(root_, rootWidth_, rootHeight_, rootIntrinsic_, rootVerticalIntrinsic_);
+            refreshHeight(*item.view, item.widthExpression().value(), item.heightExpression(),
+                          item.solvedHeightIntrinsic, item.verticalWishes);
+      }
+      if (fitting_) {
+        changed |= refreshHeight(root_, rootWidth_.value(), rootHeight_, rootHeightIntrinsic_,
+                                 rootVerticalWishes_);
       }
       if (!changed) break;
       solver_.updateVariables();
     }
   }
 
-  // Sets the frames of the root's direct subviews; true when that changed an intrinsic size.
+  // Sets the frames of the root's direct subviews (through setBounds, then setFrame); true when
+  // that changed an intrinsic size, so that the system needs solving again.
   bool apply() {
-    for (const auto& item : items_) {
+    for (auto& item : items_) {
       if (!item.direct) continue;
-      CGRect frame{snapped(item.left.value()), snapped(item.top.value()),
-                   std::max(0.0, snapped(item.width.value())),
-                   std::max(0.0, snapped(item.height.value()))};
+      CGRect frame = item.solvedFrame();
       CGRect bounds = item.view->bounds();
       if (bounds.size != frame.size) item.view->setBounds({bounds.origin, frame.size});
       item.view->setFrame(frame);
+      item.applied = item.view->frame();
     }
     for (const auto& item : items_) {
       if (!item.direct) continue;
-      CGSize now = item.view->intrinsicContentSize();
-      if (differs(now.width, item.intrinsic.width)) return true;
-      CGSize forWidth = item.view->intrinsicContentSizeForWidth(item.width.value());
-      if (differs(forWidth.height, item.intrinsic.height)) return true;
+      if (!(SizeWishes::of(*item.view) == item.wishes)) return true;
+      CGSize forWidth = item.view->intrinsicContentSizeForWidth(item.solvedFrame().size.width);
+      if (differs(forWidth.height, item.solvedHeightIntrinsic)) return true;
     }
     return false;
   }
 
  private:
-  void collectScope(UIView& view, bool direct) {
+  static void collectScope(UIView& view, std::vector<UIView*>& scope) {
     for (const auto& sub : view.subviews()) {
       if (sub->translatesAutoresizingMaskIntoConstraints()) continue;
-      items_.push_back(Item{sub.get(),
-                            direct,
-                            Variable("left"),
-                            Variable("top"),
-                            Variable("width"),
-                            Variable("height"),
-                            {-1, -1},
-                            {}});
-      collectScope(*sub, false);
+      scope.push_back(sub.get());
+      collectScope(*sub, scope);
     }
-    for (std::size_t i = 0; i < items_.size(); ++i) index_[items_[i].view] = i;
   }
 
   Item* itemFor(const UIView* view) {
     auto found = index_.find(view);
     return found == index_.end() ? nullptr : &items_[found->second];
+  }
+
+  // What a constraint's solver form depends on: its own fields and, for views outside the
+  // scope, where they stand. Equal inputs give the same solver constraint.
+  struct Inputs {
+    const UIView* first;
+    const UIView* second;
+    NSLayoutAttribute firstAttribute, secondAttribute;
+    NSLayoutRelation relation;
+    double multiplier, constant;
+    UILayoutPriority priority;
+    CGRect firstPlace, secondPlace;
+    bool operator==(const Inputs&) const = default;
+  };
+
+  CGRect placeOf(const UIView* view) {
+    if (!view || itemFor(view)) return CGRectZero;
+    if (view == &root_) return fitting_ ? CGRectZero : root_.bounds();
+    return view->convertRectToView(view->bounds(), &root_);
+  }
+
+  Inputs inputsOf(const NSLayoutConstraint& c) {
+    auto first = c.firstItem(), second = c.secondItem();
+    return Inputs{first.get(),          second.get(), c.firstAttribute(),
+                  c.secondAttribute(),  c.relation(), c.multiplier(),
+                  c.constant(),         c.priority(), placeOf(first.get()),
+                  placeOf(second.get())};
+  }
+
+  void syncConstraints() {
+    std::unordered_set<const NSLayoutConstraint*> seen;
+    for (const auto& c : collectConstraints()) {
+      seen.insert(c.get());
+      Inputs inputs = inputsOf(*c);
+      auto found = entries_.find(c.get());
+      if (found != entries_.end()) {
+        if (found->second.source.lock() == c && found->second.inputs == inputs) continue;
+        if (found->second.constraint) remove(*found->second.constraint);
+        entries_.erase(found);
+      }
+      std::optional<Constraint> now = translate(*c);
+      if (now) add(*now);
+      entries_.emplace(c.get(), Entry{c, inputs, now});
+    }
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      if (seen.count(it->first)) {
+        ++it;
+        continue;
+      }
+      if (it->second.constraint) remove(*it->second.constraint);
+      it = entries_.erase(it);
+    }
   }
 
   std::vector<std::shared_ptr<NSLayoutConstraint>> collectConstraints() {
@@ -159,7 +290,8 @@ class Problem {
                                         NSLayoutAttribute attribute) {
     Expression left, top, width, height;
     if (Item* item = itemFor(view.get())) {
-      left = item->left, top = item->top, width = item->width, height = item->height;
+      left = item->leftExpression(), top = item->topExpression();
+      width = item->widthExpression(), height = item->heightExpression();
     } else if (view.get() == &root_) {
       CGRect b = root_.bounds();
       left = fitting_ ? 0 : b.origin.x;
@@ -167,6 +299,7 @@ class Problem {
       width = fitting_ ? Expression(rootWidth_) : Expression(b.size.width);
       height = fitting_ ? Expression(rootHeight_) : Expression(b.size.height);
     } else {
+      // Outside the scope: where it stands now.
       CGRect r = view->convertRectToView(view->bounds(), &root_);
       left = r.origin.x, top = r.origin.y, width = r.size.width, height = r.size.height;
     }
@@ -195,78 +328,86 @@ class Problem {
     return std::nullopt;
   }
 
-  void addConstraint(const NSLayoutConstraint& c) {
+  // The solver's form of a platform constraint; none when an item is gone.
+  std::optional<Constraint> translate(const NSLayoutConstraint& c) {
     auto first = c.firstItem();
-    if (!first) return;
+    if (!first) return std::nullopt;
     auto lhs = attributeOf(first, c.firstAttribute());
-    if (!lhs) return;
+    if (!lhs) return std::nullopt;
     Expression rhs = c.constant();
     if (c.secondAttribute() != NSLayoutAttribute::NotAnAttribute) {
       auto second = c.secondItem();
-      if (!second) return;
+      if (!second) return std::nullopt;
       auto other = attributeOf(second, c.secondAttribute());
-      if (!other) return;
+      if (!other) return std::nullopt;
       rhs = *other * c.multiplier() + c.constant();
     }
     Op op = c.relation() == NSLayoutRelation::Equal             ? Op::Equal
             : c.relation() == NSLayoutRelation::LessThanOrEqual ? Op::LessOrEqual
                                                                 : Op::GreaterOrEqual;
-    add(Constraint(*lhs, op, rhs, layout::strength::fromPriority(c.priority())));
+    return Constraint(*lhs, op, rhs, layout::strength::fromPriority(c.priority()));
   }
 
-  void addSizeWishes(const Variable& size, double intrinsic, const UIView& view,
-                     UILayoutConstraintAxis axis, std::vector<Constraint>* kept) {
+  // "size ≤ intrinsic" at the hugging priority and "size ≥ intrinsic" at the compression
+  // resistance priority; the ones the solver took are appended to `kept`.
+  void addSizeWishes(const Expression& size, double intrinsic, const UIView& view, Axis axis,
+                     std::vector<Constraint>& kept) {
     if (!hasMetric(intrinsic)) return;
     Constraint hug(size, Op::LessOrEqual, intrinsic,
                    layout::strength::fromPriority(view.contentHuggingPriorityForAxis(axis)));
     Constraint resist(
         size, Op::GreaterOrEqual, intrinsic,
         layout::strength::fromPriority(view.contentCompressionResistancePriorityForAxis(axis)));
-    add(hug);
-    add(resist);
-    if (kept) {
-      for (const auto& c : {hug, resist}) {
-        if (solver_.hasConstraint(c)) kept->push_back(c);
-      }
+    for (const auto& c : {hug, resist}) {
+      if (add(c)) kept.push_back(c);
     }
   }
 
-  // Replaces the height wishes of `view` when its intrinsic height at the solved width differs
-  // from the one solved with.
-  bool refreshHeight(const UIView& view, const Variable& width, const Variable& height,
-                     CGSize& intrinsic, std::vector<Constraint>& vertical) {
-    CGSize forWidth = view.intrinsicContentSizeForWidth(width.value());
-    if (!differs(forWidth.height, intrinsic.height)) return false;
-    for (const auto& c : vertical) solver_.removeConstraint(c);
-    vertical.clear();
-    intrinsic.height = forWidth.height;
-    addSizeWishes(height, forWidth.height, view, UILayoutConstraintAxis::Vertical, &vertical);
+  void removeAll(std::vector<Constraint>& constraints) {
+    for (const auto& c : constraints) remove(c);
+    constraints.clear();
+  }
+
+  void syncWishes(Item& item) {
+    SizeWishes now = SizeWishes::of(*item.view);
+    if (item.wishesSynced && now == item.wishes) return;
+    removeAll(item.horizontalWishes);
+    removeAll(item.verticalWishes);
+    item.wishes = now;
+    item.wishesSynced = true;
+    item.solvedHeightIntrinsic = now.intrinsic.height;
+    addSizeWishes(item.widthExpression(), now.intrinsic.width, *item.view, Axis::Horizontal,
+                  item.horizontalWishes);
+    addSizeWishes(item.heightExpression(), now.intrinsic.height, *item.view, Axis::Vertical,
+                  item.verticalWishes);
+  }
+
+  // Replaces the vertical wishes of `view` when its intrinsic height at the solved width differs
+  // from the one they hold.
+  bool refreshHeight(const UIView& view, double width, const Expression& height, double& heldHeight,
+                     std::vector<Constraint>& verticalWishes) {
+    double forWidth = view.intrinsicContentSizeForWidth(width).height;
+    if (!differs(forWidth, heldHeight)) return false;
+    removeAll(verticalWishes);
+    heldHeight = forWidth;
+    addSizeWishes(height, forWidth, view, Axis::Vertical, verticalWishes);
     return true;
-  }
-
-  void addIntrinsic(Item& item) {
-    item.intrinsic = item.view->intrinsicContentSize();
-    addSizeWishes(item.width, item.intrinsic.width, *item.view, UILayoutConstraintAxis::Horizontal,
-                  nullptr);
-    addSizeWishes(item.height, item.intrinsic.height, *item.view, UILayoutConstraintAxis::Vertical,
-                  &item.verticalIntrinsic);
-  }
-
-  void addKeepCurrent(const Item& item) {
-    CGRect r = item.view->convertRectToView(item.view->bounds(), &root_);
-    add(Constraint(item.width, Op::Equal, r.size.width, keepSizeStrength));
-    add(Constraint(item.height, Op::Equal, r.size.height, keepSizeStrength));
-    add(Constraint(item.left, Op::Equal, r.origin.x, keepPositionStrength));
-    add(Constraint(item.top, Op::Equal, r.origin.y, keepPositionStrength));
   }
 
   UIView& root_;
   bool fitting_;
   std::vector<Item> items_;
   std::map<const UIView*, std::size_t> index_;
+  struct Entry {
+    std::weak_ptr<NSLayoutConstraint> source;
+    Inputs inputs;
+    std::optional<Constraint> constraint;
+  };
+  std::map<const NSLayoutConstraint*, Entry> entries_;
   Variable rootWidth_{"width"}, rootHeight_{"height"};
-  CGSize rootIntrinsic_{-1, -1};
-  std::vector<Constraint> rootVerticalIntrinsic_;
+  double rootHeightIntrinsic_ = -1;
+  std::vector<Constraint> rootHorizontalWishes_, rootVerticalWishes_;
+  bool removedAny_ = false;
   layout::SimplexSolver solver_;
 };
 
@@ -276,27 +417,32 @@ void AutoLayoutSolver::layoutSubviewsOf(UIView& view) {
   // Applying frames can change intrinsic sizes (a label wrapping at its new bounds): solve again
   // with them, a bounded number of times.
   for (int pass = 0; pass < 3; ++pass) {
-    Problem problem(view, false);
-    if (problem.empty()) return;
-    problem.build();
-    problem.solve();
-    if (!problem.apply()) return;
+    auto system = std::static_pointer_cast<System>(view.autoLayoutSystem_);
+    if (!system || !system->stillDescribes(view)) {
+      view.autoLayoutSystem_.reset();
+      system = std::make_shared<System>(view, false);
+      if (system->empty()) return;
+      view.autoLayoutSystem_ = system;
+    }
+    system->sync();
+    system->solve();
+    if (!system->apply()) return;
   }
 }
 
 CGSize AutoLayoutSolver::fittingSizeOf(UIView& view, CGSize target,
                                        UILayoutPriority horizontalPriority,
                                        UILayoutPriority verticalPriority) {
-  Problem problem(view, true);
-  problem.build();
-  problem.addRootIntrinsic();
-  problem.add(Constraint(problem.rootWidth(), Op::Equal, target.width,
-                         layout::strength::fromPriority(horizontalPriority)));
-  problem.add(Constraint(problem.rootHeight(), Op::Equal, target.height,
-                         layout::strength::fromPriority(verticalPriority)));
-  problem.solve();
-  return {std::max(0.0, snapped(problem.rootWidth().value())),
-          std::max(0.0, snapped(problem.rootHeight().value()))};
+  System system(view, true);
+  system.sync();
+  system.addRootWishes();
+  system.add(Constraint(system.rootWidth(), Op::Equal, target.width,
+                        layout::strength::fromPriority(horizontalPriority)));
+  system.add(Constraint(system.rootHeight(), Op::Equal, target.height,
+                        layout::strength::fromPriority(verticalPriority)));
+  system.solve();
+  return {std::max(0.0, snapped(system.rootWidth().value())),
+          std::max(0.0, snapped(system.rootHeight().value()))};
 }
 
 }  // namespace platform

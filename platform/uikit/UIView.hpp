@@ -245,6 +245,7 @@ class UIView : public UIResponder, public CALayerDelegate {
  private:
   friend class UIViewController;
   friend class NSLayoutConstraint;
+  friend class AutoLayoutSolver;
 
   std::weak_ptr<UIView> weakSelf() { return std::static_pointer_cast<UIView>(shared_from_this()); }
   void insertChecked(const std::shared_ptr<UIView>& view, std::size_t index);
@@ -273,6 +274,7 @@ class UIView : public UIResponder, public CALayerDelegate {
   bool needsDisplay_ = false;
   bool inLayout_ = false;
   int layoutPasses_ = 0;
+  std::shared_ptr<void> autoLayoutSystem_;  // kept between passes by AutoLayoutSolver
   UILayoutPriority hugging_[2] = {UILayoutPriorityDefaultLow, UILayoutPriorityDefaultLow};
   UILayoutPriority compression_[2] = {UILayoutPriorityDefaultHigh, UILayoutPriorityDefaultHigh};
 };

@@ -28,11 +28,6 @@ void Row::insert(const Symbol& symbol, double coefficient) {
   if (!nearZero(coefficient)) cells_.insert(it, {symbol, coefficient});
 }
 
-void Row::insert(const Row& other, double coefficient) {
-  constant_ += other.constant_ * coefficient;
-  for (const auto& [symbol, c] : other.cells_) insert(symbol, c * coefficient);
-}
-
 void Row::remove(const Symbol& symbol) {
   auto it = find(symbol);
   if (it != cells_.end() && it->first == symbol) cells_.erase(it);

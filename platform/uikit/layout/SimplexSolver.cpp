@@ -1,5 +1,6 @@
 #include "platform/uikit/layout/SimplexSolver.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace platform::layout {
@@ -36,15 +37,18 @@ void SimplexSolver::addConstraint(const Constraint& constraint) {
 
   if (!subject.valid()) {
     if (!addWithArtificialVariable(*row)) {
+      // Phase one pivoted the tableau around a row that is now refused: solve again without it.
+      rebuild();
       throw SolverError(SolverError::Kind::UnsatisfiableConstraint,
                         "the required constraint cannot be satisfied with the others");
     }
   } else {
     row->solveFor(subject);
     substitute(subject, *row);
-    rows_[subject] = std::move(row);
+    rows_.insert(subject, std::move(row));
   }
   constraints_[constraint] = tag;
+  order_.push_back(constraint);
   optimize(objective_);
 }
 
@@ -55,23 +59,19 @@ void SimplexSolver::removeConstraint(const Constraint& constraint) {
   }
   Tag tag = found->second;
   constraints_.erase(found);
+  order_.erase(std::find(order_.begin(), order_.end(), constraint));
 
   // The constraint's errors no longer count in the objective.
   if (tag.marker.kind == Kind::Error) removeMarkerEffects(tag.marker, constraint.strength());
   if (tag.other.kind == Kind::Error) removeMarkerEffects(tag.other, constraint.strength());
 
   // Make the marker basic (if it is not), then drop its row: that removes the constraint.
-  auto row = rows_.find(tag.marker);
-  if (row != rows_.end()) {
-    rows_.erase(row);
-  } else {
-    auto leaving = markerLeavingRow(tag.marker);
-    if (leaving == rows_.end()) throw internalError("no row to remove the constraint's marker");
-    Symbol leavingSymbol = leaving->first;
-    std::unique_ptr<Row> taken = std::move(leaving->second);
-    rows_.erase(leaving);
-    taken->solveFor(leavingSymbol, tag.marker);
-    substitute(tag.marker, *taken);
+  if (!rows_.take(tag.marker)) {
+    Symbol leaving = markerLeavingRow(tag.marker);
+    if (!leaving.valid()) throw internalError("no row to remove the constraint's marker");
+    std::unique_ptr<Row> row = rows_.take(leaving);
+    row->solveFor(leaving, tag.marker);
+    substitute(tag.marker, *row);
   }
   optimize(objective_);
 }
@@ -117,20 +117,18 @@ void SimplexSolver::suggestValue(const Variable& variable, double value) {
   Edit& edit = found->second;
   double delta = value - edit.constant;
   edit.constant = value;
+  if (delta == 0) return;
 
   // The edit constraint is `variable - value - e+ + e- = 0`: moving its constant by -delta shifts
   // the basic error variable, or every row that mentions the non-basic one.
-  if (auto row = rows_.find(edit.tag.marker); row != rows_.end()) {
-    if (row->second->add(-delta) < 0) infeasibleRows_.push_back(row->first);
-  } else if (auto other = rows_.find(edit.tag.other); other != rows_.end()) {
-    if (other->second->add(delta) < 0) infeasibleRows_.push_back(other->first);
+  if (Row* row = rows_.find(edit.tag.marker)) {
+    if (row->add(-delta) < 0) infeasibleRows_.push_back(edit.tag.marker);
+  } else if (Row* other = rows_.find(edit.tag.other)) {
+    if (other->add(delta) < 0) infeasibleRows_.push_back(edit.tag.other);
   } else {
-    for (auto& [symbol, r] : rows_) {
-      double coefficient = r->coefficientFor(edit.tag.marker);
-      if (coefficient != 0 && r->add(delta * coefficient) < 0 && symbol.kind != Kind::External) {
-        infeasibleRows_.push_back(symbol);
-      }
-    }
+    rows_.shiftConstants(edit.tag.marker, delta, [this](const Symbol& basic, const Row& row) {
+      if (row.constant() < 0 && basic.kind != Kind::External) infeasibleRows_.push_back(basic);
+    });
   }
   dualOptimize();
 }
@@ -139,20 +137,34 @@ void SimplexSolver::suggestValue(const Variable& variable, double value) {
 
 void SimplexSolver::updateVariables() {
   for (const auto& [variable, symbol] : variables_) {
-    auto row = rows_.find(symbol);
+    const Row* row = rows_.find(symbol);
     Variable shared = variable;  // copies share the value
-    shared.setValue(row == rows_.end() ? 0.0 : row->second->constant());
+    shared.setValue(row ? row->constant() : 0.0);
   }
 }
 
 void SimplexSolver::reset() {
   constraints_.clear();
+  order_.clear();
   variables_.clear();
   edits_.clear();
   rows_.clear();
   infeasibleRows_.clear();
   objective_ = Row();
   artificial_.reset();
+}
+
+// Solves the present constraints from scratch, keeping the edit variables and their suggestions.
+void SimplexSolver::rebuild() {
+  std::vector<Constraint> constraints = std::move(order_);
+  auto edits = std::move(edits_);
+  reset();
+  for (const auto& c : constraints) addConstraint(c);
+  for (auto& [variable, edit] : edits) {
+    double suggested = edit.constant;
+    edits_.emplace(variable, Edit{constraints_.at(edit.constraint), edit.constraint, 0.0});
+    suggestValue(variable, suggested);
+  }
 }
 
 // --- tableau -------------------------------------------------------------------------------------
@@ -173,8 +185,8 @@ std::unique_ptr<Row> SimplexSolver::createRow(const Constraint& constraint, Tag&
   for (const auto& term : expression.terms()) {
     if (nearZero(term.coefficient)) continue;
     Symbol symbol = symbolFor(term.variable);
-    if (auto basic = rows_.find(symbol); basic != rows_.end()) {
-      row->insert(*basic->second, term.coefficient);
+    if (const Row* basic = rows_.find(symbol)) {
+      row->insert(*basic, term.coefficient);
     } else {
       row->insert(symbol, term.coefficient);
     }
@@ -237,72 +249,45 @@ bool SimplexSolver::allDummies(const Row& row) {
 }
 
 // Phase one of the simplex method for a row without a usable subject: an artificial variable
-// takes the row's place and is driven to zero. On failure the tableau is restored, so that the
-// refused constraint leaves no trace.
+// takes the row's place and is driven to zero; the row is satisfiable when that succeeds.
 bool SimplexSolver::addWithArtificialVariable(const Row& row) {
-  std::map<Symbol, Row> savedRows;
-  for (const auto& [symbol, r] : rows_) savedRows.emplace(symbol, *r);
-  Row savedObjective = objective_;
-  auto savedInfeasible = infeasibleRows_;
-
   Symbol art = makeSymbol(Kind::Slack);
-  rows_[art] = std::make_unique<Row>(row);
+  rows_.insert(art, std::make_unique<Row>(row));
   artificial_ = std::make_unique<Row>(row);
   optimize(*artificial_);
   bool success = nearZero(artificial_->constant());
   artificial_.reset();
 
-  if (success) {
-    // Pivot the artificial variable out of the basis if it is still in it.
-    if (auto basic = rows_.find(art); basic != rows_.end()) {
-      std::unique_ptr<Row> taken = std::move(basic->second);
-      rows_.erase(basic);
-      if (!taken->cells().empty()) {
-        Symbol entering;
-        for (const auto& [symbol, coefficient] : taken->cells()) {
-          if (symbol.isPivotable()) {
-            entering = symbol;
-            break;
-          }
-        }
-        if (!entering.valid()) {
-          success = false;
-        } else {
-          taken->solveFor(art, entering);
-          substitute(entering, *taken);
-          rows_[entering] = std::move(taken);
-        }
-      }
+  // Pivot the artificial variable out of the basis if it is still in it.
+  if (std::unique_ptr<Row> basic = rows_.take(art)) {
+    if (!basic->cells().empty()) {
+      auto pivotable = std::find_if(basic->cells().begin(), basic->cells().end(),
+                                    [](const Row::Cell& cell) { return cell.first.isPivotable(); });
+      if (pivotable == basic->cells().end()) return false;
+      Symbol entering = pivotable->first;
+      basic->solveFor(art, entering);
+      substitute(entering, *basic);
+      rows_.insert(entering, std::move(basic));
     }
   }
-  if (!success) {
-    rows_.clear();
-    for (auto& [symbol, r] : savedRows) rows_[symbol] = std::make_unique<Row>(std::move(r));
-    objective_ = std::move(savedObjective);
-    infeasibleRows_ = std::move(savedInfeasible);
-    return false;
-  }
-  for (auto& [symbol, r] : rows_) r->remove(art);
+  rows_.eraseSymbol(art);
   objective_.remove(art);
-  return true;
+  return success;
 }
 
 void SimplexSolver::substitute(const Symbol& symbol, const Row& row) {
-  for (auto& [basic, r] : rows_) {
-    r->substitute(symbol, row);
-    if (basic.kind != Kind::External && r->constant() < 0) infeasibleRows_.push_back(basic);
-  }
+  rows_.substitute(symbol, row, [this](const Symbol& basic, const Row& changed) {
+    if (basic.kind != Kind::External && changed.constant() < 0) infeasibleRows_.push_back(basic);
+  });
   objective_.substitute(symbol, row);
   if (artificial_) artificial_->substitute(symbol, row);
 }
 
-void SimplexSolver::pivot(RowMap::iterator leaving, const Symbol& entering) {
-  Symbol leavingSymbol = leaving->first;
-  std::unique_ptr<Row> row = std::move(leaving->second);
-  rows_.erase(leaving);
-  row->solveFor(leavingSymbol, entering);
+void SimplexSolver::pivot(const Symbol& leaving, const Symbol& entering) {
+  std::unique_ptr<Row> row = rows_.take(leaving);
+  row->solveFor(leaving, entering);
   substitute(entering, *row);
-  rows_[entering] = std::move(row);
+  rows_.insert(entering, std::move(row));
 }
 
 // Primal simplex: pivots while some parametric symbol would lower the objective.
@@ -310,8 +295,8 @@ void SimplexSolver::optimize(const Row& objective) {
   for (;;) {
     Symbol entering = enteringSymbol(objective);
     if (!entering.valid()) return;
-    auto leaving = leavingRow(entering);
-    if (leaving == rows_.end()) throw internalError("the objective is unbounded");
+    Symbol leaving = leavingRow(entering);
+    if (!leaving.valid()) throw internalError("the objective is unbounded");
     pivot(leaving, entering);
   }
 }
@@ -321,13 +306,11 @@ void SimplexSolver::dualOptimize() {
   while (!infeasibleRows_.empty()) {
     Symbol leaving = infeasibleRows_.back();
     infeasibleRows_.pop_back();
-    auto row = rows_.find(leaving);
-    if (row == rows_.end() || nearZero(row->second->constant()) || row->second->constant() >= 0) {
-      continue;
-    }
-    Symbol entering = dualEnteringSymbol(*row->second);
+    const Row* row = rows_.find(leaving);
+    if (!row || nearZero(row->constant()) || row->constant() >= 0) continue;
+    Symbol entering = dualEnteringSymbol(*row);
     if (!entering.valid()) throw internalError("no symbol restores an infeasible row");
-    pivot(row, entering);
+    pivot(leaving, entering);
   }
 }
 
@@ -353,18 +336,20 @@ Symbol SimplexSolver::dualEnteringSymbol(const Row& row) const {
   return entering;
 }
 
-// The restricted row that limits `entering` most (the minimum ratio test).
-SimplexSolver::RowMap::iterator SimplexSolver::leavingRow(const Symbol& entering) {
-  auto found = rows_.end();
+// The restricted row that limits `entering` most (the minimum ratio test); ties go to the lowest
+// symbol, so that the choice does not depend on where rows sit in the table.
+Symbol SimplexSolver::leavingRow(const Symbol& entering) const {
+  Symbol found;
   double best = std::numeric_limits<double>::max();
-  for (auto it = rows_.begin(); it != rows_.end(); ++it) {
-    if (it->first.kind == Kind::External) continue;
-    double coefficient = it->second->coefficientFor(entering);
+  for (const Symbol& basic : rows_.rowsWith(entering)) {
+    if (basic.kind == Kind::External) continue;
+    const Row* row = rows_.find(basic);
+    double coefficient = row->coefficientFor(entering);
     if (coefficient < 0) {
-      double ratio = -it->second->constant() / coefficient;
-      if (ratio < best) {
+      double ratio = -row->constant() / coefficient;
+      if (ratio < best || (ratio == best && basic < found)) {
         best = ratio;
-        found = it;
+        found = basic;
       }
     }
   }
@@ -374,37 +359,38 @@ SimplexSolver::RowMap::iterator SimplexSolver::leavingRow(const Symbol& entering
 // The row to pivot a constraint's marker into the basis with, so that its removal keeps the
 // tableau feasible: a restricted row with a negative coefficient (smallest ratio), else one with
 // a positive coefficient, else an unrestricted row.
-SimplexSolver::RowMap::iterator SimplexSolver::markerLeavingRow(const Symbol& marker) {
+Symbol SimplexSolver::markerLeavingRow(const Symbol& marker) const {
   double negativeBest = std::numeric_limits<double>::max();
   double positiveBest = negativeBest;
-  auto negative = rows_.end(), positive = rows_.end(), unrestricted = rows_.end();
-  for (auto it = rows_.begin(); it != rows_.end(); ++it) {
-    double coefficient = it->second->coefficientFor(marker);
+  Symbol negative, positive, unrestricted;
+  for (const Symbol& basic : rows_.rowsWith(marker)) {
+    const Row* row = rows_.find(basic);
+    double coefficient = row->coefficientFor(marker);
     if (coefficient == 0) continue;
-    if (it->first.kind == Kind::External) {
-      unrestricted = it;
+    if (basic.kind == Kind::External) {
+      if (!unrestricted.valid() || basic < unrestricted) unrestricted = basic;
     } else if (coefficient < 0) {
-      double ratio = -it->second->constant() / coefficient;
-      if (ratio < negativeBest) {
+      double ratio = -row->constant() / coefficient;
+      if (ratio < negativeBest || (ratio == negativeBest && basic < negative)) {
         negativeBest = ratio;
-        negative = it;
+        negative = basic;
       }
     } else {
-      double ratio = it->second->constant() / coefficient;
-      if (ratio < positiveBest) {
+      double ratio = row->constant() / coefficient;
+      if (ratio < positiveBest || (ratio == positiveBest && basic < positive)) {
         positiveBest = ratio;
-        positive = it;
+        positive = basic;
       }
     }
   }
-  if (negative != rows_.end()) return negative;
-  if (positive != rows_.end()) return positive;
+  if (negative.valid()) return negative;
+  if (positive.valid()) return positive;
   return unrestricted;
 }
 
 void SimplexSolver::removeMarkerEffects(const Symbol& marker, double s) {
-  if (auto row = rows_.find(marker); row != rows_.end()) {
-    objective_.insert(*row->second, -s);
+  if (const Row* row = rows_.find(marker)) {
+    objective_.insert(*row, -s);
   } else {
     objective_.insert(marker, -s);
   }

@@ -6,6 +6,7 @@
 
 #include "platform/uikit/layout/Constraint.hpp"
 #include "platform/uikit/layout/Row.hpp"
+#include "platform/uikit/layout/RowTable.hpp"
 #include "platform/uikit/layout/SolverError.hpp"
 #include "platform/uikit/layout/Symbol.hpp"
 #include "platform/uikit/layout/Variable.hpp"
@@ -34,6 +35,11 @@ class SimplexSolver {
   void removeConstraint(const Constraint& constraint);
   bool hasConstraint(const Constraint& constraint) const;
 
+  // Makes the variable known ahead of the constraints that use it. Where a constraint leaves a
+  // choice of which variable it determines, variables declared (or first used) earlier are chosen;
+  // the others stay where they are.
+  void declareVariable(const Variable& variable) { symbolFor(variable); }
+
   // Makes `variable` editable with a strength below required (throws RequiredEditVariable,
   // DuplicateEditVariable). Its suggested value starts at 0.
   void addEditVariable(const Variable& variable, double strength);
@@ -59,7 +65,6 @@ class SimplexSolver {
     Constraint constraint;
     double constant;
   };
-  using RowMap = std::map<Symbol, std::unique_ptr<Row>>;
 
   Symbol makeSymbol(Symbol::Kind kind) { return Symbol{++lastId_, kind}; }
   Symbol symbolFor(const Variable& variable);
@@ -67,20 +72,22 @@ class SimplexSolver {
   static Symbol chooseSubject(const Row& row, const Tag& tag);
   static bool allDummies(const Row& row);
   bool addWithArtificialVariable(const Row& row);
+  void rebuild();
   void substitute(const Symbol& symbol, const Row& row);
   void optimize(const Row& objective);
   void dualOptimize();
   Symbol enteringSymbol(const Row& objective) const;
   Symbol dualEnteringSymbol(const Row& row) const;
-  RowMap::iterator leavingRow(const Symbol& entering);
-  RowMap::iterator markerLeavingRow(const Symbol& marker);
+  Symbol leavingRow(const Symbol& entering) const;
+  Symbol markerLeavingRow(const Symbol& marker) const;
   void removeMarkerEffects(const Symbol& marker, double strength);
-  void pivot(RowMap::iterator leaving, const Symbol& entering);
+  void pivot(const Symbol& leaving, const Symbol& entering);
 
   std::map<Constraint, Tag> constraints_;
+  std::vector<Constraint> order_;  // constraints in the order they were added, for rebuild()
   std::map<Variable, Symbol> variables_;
   std::map<Variable, Edit> edits_;
-  RowMap rows_;
+  RowTable rows_;
   std::vector<Symbol> infeasibleRows_;
   Row objective_;
   std::unique_ptr<Row> artificial_;

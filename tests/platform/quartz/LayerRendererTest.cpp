@@ -215,6 +215,28 @@ TEST(CGContextTest, ADegenerateTransformHidesDrawingOnlyUntilTheRestore) {
   }
 }
 
+TEST(CGContextTest, ClearRectMakesOnlyItsClippedRectangleTransparent) {
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(1);
+  auto image = UIGraphicsImageRenderer::make({4, 4}, format)
+                   ->imageWithActions([&](UIGraphicsImageRendererContext& renderer) {
+                     CGContext& context = renderer.CGContext();
+                     context.setFillColor(kRedColor);
+                     context.fillRect({0, 0, 4, 4});
+                     context.saveGState();
+                     context.clipToRect({0, 0, 4, 2});
+                     context.clearRect({1, 1, 2, 2});  // only its top row is inside the clip
+                     context.restoreGState();
+                     context.fillRect({0, 3, 1, 1});  // the fill colour is still red
+                   });
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixelAt(1, 1), kClear);
+  EXPECT_EQ(image->pixelAt(2, 1), kClear);
+  EXPECT_EQ(image->pixelAt(1, 2), kRed);
+  EXPECT_EQ(image->pixelAt(0, 1), kRed);
+  EXPECT_EQ(image->pixelAt(0, 3), kRed);
+}
+
 TEST(CGContextTest, HugeAndNaNRectanglesFillWhatTheyCover) {
   auto format = UIGraphicsImageRendererFormat::defaultFormat();
   format->setScale(1);

@@ -91,6 +91,30 @@ TEST(UIColor, RoundTripsThroughItsCoreGraphicsForm) {
   EXPECT_FALSE(UIColor::colorWithCGColor(CGColor{CGColorSpace::ExtendedGray, {1}, {}}));
 }
 
+TEST(UIColor, NamedColoursHaveThePlatformsComponents) {
+  struct Case {
+    const char* name;
+    UIColor color;
+    std::vector<double> components;
+  };
+  const Case cases[] = {
+      {"darkGray", UIColor::darkGrayColor(), {1.0 / 3.0, 1}},
+      {"lightGray", UIColor::lightGrayColor(), {2.0 / 3.0, 1}},
+      {"green", UIColor::greenColor(), {0, 1, 0, 1}},
+      {"yellow", UIColor::yellowColor(), {1, 1, 0, 1}},
+      {"orange", UIColor::orangeColor(), {1, 0.5, 0, 1}},
+      {"systemBackground", UIColor::systemBackgroundColor(), {1, 1}},
+      {"secondarySystemBackground",
+       UIColor::secondarySystemBackgroundColor(),
+       {242.0 / 255, 242.0 / 255, 247.0 / 255, 1}},
+      {"tertiaryLabel", UIColor::tertiaryLabelColor(), {60.0 / 255, 60.0 / 255, 67.0 / 255, 0.3}},
+      {"separator", UIColor::separatorColor(), {60.0 / 255, 60.0 / 255, 67.0 / 255, 0.29}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.color.CGColor().components(), c.components) << c.name;
+  }
+}
+
 TEST(UIColor, NamedColoursAndDescription) {
   EXPECT_EQ(UIColor::grayColor().getWhite(), (UIColor::WhiteAlpha{0.5, 1.0}));
   EXPECT_EQ(UIColor::clearColor().getWhite(), (UIColor::WhiteAlpha{0.0, 0.0}));

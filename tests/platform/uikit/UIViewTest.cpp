@@ -49,6 +49,11 @@ TEST(UIViewTest, HierarchyOwnsSubviewsAndMirrorsLayers) {
   ASSERT_EQ(root->subviews(), (std::vector<std::shared_ptr<UIView>>{b, a}));
   EXPECT_EQ(root->layer()->sublayers(),
             (std::vector<std::shared_ptr<CALayer>>{b->layer(), a->layer()}));
+  root->sendSubviewToBack(a);
+  root->sendSubviewToBack(UIView::make());  // not a subview: nothing changes
+  ASSERT_EQ(root->subviews(), (std::vector<std::shared_ptr<UIView>>{a, b}));
+  EXPECT_EQ(root->layer()->sublayers(),
+            (std::vector<std::shared_ptr<CALayer>>{a->layer(), b->layer()}));
 
   b->addSubview(a);  // moves a
   EXPECT_EQ(a->superview(), b);

@@ -1,0 +1,141 @@
+// Auto Layout on a screen of rows (an icon, a title, a button per row, about 9 constraints and 6
+// intrinsic-size wishes a row): the first layout of the screen, a pass with nothing changed, a
+// pass after one constant in the middle of the vertical chain changed, and the bare solver taking
+// dragged edit values. A screen of a few hundred constraints should lay out in well under a
+// millisecond once solved; the first solve builds the whole tableau.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/uikit/NSLayoutConstraint.hpp"
+#include "platform/uikit/UIView.hpp"
+#include "platform/uikit/layout/SimplexSolver.hpp"
+
+namespace {
+
+using platform::CGSize;
+using platform::NSLayoutConstraint;
+using platform::UIView;
+
+class SizedView : public UIView {
+ public:
+  explicit SizedView(CGSize intrinsic) : intrinsic_(intrinsic) {}
+  CGSize intrinsicContentSize() const override { return intrinsic_; }
+
+ private:
+  CGSize intrinsic_;
+};
+
+struct Screen {
+  std::shared_ptr<UIView> root = UIView::make({0, 0, 390, 4000});
+  std::vector<std::shared_ptr<NSLayoutConstraint>> tops;
+  std::size_t constraintCount = 0;
+
+  explicit Screen(int rows) {
+    std::shared_ptr<UIView> previous;
+    for (int i = 0; i < rows; ++i) {
+      auto icon = add(UIView::create<SizedView>(CGSize{24, 24}));
+      auto title = add(UIView::create<SizedView>(CGSize{120.0 + i % 7 * 10, 20}));
+      auto button = add(UIView::create<SizedView>(CGSize{60, 30}));
+      std::map<std::string, std::shared_ptr<UIView>> views{
+          {"icon", icon}, {"title", title}, {"button", button}};
+      auto row = NSLayoutConstraint::constraintsWithVisualFormat(
+          "H:|-[icon(24)]-[title]-(>=8)-[button]-|", 0, {}, views);
+      auto vertical = NSLayoutConstraint::constraintsWithVisualFormat("V:[icon(24)]", 0, {}, views);
+      row.insert(row.end(), vertical.begin(), vertical.end());
+      row.push_back(icon->centerYAnchor().constraintEqualToAnchor(title->centerYAnchor()));
+      row.push_back(button->centerYAnchor().constraintEqualToAnchor(title->centerYAnchor()));
+      auto top = previous ? title->topAnchor().constraintEqualToAnchor(previous->bottomAnchor(), 12)
+                          : title->topAnchor().constraintEqualToAnchor(root->topAnchor(), 20);
+      row.push_back(top);
+      tops.push_back(top);
+      constraintCount += row.size();
+      root->addConstraints(row);
+      previous = title;
+    }
+  }
+
+  std::shared_ptr<UIView> add(std::shared_ptr<UIView> view) {
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(view);
+    return view;
+  }
+};
+
+void firstLayout(benchmark::State& state) {
+  std::size_t constraints = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto screen = std::make_unique<Screen>(static_cast<int>(state.range(0)));
+    constraints = screen->constraintCount;
+    state.ResumeTiming();
+    screen->root->layoutIfNeeded();
+    state.PauseTiming();
+    screen.reset();
+    state.ResumeTiming();
+  }
+  state.counters["constraints"] = static_cast<double>(constraints);
+}
+BENCHMARK(firstLayout)->Arg(10)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
+
+void passWithNothingChanged(benchmark::State& state) {
+  Screen screen(static_cast<int>(state.range(0)));
+  screen.root->layoutIfNeeded();
+  for (auto _ : state) {
+    screen.root->setNeedsLayout();
+    screen.root->layoutIfNeeded();
+  }
+  state.counters["constraints"] = static_cast<double>(screen.constraintCount);
+}
+BENCHMARK(passWithNothingChanged)->Arg(10)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
+
+void passAfterOneConstantChanged(benchmark::State& state) {
+  Screen screen(static_cast<int>(state.range(0)));
+  screen.root->layoutIfNeeded();
+  double constant = 12;
+  for (auto _ : state) {
+    constant = constant == 12 ? 16 : 12;
+    screen.tops[screen.tops.size() / 2]->setConstant(constant);
+    screen.root->layoutIfNeeded();
+  }
+  state.counters["constraints"] = static_cast<double>(screen.constraintCount);
+}
+BENCHMARK(passAfterOneConstantChanged)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The solver alone: 20 rows of 20 boxes between the edges of a container whose width is dragged
+// (each box prefers 40 points and takes at least 10; 420 constraints).
+void solverDraggedContainerWidth(benchmark::State& state) {
+  using namespace platform::layout;
+  SimplexSolver solver;
+  Variable containerWidth;
+  const int rows = 20, boxes = 20;
+  for (int r = 0; r < rows; ++r) {
+    std::vector<Variable> left(boxes), width(boxes);
+    solver.addConstraint(Constraint(left[0], Constraint::Operator::Equal, 8.0));
+    for (int i = 0; i < boxes; ++i) {
+      solver.addConstraint(Constraint(width[i], Constraint::Operator::GreaterOrEqual, 10.0));
+      solver.addConstraint(Constraint(width[i], Constraint::Operator::Equal, 40.0, strength::weak));
+      if (i > 0) {
+        solver.addConstraint(
+            Constraint(left[i], Constraint::Operator::Equal, left[i - 1] + width[i - 1] + 8));
+      }
+    }
+    solver.addConstraint(Constraint(left[boxes - 1] + width[boxes - 1] + 8,
+                                    Constraint::Operator::Equal, containerWidth));
+  }
+  solver.addEditVariable(containerWidth, strength::strong);
+  double value = 600;
+  for (auto _ : state) {
+    value = value == 600 ? 700 : 600;
+    solver.suggestValue(containerWidth, value);
+    solver.updateVariables();
+  }
+}
+BENCHMARK(solverDraggedContainerWidth)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
