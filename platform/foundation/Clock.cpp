@@ -1,5 +1,6 @@
 #include "platform/foundation/Clock.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -49,21 +50,57 @@ double SystemClock::now() const {
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+double SystemClock::monotonicNow() const {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 double ManualClock::now() const {
   std::lock_guard lock(mutex_);
-  return now_;
+  return date_;
+}
+
+double ManualClock::monotonicNow() const {
+  std::lock_guard lock(mutex_);
+  return monotonic_;
+}
+
+void ManualClock::advanceLocked(double seconds) {
+  if (!(seconds > 0) || !std::isfinite(seconds)) return;
+  if (!std::isfinite(date_ + seconds) || !std::isfinite(monotonic_ + seconds)) return;
+  date_ += seconds;
+  monotonic_ += seconds;
 }
 
 void ManualClock::advance(double seconds) {
-  if (!(seconds > 0) || !std::isfinite(seconds)) return;
   std::lock_guard lock(mutex_);
-  if (std::isfinite(now_ + seconds)) now_ += seconds;
+  advanceLocked(seconds);
 }
 
 void ManualClock::advanceTo(double time) {
   if (!std::isfinite(time)) return;
   std::lock_guard lock(mutex_);
-  if (time > now_) now_ = time;
+  if (!(time > date_)) return;
+  const double monotonic = monotonic_ + (time - date_);
+  if (!std::isfinite(monotonic)) return;
+  date_ = time;  // exactly the time asked for, whatever the rounding of the difference
+  monotonic_ = std::max(monotonic, monotonic_);
+}
+
+void ManualClock::advanceMonotonicTo(double time) {
+  if (!std::isfinite(time)) return;
+  std::lock_guard lock(mutex_);
+  if (!(time > monotonic_)) return;
+  const double date = date_ + (time - monotonic_);
+  if (!std::isfinite(date)) return;
+  monotonic_ = time;
+  date_ = std::max(date, date_);
+}
+
+void ManualClock::setDate(double time) {
+  if (!std::isfinite(time)) return;
+  std::lock_guard lock(mutex_);
+  date_ = time;
 }
 
 ScopedManualClock::ScopedManualClock(double start)

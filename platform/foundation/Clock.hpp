@@ -5,15 +5,22 @@
 
 namespace platform {
 
-// The one source of the current time for the whole platform: Date::now(), queue deadlines, timers
-// and animations all read it. By default it is the system clock; tests and the demo install a
-// ManualClock and advance it, so "two seconds later" is exact and instant.
+// The one source of time for the whole platform. It gives two readings:
+// - now(): the date, seconds since 1 January 1970 UTC, for Date::now() and whatever is shown or
+//   stored as a moment. The system's wall clock may be set back or forward at any time.
+// - monotonicNow(): seconds on a scale that only moves forward at a steady pace, for durations:
+//   run-loop deadlines, timers, queue deadlines and network time-outs, so that setting the wall
+//   clock changes none of them. Its origin is arbitrary; only differences mean something.
+// By default it is the system clock; tests and the demo install a ManualClock and advance it, so
+// "two seconds later" is exact and instant for both readings.
 class Clock {
  public:
   virtual ~Clock() = default;
 
   // Seconds since 1 January 1970 UTC.
   virtual double now() const = 0;
+  // Seconds on the monotonic scale.
+  virtual double monotonicNow() const = 0;
 
   // The clock in use now.
   static std::shared_ptr<Clock> current();
@@ -21,27 +28,39 @@ class Clock {
   static std::shared_ptr<Clock> install(std::shared_ptr<Clock> clock);
 };
 
-// Wall-clock time from the operating system.
+// The operating system's wall clock for the date and its steady clock for durations.
 class SystemClock final : public Clock {
  public:
   double now() const override;
+  double monotonicNow() const override;
 };
 
-// A clock that moves only when told to. Safe to read from any thread.
+// A clock that moves only when told to. Both readings start at `start` and move forward together;
+// setDate() moves the date alone, as when someone sets the system's wall clock. Safe to read from
+// any thread.
 class ManualClock final : public Clock {
  public:
-  explicit ManualClock(double start = 1700000000.0) : now_(start) {}
+  explicit ManualClock(double start = 1700000000.0) : date_(start), monotonic_(start) {}
 
   double now() const override;
-  // Moves the clock forward by `seconds` (a negative amount is ignored: time never goes back;
-  // so is an infinite or NaN one, after which no deadline could be told from another).
+  double monotonicNow() const override;
+  // Moves both readings forward by `seconds` (a negative amount is ignored: time never goes
+  // back; so is an infinite or NaN one, after which no deadline could be told from another).
   void advance(double seconds);
-  // Sets the clock to `time` if that is later than now and finite.
+  // Moves both readings forward until the date reads `time`, if that is later and finite.
   void advanceTo(double time);
+  // Moves both readings forward until the monotonic one reads `time`, if that is later and
+  // finite.
+  void advanceMonotonicTo(double time);
+  // Sets the date to `time` (earlier or later, when finite); the monotonic reading stays.
+  void setDate(double time);
 
  private:
+  void advanceLocked(double seconds);
+
   mutable std::mutex mutex_;
-  double now_;
+  double date_;
+  double monotonic_;
 };
 
 // Installs a ManualClock for the lifetime of the guard and restores the previous clock after.

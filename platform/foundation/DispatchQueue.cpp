@@ -5,7 +5,7 @@
 
 namespace platform {
 
-DispatchTime DispatchTime::now() { return DispatchTime{Clock::current()->now()}; }
+DispatchTime DispatchTime::now() { return DispatchTime{Clock::current()->monotonicNow()}; }
 
 DispatchQueue& DispatchQueue::main() {
   static DispatchQueue* const queue = new DispatchQueue(RunLoop::main());
@@ -20,13 +20,13 @@ void DispatchQueue::async(const std::shared_ptr<DispatchWorkItem>& item) {
 }
 
 void DispatchQueue::asyncAfter(DispatchTime deadline, std::function<void()> block) {
-  loop_.performAt(deadline.secondsSince1970, std::move(block));
+  loop_.performAt(deadline.uptimeSeconds, std::move(block));
 }
 
 void DispatchQueue::asyncAfter(DispatchTime deadline,
                                const std::shared_ptr<DispatchWorkItem>& item) {
   if (!item) return;
-  loop_.performAt(deadline.secondsSince1970, [item] { item->perform(); });
+  loop_.performAt(deadline.uptimeSeconds, [item] { item->perform(); });
 }
 
 }  // namespace platform

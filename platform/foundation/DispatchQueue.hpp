@@ -9,14 +9,16 @@ namespace platform {
 
 class RunLoop;
 
-// A point in time for queue deadlines, read from the installed clock (so a ManualClock moves
-// queue deadlines too). `DispatchTime::now() + 2.0` is two seconds from now.
+// A point in time for queue deadlines, on the installed clock's monotonic scale (so a ManualClock
+// moves queue deadlines too, and setting the wall clock does not). `DispatchTime::now() + 2.0` is
+// two seconds from now.
 struct DispatchTime {
-  double secondsSince1970 = 0;
+  // Seconds on the monotonic scale of platform::Clock; only differences mean something.
+  double uptimeSeconds = 0;
 
   static DispatchTime now();
   friend DispatchTime operator+(DispatchTime time, double seconds) {
-    return DispatchTime{time.secondsSince1970 + seconds};
+    return DispatchTime{time.uptimeSeconds + seconds};
   }
 };
 

@@ -32,6 +32,8 @@ std::string urlErrorDescription(std::int64_t code) {
       return "The server returned a response that is not valid.";
     case NSURLErrorCannotDecodeContentData:
       return "The content of the response could not be decoded.";
+    case NSURLErrorAppTransportSecurityRequiresSecureConnection:
+      return "The resource could not be loaded because a secure connection is required.";
     case NSURLErrorDataLengthExceedsMaximum:
       return "The resource exceeds the maximum size.";
     case NSURLErrorSecureConnectionFailed:

@@ -25,6 +25,7 @@ enum NSURLErrorCode : std::int64_t {
   NSURLErrorNotConnectedToInternet = -1009,
   NSURLErrorBadServerResponse = -1011,
   NSURLErrorCannotDecodeContentData = -1016,
+  NSURLErrorAppTransportSecurityRequiresSecureConnection = -1022,
   NSURLErrorDataLengthExceedsMaximum = -1103,
   NSURLErrorSecureConnectionFailed = -1200,
   NSURLErrorServerCertificateHasBadDate = -1201,

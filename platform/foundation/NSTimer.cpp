@@ -23,7 +23,7 @@ NSTimer::NSTimer(double interval, bool repeats, Block block)
     : interval_(interval >= kMinimumInterval ? interval : kMinimumInterval),
       repeats_(repeats),
       block_(std::move(block)) {
-  fireDate_ = laterBy(Clock::current()->now(), interval_);
+  fireTime_ = laterBy(Clock::current()->monotonicNow(), interval_);
 }
 
 std::shared_ptr<NSTimer> NSTimer::timerWithTimeInterval(double interval, bool repeats,
@@ -51,8 +51,16 @@ std::shared_ptr<NSTimer> NSTimer::scheduledTimerWithTimeInterval(double interval
 }
 
 Date NSTimer::fireDate() const {
-  std::lock_guard lock(mutex_);
-  return Date::dateWithTimeIntervalSince1970(fireDate_);
+  const auto clock = Clock::current();
+  double fireTime;
+  {
+    std::lock_guard lock(mutex_);
+    fireTime = fireTime_;
+  }
+  // The schedule is kept on the monotonic scale; the date is where the wall clock will stand then.
+  const double ahead = fireTime - clock->monotonicNow();
+  const double date = clock->now();
+  return Date::dateWithTimeIntervalSince1970(ahead > 0 ? laterBy(date, ahead) : date + ahead);
 }
 
 void NSTimer::scheduleOn(RunLoop& loop) {
@@ -72,7 +80,7 @@ void NSTimer::queueNextFiring() {
   if (!loop) return;
   // The loop's task holds the timer strongly: that is what keeps a scheduled timer alive.
   auto self = sharedAs<NSTimer>();
-  pending_ = loop->performAt(fireDate_, [self] { self->fireFromLoop(); });
+  pending_ = loop->performAt(fireTime_, [self] { self->fireFromLoop(); });
 }
 
 void NSTimer::fireFromLoop() {
@@ -90,11 +98,11 @@ void NSTimer::fireFromLoop() {
   // Checked under the lock: an invalidate() from another thread either sees the next firing
   // queued (and cancels it) or has already cleared the flag here.
   if (!isValid()) return;
-  const double now = Clock::current()->now();
+  const double now = Clock::current()->monotonicNow();
   // Keep the original cadence; skip firings that the loop missed while it was busy.
-  const double behind = now - fireDate_;
+  const double behind = now - fireTime_;
   const double steps = behind >= 0 ? std::floor(behind / interval_) + 1 : 1;
-  fireDate_ = std::max(laterBy(fireDate_, steps * interval_), laterBy(now, 0));
+  fireTime_ = std::max(laterBy(fireTime_, steps * interval_), laterBy(now, 0));
   queueNextFiring();
 }
 
@@ -125,9 +133,18 @@ void NSTimer::invalidate() {
     pending_ = 0;
   }
   if (loop && pending != 0) loop->cancel(pending);
-  // The block may hold the timer's owner; drop it so that no cycle outlives the timer.
+  // The block (which holds a target timer's target) and the user info may hold the timer's owner:
+  // drop them, outside the lock, so that no cycle outlives the timer.
+  Block block;
+  std::shared_ptr<NSObject> userInfo;
   std::lock_guard lock(mutex_);
-  block_ = nullptr;
+  std::swap(block, block_);
+  std::swap(userInfo, userInfo_);
+}
+
+std::shared_ptr<NSObject> NSTimer::userInfo() const {
+  std::lock_guard lock(mutex_);
+  return userInfo_;
 }
 
 }  // namespace platform

@@ -13,7 +13,8 @@
 namespace platform {
 
 // A one-shot or repeating timer on a run loop. A scheduled timer fires on the thread of the loop
-// it was added to, at its fire date by the installed clock. A repeating timer keeps its original
+// it was added to, once its interval has passed on the installed clock's monotonic reading (so
+// setting the wall clock neither delays nor hastens it). A repeating timer keeps its original
 // schedule (fire date + k * interval); when the loop was late, the missed firings are skipped and
 // it fires once. Each fire date is strictly later than the one before, even where the clock's
 // reading is so large that adding the interval would not change it. The loop keeps a valid timer
@@ -40,7 +41,9 @@ class NSTimer : public NSObject {
   static std::shared_ptr<NSTimer> scheduledTimerWithTimeInterval(double interval, bool repeats,
                                                                  Block block);
 
-  // Stops the timer for good and lets its loop release it. Safe to call more than once.
+  // Stops the timer for good, lets its loop release it and drops the block, target and user info
+  // (with whatever they hold, so that one holding the timer's owner makes no lasting cycle). Safe
+  // to call more than once. A one-shot timer invalidates itself once it has fired.
   void invalidate();
   bool isValid() const { return valid_.load(); }
   // Runs the block now; a one-shot timer is invalidated afterwards, a repeating one keeps its
@@ -49,9 +52,10 @@ class NSTimer : public NSObject {
 
   double timeInterval() const { return interval_; }
   bool repeats() const { return repeats_; }
+  // When the timer fires next, as a date by the wall clock as it reads now.
   Date fireDate() const;
-  // What the timer was made with for its target (null for block timers).
-  const std::shared_ptr<NSObject>& userInfo() const { return userInfo_; }
+  // What the timer was made with for its target (null for block timers, and once invalidated).
+  std::shared_ptr<NSObject> userInfo() const;
 
  private:
   NSTimer(double interval, bool repeats, Block block);
@@ -59,7 +63,7 @@ class NSTimer : public NSObject {
 
   // Puts the next firing on `loop`.
   void scheduleOn(RunLoop& loop);
-  // Queues the firing at fireDate_ on loop_, if that loop still exists. Under mutex_.
+  // Queues the firing at fireTime_ on loop_, if that loop still exists. Under mutex_.
   void queueNextFiring();
   void fireFromLoop();
   void runBlock();
@@ -73,7 +77,7 @@ class NSTimer : public NSObject {
   mutable std::mutex mutex_;
   std::weak_ptr<RunLoop> loop_;
   RunLoop::TaskId pending_ = 0;
-  double fireDate_ = 0;
+  double fireTime_ = 0;  // monotonic scale
 };
 
 }  // namespace platform

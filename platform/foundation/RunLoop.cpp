@@ -16,7 +16,7 @@ namespace {
 // Static initialisation runs on the thread that loads the program: that thread is the main one.
 const std::thread::id kMainThreadId = std::this_thread::get_id();
 
-double clockNow() { return Clock::current()->now(); }
+double clockNow() { return Clock::current()->monotonicNow(); }
 
 }  // namespace
 
@@ -112,23 +112,25 @@ std::size_t RunLoop::advanceBy(double seconds) {
   auto manual = std::dynamic_pointer_cast<ManualClock>(Clock::current());
   if (!manual) {
     const std::size_t before = runUntilIdle();
-    runUntil(clockNow() + amount);
-    return before;
+    return before + runCountingUntil(clockNow() + amount);
   }
-  const double target = manual->now() + amount;
+  const double target = manual->monotonicNow() + amount;
   std::size_t count = runUntilIdle();
   for (;;) {
     const auto next = nextDeadline();
     if (!next || *next > target) break;
-    manual->advanceTo(*next);
+    manual->advanceMonotonicTo(*next);
     count += runUntilIdle();
   }
-  manual->advanceTo(target);
+  manual->advanceMonotonicTo(target);
   return count + runUntilIdle();
 }
 
-void RunLoop::runUntil(double deadline) {
+void RunLoop::runUntil(double deadline) { runCountingUntil(deadline); }
+
+std::size_t RunLoop::runCountingUntil(double deadline) {
   if (std::isnan(deadline)) deadline = std::numeric_limits<double>::infinity();
+  std::size_t count = 0;
   {
     std::lock_guard lock(mutex_);
     stopRequested_ = false;
@@ -140,11 +142,12 @@ void RunLoop::runUntil(double deadline) {
       auto task = takeRunnable(clockNow());
       if (!task) break;
       if (*task) (*task)();
+      ++count;
     }
     std::unique_lock lock(mutex_);
-    if (stopRequested_) return;
+    if (stopRequested_) return count;
     const double now = clockNow();
-    if (now >= deadline) return;
+    if (now >= deadline) return count;
     double wakeAt = deadline;
     if (!timed_.empty() && timed_.begin()->first.first < wakeAt)
       wakeAt = timed_.begin()->first.first;

@@ -32,6 +32,9 @@ inline const std::string NSRunLoopCommonModes = "kCFRunLoopCommonModes";
 // - tests drive it with runUntilIdle() and, under a ManualClock, advanceBy(), which moves the
 //   clock from deadline to deadline so that timed tasks fire exactly when they fall due, in
 //   deadline order (ties in the order they were scheduled).
+// Deadlines are on the clock's monotonic scale (Clock::monotonicNow()), so that setting the wall
+// clock neither delays nor hastens them. Timed tasks that are due run before queued ones: a task
+// that queues itself again cannot keep a timer from firing.
 // It is not a thread pool and not a scheduler for blocking work: a task that blocks stalls
 // everything queued behind it.
 class RunLoop {
@@ -53,7 +56,7 @@ class RunLoop {
 
   // Queues `task` to run on this loop's thread the next time the loop runs. Any thread.
   void perform(Task task);
-  // Queues `task` to run once the clock reaches `deadline` (seconds since 1970). Any thread.
+  // Queues `task` to run once the clock's monotonic reading reaches `deadline`. Any thread.
   // A deadline that is not a number is never reached (the task waits like one at infinity).
   TaskId performAt(double deadline, Task task);
   // Removes a timed task that has not run yet; false when it already ran or was never queued.
@@ -68,18 +71,19 @@ class RunLoop {
   // left. Returns how many ran.
   std::size_t runUntilIdle();
   // Advances a ManualClock by `seconds`, firing every timed task that falls due on the way at its
-  // own deadline; then runs until idle. Under the system clock it waits that long instead. An
-  // amount that is negative, infinite or not a number advances nothing and only runs until idle.
+  // own deadline; then runs until idle. Under the system clock it runs the loop for that long
+  // instead. Returns how many tasks ran. An amount that is negative, infinite or not a number
+  // advances nothing and only runs until idle.
   std::size_t advanceBy(double seconds);
-  // Runs until the clock reaches `deadline` (one that is not a number is never reached) or stop()
-  // is called, waiting for work meanwhile.
+  // Runs until the clock's monotonic reading reaches `deadline` (one that is not a number is never
+  // reached) or stop() is called, waiting for work meanwhile.
   void runUntil(double deadline);
   // Runs until stop() is called.
   void run();
   // Makes run()/runUntil() return after the current task. Any thread.
   void stop();
 
-  // The earliest deadline of a queued timed task, if any.
+  // The earliest deadline (monotonic scale) of a queued timed task, if any.
   std::optional<double> nextDeadline() const;
   // Whether anything (ready or timed) is queued.
   bool hasPendingWork() const;
@@ -95,6 +99,8 @@ class RunLoop {
 
   // Takes the next task that may run now, if any.
   std::optional<Task> takeRunnable(double now);
+  // runUntil(), returning how many tasks ran.
+  std::size_t runCountingUntil(double deadline);
   void wake();
   bool stopping() const;
 

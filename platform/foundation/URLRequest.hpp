@@ -37,7 +37,9 @@ class URLRequest {
 
   NSURLRequestCachePolicy cachePolicy() const { return cachePolicy_; }
 
-  // Seconds the transfer may stay without receiving data before it fails with a time-out.
+  // An idle interval, as on the platform: the seconds the transfer may go without receiving a
+  // single byte (of the handshake, the header fields or the body) before it fails with
+  // NSURLErrorTimedOut. An answer that keeps arriving, however slowly, does not time out.
   double timeoutInterval() const { return timeoutInterval_; }
   // A value that is not a positive number restores the default of 60 seconds.
   void setTimeoutInterval(double seconds);

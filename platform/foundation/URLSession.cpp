@@ -6,10 +6,16 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -25,7 +31,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kMaximumCertificateFileLength = 1024 * 1024;
-constexpr long kMaximumRedirects = 16;
 // How often the transfer thread looks at the clock while transfers run, so that a time-out is
 // noticed soon after the clock passes it (also when a manual clock is advanced).
 constexpr int kActivePollMilliseconds = 20;
@@ -85,6 +90,41 @@ std::optional<std::string> readSmallFile(const std::string& path) {
 bool isLoadableScheme(const std::optional<std::string>& scheme) {
   return scheme && (::strcasecmp(scheme->c_str(), "https") == 0 ||
                     ::strcasecmp(scheme->c_str(), "http") == 0);
+}
+
+bool isSecureScheme(const std::optional<std::string>& scheme) {
+  return scheme && ::strcasecmp(scheme->c_str(), "https") == 0;
+}
+
+// Whether a Location value sends the client to plain-text HTTP. Relative and scheme-relative
+// targets keep the scheme of the answer they came with.
+bool leavesForPlainText(std::string_view location) {
+  constexpr std::string_view kPlain = "http:";
+  return location.size() >= kPlain.size() &&
+         ::strncasecmp(location.data(), kPlain.data(), kPlain.size()) == 0;
+}
+
+// The status code of an HTTP status line ("HTTP/1.1 302 Found" gives 302), or 0.
+int statusOfLine(std::string_view line) {
+  const auto space = line.find(' ');
+  if (space == std::string_view::npos || line.size() < space + 4) return 0;
+  int status = 0;
+  for (std::size_t i = space + 1; i < space + 4; ++i) {
+    if (line[i] < '0' || line[i] > '9') return 0;
+    status = status * 10 + (line[i] - '0');
+  }
+  return status;
+}
+
+// Bytes the kernel has received on a TCP socket: whatever arrives counts, a partial header line
+// or a partial TLS record as much as a whole body chunk. Absent when the socket cannot tell.
+std::optional<std::uint64_t> bytesReceivedOn(int socket) {
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (::getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return std::nullopt;
+  if (length < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+    return std::nullopt;
+  return info.tcpi_bytes_received;
 }
 
 std::int64_t urlErrorCode(CURLcode code) {
@@ -250,34 +290,76 @@ class URLSession::Engine {
                           [this] { return outstanding_ == 0; });
   }
 
+  bool settle(double timeoutSeconds) {
+    const auto limit = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(timeoutSeconds));
+    {
+      std::unique_lock lock(mutex_);
+      // The pass under way may have begun before the call: wait for the end of the next one.
+      const std::uint64_t target = passes_ + 2;
+      curl_multi_wakeup(multi_);
+      if (!passDone_.wait_until(lock, limit, [&] { return passes_ >= target || stopping_; }) ||
+          stopping_)
+        return false;
+      ++outstanding_;  // the marker below counts as a job of the callback thread
+    }
+    // Handlers are run in order: once the marker has run, so has every handler queued before it.
+    auto reached = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
+    auto done = std::make_shared<bool>(false);
+    callbacks_.push([reached, done] {
+      std::lock_guard lock(reached->first);
+      *done = true;
+      reached->second.notify_all();
+    });
+    std::unique_lock lock(reached->first);
+    return reached->second.wait_until(lock, limit, [&] { return *done; });
+  }
+
  private:
   struct Transfer {
     std::shared_ptr<URLSessionDataTask> task;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::string url;
+    bool secure = false;               // an https request: it must never leave https
     X509_STORE* trustStore = nullptr;  // a reference of its own
     std::vector<std::uint8_t> body;
     std::vector<std::pair<std::string, std::string>> headers;
+    int answerStatus = 0;           // of the answer whose header fields are being received
+    bool headersComplete = false;   // the blank line after that answer's fields has arrived
+    bool insecureRedirect = false;  // stopped: a redirect from https to plain http
     bool bodyTooLarge = false;
+    std::vector<int> sockets;  // open sockets of this transfer, opened through openSocket
+    std::uint64_t bytesReceived = 0;
     double timeout = URLRequest::kDefaultTimeoutInterval;
     double lastActivity = 0;
     curl_off_t lastUploaded = 0;
     curl_off_t lastDownloaded = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
+    Engine* engine = nullptr;
+
     ~Transfer() {
       if (easy != nullptr) curl_easy_cleanup(easy);
+      // Sockets curl still keeps (none, as connections are not reused) outlive the transfer.
+      if (engine != nullptr)
+        for (int socket : sockets) engine->socketOwners_.erase(socket);
       curl_slist_free_all(headerList);
       X509_STORE_free(trustStore);
     }
-    void noteActivity() { lastActivity = Clock::current()->now(); }
+    void noteActivity() { lastActivity = Clock::current()->monotonicNow(); }
   };
 
   // --- transfer thread ---
 
   void run() {
     while (true) {
+      {
+        std::lock_guard lock(mutex_);
+        ++passes_;
+      }
+      passDone_.notify_all();
       std::vector<std::shared_ptr<URLSessionDataTask>> starts, cancels;
       {
         std::lock_guard lock(mutex_);
@@ -290,6 +372,7 @@ class URLSession::Engine {
       int running = 0;
       curl_multi_perform(multi_, &running);
       collectFinished();
+      noteBytesReceived();
       expireIdleTransfers();
       curl_multi_poll(multi_, nullptr, 0,
                       transfers_.empty() ? kIdlePollMilliseconds : kActivePollMilliseconds,
@@ -324,6 +407,8 @@ class URLSession::Engine {
     auto transfer = std::make_unique<Transfer>();
     transfer->task = task;
     transfer->url = url.absoluteString();
+    transfer->secure = isSecureScheme(url.scheme());
+    transfer->engine = this;
     transfer->timeout = request.timeoutInterval();
     transfer->easy = curl_easy_init();
     if (transfer->easy == nullptr) return deliverError(task, NSURLErrorUnknown);
@@ -343,7 +428,8 @@ class URLSession::Engine {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirects never leave https; onHeader also stops at such a redirect, to tell the caller why.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, transfer.secure ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaximumRedirects);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -358,6 +444,13 @@ class URLSession::Engine {
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Engine::onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    // Own sockets, so that idle time can count every byte the kernel receives on them; and one
+    // connection per transfer, so that each socket belongs to exactly one transfer.
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Engine::openSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Engine::closeSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     if (transfer.trustStore != nullptr &&
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Engine::onSSLContext) == CURLE_OK) {
       curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, transfer.trustStore);
@@ -423,6 +516,13 @@ class URLSession::Engine {
     transfer.noteActivity();
     if (line.rfind("HTTP/", 0) == 0) {
       transfer.headers.clear();  // a new answer begins (after a redirect or "100 Continue")
+      transfer.answerStatus = statusOfLine(line);
+      transfer.headersComplete = false;
+      return length;
+    }
+    if (line.empty()) {
+      // The end of an interim answer ("100 Continue") is not the end of the real one.
+      if (transfer.answerStatus >= 200) transfer.headersComplete = true;
       return length;
     }
     const auto colon = line.find(':');
@@ -431,7 +531,14 @@ class URLSession::Engine {
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
       value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    transfer.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    const auto name = line.substr(0, colon);
+    if (transfer.secure && transfer.answerStatus >= 300 && transfer.answerStatus < 400 &&
+        name.size() == 8 && ::strncasecmp(name.data(), "Location", 8) == 0 &&
+        leavesForPlainText(value)) {
+      transfer.insecureRedirect = true;
+      return 0;  // makes curl stop before it connects there
+    }
+    transfer.headers.emplace_back(std::string(name), std::string(value));
     return length;
   }
 
@@ -444,6 +551,39 @@ class URLSession::Engine {
       transfer.noteActivity();
     }
     return 0;
+  }
+
+  static curl_socket_t openSocket(void* user, curlsocktype purpose, curl_sockaddr* address) {
+    if (purpose != CURLSOCKTYPE_IPCXN) return CURL_SOCKET_BAD;
+    auto& transfer = *static_cast<Transfer*>(user);
+    const int socket =
+        ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (socket < 0) return CURL_SOCKET_BAD;
+    transfer.sockets.push_back(socket);
+    transfer.engine->socketOwners_[socket] = &transfer;
+    return socket;
+  }
+
+  static int closeSocket(void* user, curl_socket_t socket) {
+    auto& engine = *static_cast<Engine*>(user);
+    if (const auto owner = engine.socketOwners_.find(socket); owner != engine.socketOwners_.end()) {
+      auto& sockets = owner->second->sockets;
+      std::erase(sockets, socket);
+      engine.socketOwners_.erase(owner);
+    }
+    return ::close(socket);
+  }
+
+  // Counts as activity any byte received on a transfer's sockets since the last look.
+  void noteBytesReceived() {
+    for (auto& [easy, transfer] : transfers_) {
+      std::uint64_t received = 0;
+      for (int socket : transfer->sockets) received += bytesReceivedOn(socket).value_or(0);
+      if (received != transfer->bytesReceived) {
+        transfer->bytesReceived = received;
+        transfer->noteActivity();
+      }
+    }
   }
 
   // Gives the connection the store of the system's authorities plus the extra one, read once per
@@ -495,7 +635,15 @@ class URLSession::Engine {
   void finish(Transfer& transfer, CURLcode result) {
     if (transfer.bodyTooLarge)
       return deliverError(transfer.task, NSURLErrorDataLengthExceedsMaximum);
+    if (transfer.insecureRedirect)
+      return deliverError(transfer.task, NSURLErrorAppTransportSecurityRequiresSecureConnection);
+    // Without a status line, an unknown protocol is what the server spoke, not what was asked for.
+    if (result == CURLE_UNSUPPORTED_PROTOCOL && transfer.answerStatus == 0)
+      return deliverError(transfer.task, NSURLErrorBadServerResponse);
     if (result != CURLE_OK) return deliverError(transfer.task, urlErrorCode(result));
+    // The connection ended inside the header fields (curl takes what came as a whole answer).
+    if (!transfer.headersComplete)
+      return deliverError(transfer.task, NSURLErrorNetworkConnectionLost);
     long status = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     char* effective = nullptr;
@@ -519,7 +667,7 @@ class URLSession::Engine {
   }
 
   void expireIdleTransfers() {
-    const double now = Clock::current()->now();
+    const double now = Clock::current()->monotonicNow();
     std::vector<std::shared_ptr<URLSessionDataTask>> expired;
     for (const auto& [easy, transfer] : transfers_)
       if (now - transfer->lastActivity >= transfer->timeout) expired.push_back(transfer->task);
@@ -554,6 +702,8 @@ class URLSession::Engine {
 
   std::mutex mutex_;
   std::condition_variable idle_;
+  std::condition_variable passDone_;
+  std::uint64_t passes_ = 0;
   std::size_t outstanding_ = 0;
   bool stopping_ = false;
   std::vector<std::shared_ptr<URLSessionDataTask>> toStart_;
@@ -565,6 +715,8 @@ class URLSession::Engine {
   std::uint64_t multiGeneration_ = 0;
   X509_STORE* trustStore_ = nullptr;
   std::uint64_t trustStoreGeneration_ = 0;
+  // Declared before transfers_, which a transfer's destruction updates.
+  std::map<int, Transfer*> socketOwners_;
   std::map<CURL*, std::unique_ptr<Transfer>> transfers_;
 
   SerialCallbackQueue callbacks_;
@@ -622,6 +774,8 @@ bool URLSession::setAdditionalTrustedCertificate(std::string_view pemOrPath) {
 bool URLSession::waitUntilIdleForTesting(double timeoutSeconds) {
   return engine_->waitUntilIdle(timeoutSeconds);
 }
+
+bool URLSession::settleForTesting(double timeoutSeconds) { return engine_->settle(timeoutSeconds); }
 
 void URLSession::start(const std::shared_ptr<URLSessionDataTask>& task) { engine_->start(task); }
 

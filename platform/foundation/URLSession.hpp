@@ -17,22 +17,36 @@ namespace platform {
 // handed to one callback thread of the session (never the main thread), which runs them one at a
 // time in the order the transfers finished, like the platform's serial delegate queue.
 //
-// Time-out: a request's timeoutInterval bounds how long its transfer may go without receiving
-// anything (connecting, the TLS handshake and waiting for the answer included); the transfer then
-// fails with NSURLErrorTimedOut. Idle time is read from platform::Clock, so under a manual clock a
-// transfer times out when the clock is advanced past its interval.
+// Time-out: a request's timeoutInterval is an idle interval: the transfer fails with
+// NSURLErrorTimedOut once it has gone that long without receiving a single byte (connecting, the
+// TLS handshake, the status line, header fields and body alike; an answer that keeps trickling in
+// does not time out). Idle time is measured on platform::Clock's monotonic reading, so setting the
+// wall clock changes no time-out, and under a manual clock a transfer times out when the clock is
+// advanced past its interval.
 //
 // Security: only "http" and "https" addresses are loaded (others fail with
-// NSURLErrorUnsupportedURL), redirects included. Server certificates and host names are always
-// verified against the system's trusted authorities plus the one optional extra authority set by
+// NSURLErrorUnsupportedURL). Redirects are followed, up to kMaximumRedirects, and keep the
+// security of the request: from "https" only to "https"; a redirect to plain "http" fails with
+// NSURLErrorAppTransportSecurityRequiresSecureConnection before anything is sent there. Every
+// server certificate and host name, the first and each redirect target's, is verified against the
+// system's trusted authorities plus the one optional extra authority set by
 // setAdditionalTrustedCertificate; a failure gives NSURLErrorServerCertificateUntrusted. Proxies
 // from the environment are not used. A body longer than kMaximumBodyLength fails with
-// NSURLErrorDataLengthExceedsMaximum rather than growing without bound.
+// NSURLErrorDataLengthExceedsMaximum rather than growing without bound. An answer cut off inside
+// its header fields, or before the end of a body whose length was announced, fails with
+// NSURLErrorNetworkConnectionLost.
 //
-// There is no cache and no cookie store: every request goes to the network as it is.
+// The response of a completed task is the last one, after redirects: its address is the one the
+// answer came from, and its header fields are that answer's only.
+//
+// There is no cache and no cookie store, and connections are not kept for later requests: every
+// request goes to the network as it is, on connections of its own.
 class URLSession : public NSObject {
  public:
   static constexpr std::size_t kMaximumBodyLength = 64 * 1024 * 1024;
+  // A request followed through more redirects than this fails with
+  // NSURLErrorHTTPTooManyRedirects.
+  static constexpr long kMaximumRedirects = 16;
 
   // The one shared session of the process, made on first use and never destroyed. At exit its
   // threads end: running transfers are dropped without their handlers, a handler that runs is let
@@ -55,6 +69,11 @@ class URLSession : public NSObject {
   // Blocks until every resumed or cancelled task has completed and its handler has run, or until
   // `timeoutSeconds` of real time have passed. Returns whether the session became idle.
   bool waitUntilIdleForTesting(double timeoutSeconds);
+  // Blocks until the transfer thread has taken in everything received so far and checked the
+  // time-outs against the clock (one full pass of its loop begun after the call), and the handlers
+  // of the tasks that this finished have run; or until `timeoutSeconds` of real time have passed.
+  // Returns whether it got that far.
+  bool settleForTesting(double timeoutSeconds);
 
   ~URLSession() override;
 

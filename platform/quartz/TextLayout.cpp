@@ -23,20 +23,23 @@ std::mutex& textMutex() {
   return mutex;
 }
 
-// Exactly the files of the fonts-dejavu-core package: fonts of other packages that a machine may
-// have (the extra DejaVu faces included) would change which face a text gets.
-constexpr std::array<const char*, 6> kFontFiles{
+// Exactly the files of the fonts-dejavu-core package, and the colour emoji font of
+// fonts-noto-color-emoji for the characters DejaVu lacks: fonts of other packages that a machine
+// may have (the extra DejaVu faces included) would change which face a text gets.
+constexpr std::array<const char*, 7> kFontFiles{
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+    "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
 };
 
 // Rendering settings fixed in the configuration itself, so no user or system configuration file
-// takes part; a slant is synthesised for italic text (the core package has no italic faces) and
-// DejaVu Sans stands in for any family it does not have.
+// takes part; a slant is synthesised for italic text (the core package has no italic faces),
+// DejaVu Sans stands in for any family it does not have, and the bitmap emoji are scaled to the
+// size asked for (their strikes are 109 pixels high).
 constexpr const char* kFontConfiguration = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
@@ -58,6 +61,24 @@ constexpr const char* kFontConfiguration = R"(<?xml version="1.0"?>
       </times>
     </edit>
     <edit name="slant" mode="assign"><const>oblique</const></edit>
+  </match>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <edit name="pixelsizefixupfactor" mode="assign">
+      <divide><name target="pattern">pixelsize</name><name target="font">pixelsize</name></divide>
+    </edit>
+  </match>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <edit name="matrix" mode="assign">
+      <times><name>matrix</name>
+        <matrix><name>pixelsizefixupfactor</name><double>0</double>
+                <double>0</double><name>pixelsizefixupfactor</name></matrix>
+      </times>
+    </edit>
+    <edit name="size" mode="assign">
+      <divide><name>size</name><name>pixelsizefixupfactor</name></divide>
+    </edit>
   </match>
 </fontconfig>
 )";
@@ -336,6 +357,12 @@ void TextLayout::draw(CGContext& context, CGPoint origin, const TextColor& color
     pango_cairo_show_layout_line(cairo, pango_->lines[i]);
   }
   cairo_restore(cairo);
+}
+
+void TextLayout::draw(CGContext& context, CGPoint origin, const CGColor& color) const {
+  auto rgba = color.rgba();
+  if (!rgba) return;
+  draw(context, origin, TextColor{rgba->red, rgba->green, rgba->blue, rgba->alpha});
 }
 
 void TextLayout::drawInRect(CGContext& context, const CGRect& rect, const TextColor& color) const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/quartz/CGColor.hpp"
 #include "platform/quartz/CGGeometry.hpp"
 
 namespace platform {
@@ -72,7 +73,8 @@ struct TextLayoutOptions {
 //
 // A layout is made once from its text and options and then measured and drawn any number of
 // times. Fonts come from a pinned font configuration that loads only the DejaVu fonts installed
-// by the fonts-dejavu-core package, with hinting off, greyscale antialiasing and unrounded glyph
+// by the fonts-dejavu-core package (and the colour emoji of fonts-noto-color-emoji for characters
+// DejaVu lacks), with hinting off, greyscale antialiasing and unrounded glyph
 // positions, so measurements and pictures are the same on every machine and at every scale.
 // Coordinates are points with the origin at the top left of the first line and y growing
 // downwards. Layouts may be made, measured and drawn on any thread (text work is serialised
@@ -102,6 +104,8 @@ class TextLayout {
   // Draws the shown lines with the top left of the layout at `origin`, in `color` (runs with a
   // colour of their own keep it).
   void draw(CGContext& context, CGPoint origin, const TextColor& color) const;
+  // The same in a core-graphics colour (a pattern colour draws nothing).
+  void draw(CGContext& context, CGPoint origin, const CGColor& color) const;
   // Draws at the top left of `rect`, clipped to `rect`.
   void drawInRect(CGContext& context, const CGRect& rect, const TextColor& color) const;
 

@@ -74,28 +74,39 @@ std::optional<std::string> friendlyName(PKCS12_SAFEBAG* bag) {
   return text;
 }
 
-// Key derivation runs once per iteration, and the count comes from the data itself: a file asking
-// for billions would hold the caller for minutes. Files from real writers use a few thousand
-// (some up to some hundred thousand); more than this is refused as undecodable.
-constexpr long kMaximumIterations = 5'000'000;
+// Key derivation runs once per iteration, and the counts come from the data itself: a file asking
+// for billions would hold the caller for minutes, and so would many parts asking for millions
+// each. Files from real writers use a few thousand per part (some up to some hundred thousand);
+// a file whose parts together ask for more than this is refused as undecodable.
+constexpr long kMaximumTotalIterations = 5'000'000;
 
-// Whether an iteration count (absent means the format's default of 1) is within the bound.
-bool iterationsWithinLimit(const ASN1_INTEGER* iterations) {
-  if (iterations == nullptr) return true;
-  const long count = ASN1_INTEGER_get(iterations);
-  return count > 0 && count <= kMaximumIterations;
-}
+// The key-derivation iterations one file may still spend, over its MAC and all its parts.
+class WorkBudget {
+ public:
+  // Takes an iteration count (absent means the format's default of 1) from the budget; false,
+  // taking nothing, when it is not positive or more than what is left.
+  bool spend(const ASN1_INTEGER* iterations) {
+    const long count = iterations == nullptr ? 1 : ASN1_INTEGER_get(iterations);
+    if (count <= 0 || count > remaining_) return false;
+    remaining_ -= count;
+    return true;
+  }
 
-// Whether a password-based encryption algorithm (PBES1 or PBES2 with PBKDF2) asks for no more
-// iterations than the bound. Other key derivations are left to OpenSSL's own limits.
-bool encryptionWithinLimit(const X509_ALGOR* algorithm) {
+ private:
+  long remaining_ = kMaximumTotalIterations;
+};
+
+// Takes from the budget what a password-based encryption algorithm (PBES1 or PBES2 with PBKDF2)
+// asks for; false when the budget does not cover it. Other key derivations are left to OpenSSL's
+// own limits.
+bool spendOnEncryption(const X509_ALGOR* algorithm, WorkBudget& budget) {
   if (algorithm == nullptr || algorithm->parameter == nullptr) return true;
   if (OBJ_obj2nid(algorithm->algorithm) != NID_pbes2) {
     std::unique_ptr<PBEPARAM, decltype(&PBEPARAM_free)> pbe(
         static_cast<PBEPARAM*>(
             ASN1_TYPE_unpack_sequence(ASN1_ITEM_rptr(PBEPARAM), algorithm->parameter)),
         PBEPARAM_free);
-    return !pbe || iterationsWithinLimit(pbe->iter);
+    return !pbe || budget.spend(pbe->iter);
   }
   std::unique_ptr<PBE2PARAM, decltype(&PBE2PARAM_free)> pbe2(
       static_cast<PBE2PARAM*>(
@@ -108,12 +119,13 @@ bool encryptionWithinLimit(const X509_ALGOR* algorithm) {
       static_cast<PBKDF2PARAM*>(
           ASN1_TYPE_unpack_sequence(ASN1_ITEM_rptr(PBKDF2PARAM), pbe2->keyfunc->parameter)),
       PBKDF2PARAM_free);
-  return !kdf || iterationsWithinLimit(kdf->iter);
+  return !kdf || budget.spend(kdf->iter);
 }
 
-void collectBags(const STACK_OF(PKCS12_SAFEBAG) * bags, const Passphrase& pass, Contents& out);
+void collectBags(const STACK_OF(PKCS12_SAFEBAG) * bags, const Passphrase& pass, WorkBudget& budget,
+                 Contents& out);
 
-void collectBag(PKCS12_SAFEBAG* bag, const Passphrase& pass, Contents& out) {
+void collectBag(PKCS12_SAFEBAG* bag, const Passphrase& pass, WorkBudget& budget, Contents& out) {
   switch (PKCS12_SAFEBAG_get_nid(bag)) {
     case NID_keyBag: {
       std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_PKCS82PKEY(PKCS12_SAFEBAG_get0_p8inf(bag)));
@@ -127,7 +139,7 @@ void collectBag(PKCS12_SAFEBAG* bag, const Passphrase& pass, Contents& out) {
     case NID_pkcs8ShroudedKeyBag: {
       const X509_ALGOR* algorithm = nullptr;
       X509_SIG_get0(PKCS12_SAFEBAG_get0_pkcs8(bag), &algorithm, nullptr);
-      if (!encryptionWithinLimit(algorithm)) {
+      if (!spendOnEncryption(algorithm, budget)) {
         out.status = errSecDecode;
         return;
       }
@@ -152,38 +164,53 @@ void collectBag(PKCS12_SAFEBAG* bag, const Passphrase& pass, Contents& out) {
       return;
     }
     case NID_safeContentsBag:
-      collectBags(PKCS12_SAFEBAG_get0_safes(bag), pass, out);
+      collectBags(PKCS12_SAFEBAG_get0_safes(bag), pass, budget, out);
       return;
     default:
       return;  // CRLs, secrets and unknown bags carry no identity
   }
 }
 
-void collectBags(const STACK_OF(PKCS12_SAFEBAG) * bags, const Passphrase& pass, Contents& out) {
+void collectBags(const STACK_OF(PKCS12_SAFEBAG) * bags, const Passphrase& pass, WorkBudget& budget,
+                 Contents& out) {
   for (int i = 0; i < sk_PKCS12_SAFEBAG_num(bags) && out.status == errSecSuccess; ++i) {
-    collectBag(sk_PKCS12_SAFEBAG_value(bags, i), pass, out);
+    collectBag(sk_PKCS12_SAFEBAG_value(bags, i), pass, budget, out);
   }
 }
 
-Contents collectContents(PKCS12* p12, const Passphrase& pass, bool macVerified) {
-  Contents out;
-  std::unique_ptr<STACK_OF(PKCS7), AuthSafesFree> safes(PKCS12_unpack_authsafes(p12));
-  if (!safes) {
-    out.status = errSecDecode;
-    return out;
+// Whether the safe is encrypted with a passphrase, with the parameters that say how.
+bool isEncryptedSafe(const PKCS7* safe) { return OBJ_obj2nid(safe->type) == NID_pkcs7_encrypted; }
+
+// Takes from the budget, before any key is derived, what the MAC and every encrypted safe ask
+// for: a file that asks for too much in all is refused without spending any of it.
+bool spendOnVisibleWork(PKCS12* p12, const STACK_OF(PKCS7) * safes, WorkBudget& budget) {
+  if (PKCS12_mac_present(p12) == 1) {
+    const ASN1_INTEGER* iterations = nullptr;
+    PKCS12_get0_mac(nullptr, nullptr, nullptr, &iterations, p12);
+    if (!budget.spend(iterations)) return false;
   }
-  for (int i = 0; i < sk_PKCS7_num(safes.get()) && out.status == errSecSuccess; ++i) {
-    PKCS7* safe = sk_PKCS7_value(safes.get(), i);
+  for (int i = 0; i < sk_PKCS7_num(safes); ++i) {
+    const PKCS7* safe = sk_PKCS7_value(safes, i);
+    if (!isEncryptedSafe(safe)) continue;
+    if (safe->d.encrypted == nullptr || safe->d.encrypted->enc_data == nullptr ||
+        !spendOnEncryption(safe->d.encrypted->enc_data->algorithm, budget)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The bags of every safe; the work of the encrypted safes was taken from the budget already.
+Contents collectContents(const STACK_OF(PKCS7) * safes, const Passphrase& pass, bool macVerified,
+                         WorkBudget& budget) {
+  Contents out;
+  for (int i = 0; i < sk_PKCS7_num(safes) && out.status == errSecSuccess; ++i) {
+    PKCS7* safe = sk_PKCS7_value(safes, i);
     std::unique_ptr<STACK_OF(PKCS12_SAFEBAG), BagsFree> bags;
     const int type = OBJ_obj2nid(safe->type);
     if (type == NID_pkcs7_data) {
       bags.reset(PKCS12_unpack_p7data(safe));
-    } else if (type == NID_pkcs7_encrypted) {
-      if (safe->d.encrypted == nullptr || safe->d.encrypted->enc_data == nullptr ||
-          !encryptionWithinLimit(safe->d.encrypted->enc_data->algorithm)) {
-        out.status = errSecDecode;
-        return out;
-      }
+    } else if (isEncryptedSafe(safe)) {
       bags.reset(PKCS12_unpack_p7encdata(safe, pass.text, pass.length));
     } else {
       continue;  // enveloped (public-key) safes cannot be opened with a passphrase
@@ -194,7 +221,7 @@ Contents collectContents(PKCS12* p12, const Passphrase& pass, bool macVerified) 
       out.status = macVerified ? errSecDecode : errSecAuthFailed;
       return out;
     }
-    collectBags(bags.get(), pass, out);
+    collectBags(bags.get(), pass, budget, out);
   }
   return out;
 }
@@ -251,9 +278,11 @@ std::vector<SecImportItem> pairIdentities(Contents& contents) {
   return items;
 }
 
-// Checks the MAC; on success `pass` is the form of the passphrase that verified it (an empty
-// passphrase is tried both as "" and as none, since writers differ).
-OSStatus verifyMac(PKCS12* p12, const std::string* passphrase, Passphrase& pass) {
+// Checks the MAC, whose first check was taken from the budget already; on success `pass` is the
+// form of the passphrase that verified it (an empty passphrase is tried both as "" and as none,
+// since writers differ; the second try takes from the budget again).
+OSStatus verifyMac(PKCS12* p12, const std::string* passphrase, Passphrase& pass,
+                   WorkBudget& budget) {
   if (passphrase != nullptr && passphrase->size() > static_cast<std::size_t>(INT_MAX)) {
     return errSecParam;
   }
@@ -262,11 +291,11 @@ OSStatus verifyMac(PKCS12* p12, const std::string* passphrase, Passphrase& pass)
                  : Passphrase{nullptr, 0};
   pass = given;
   if (PKCS12_mac_present(p12) != 1) return errSecSuccess;
-  const ASN1_INTEGER* iterations = nullptr;
-  PKCS12_get0_mac(nullptr, nullptr, nullptr, &iterations, p12);
-  if (!iterationsWithinLimit(iterations)) return errSecDecode;
   if (PKCS12_verify_mac(p12, given.text, given.length) == 1) return errSecSuccess;
   if (given.length == 0) {
+    const ASN1_INTEGER* iterations = nullptr;
+    PKCS12_get0_mac(nullptr, nullptr, nullptr, &iterations, p12);
+    if (!budget.spend(iterations)) return errSecDecode;
     const Passphrase other = given.text ? Passphrase{nullptr, 0} : Passphrase{"", 0};
     if (PKCS12_verify_mac(p12, other.text, other.length) == 1) {
       pass = other;
@@ -297,13 +326,20 @@ OSStatus SecPKCS12Import(const Data& pkcs12Data, const SecImportOptions& options
       d2i_PKCS12(nullptr, &cursor, static_cast<long>(pkcs12Data.size())));
   if (!p12) return errSecDecode;
 
+  std::unique_ptr<STACK_OF(PKCS7), AuthSafesFree> safes(PKCS12_unpack_authsafes(p12.get()));
+  if (!safes) return errSecDecode;
+  WorkBudget budget;
+  if (!spendOnVisibleWork(p12.get(), safes.get(), budget)) return errSecDecode;
+
   const auto option = options.find(kSecImportExportPassphrase);
   const std::string* passphrase = option == options.end() ? nullptr : &option->second;
   Passphrase pass{nullptr, 0};
-  if (const OSStatus status = verifyMac(p12.get(), passphrase, pass); status != errSecSuccess) {
+  if (const OSStatus status = verifyMac(p12.get(), passphrase, pass, budget);
+      status != errSecSuccess) {
     return status;
   }
-  Contents contents = collectContents(p12.get(), pass, PKCS12_mac_present(p12.get()) == 1);
+  Contents contents =
+      collectContents(safes.get(), pass, PKCS12_mac_present(p12.get()) == 1, budget);
   if (contents.status != errSecSuccess) return contents.status;
   items = pairIdentities(contents);
   return errSecSuccess;

@@ -36,9 +36,10 @@ struct SecImportItem {
 // identity (a private key and the certificate that matches it), in the order of the keys.
 //
 // Results: errSecSuccess (the list may then be empty when the data holds no identity);
-// errSecDecode when the bytes are not PKCS#12, a part cannot be decoded, or the MAC or a part's
-// password-based encryption asks for more than 5,000,000 key-derivation iterations (so hostile
-// data cannot hold the caller for minutes);
+// errSecDecode when the bytes are not PKCS#12, a part cannot be decoded, or the MAC and the
+// password-based encryption of all the parts together ask for more than 5,000,000 key-derivation
+// iterations (so hostile data cannot hold the caller for minutes; what the MAC and the encrypted
+// parts ask for is checked before any of it is spent);
 // errSecAuthFailed when the passphrase is wrong; errSecPassphraseRequired when the data needs a
 // passphrase and `options` has none. `items` is empty unless the result is errSecSuccess.
 // The passphrase is only handed to OpenSSL, never copied, kept or logged. Files whose parts are

@@ -4,13 +4,14 @@
 #include <memory>
 #include <type_traits>
 
-#include "platform/swiftui/View.hpp"
+#include "platform/swiftui/ModifiableView.hpp"
 
 namespace platform::swiftui {
 
 // A type-erased view: holds any view value, copies cheaply (the value is shared, immutable), and
-// evaluates exactly as the view it holds. A default AnyView holds an EmptyView.
-class AnyView final : public View {
+// evaluates exactly as the view it holds. A default AnyView holds an EmptyView. (Include
+// ModifiedContent.hpp, or any view's header, to apply modifiers to it.)
+class AnyView final : public ModifiableView {
  public:
   AnyView();
   template <typename V>
@@ -26,6 +27,7 @@ class AnyView final : public View {
     return dynamic_cast<const V*>(view_.get());
   }
 
+  AnyView erased() const override { return *this; }
   AnyView body() const override;
   ViewNode makeNode(const EnvironmentValues& environment) const override;
   std::string typeName() const override;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/swiftui/EnvironmentValues.hpp"
+#include "platform/swiftui/ViewNode.hpp"
+
 namespace platform::swiftui {
 
 namespace {
@@ -101,6 +104,10 @@ std::string Color::description() const {
   }
   if (opacityFactor_ == 1.0) return text;
   return std::to_string(std::lround(opacityFactor_ * 100.0)) + "% " + text;
+}
+
+ViewNode Color::makeNode(const EnvironmentValues& environment) const {
+  return ViewNode::make(typeName(), std::make_shared<const Color>(environment.resolve(*this)));
 }
 
 std::ostream& operator<<(std::ostream& out, const Color& color) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/swiftui/ViewBase.hpp"
 #include "platform/uikit/UIColor.hpp"
 
 namespace platform::swiftui {
@@ -12,8 +13,9 @@ namespace platform::swiftui {
 // SwiftUI's colour: a small immutable value that is either a named system colour, a colour made
 // from components in an RGB colour space, or a wrapped UIKit colour. `resolve()` gives the sRGB
 // red, green, blue and opacity it paints with; named colours resolve to their value for the light
-// appearance (there is no environment here that could change it).
-class Color {
+// appearance (there is no environment here that could change it). As a view, a colour fills the
+// space offered (accentColor paints with the environment's accent colour).
+class Color final : public ViewBase<Color> {
  public:
   enum class RGBColorSpace { sRGB, sRGBLinear };
 
@@ -62,7 +64,12 @@ class Color {
 
   // Equal when made the same way from equal parts (as SwiftUI compares colours), not when they
   // merely resolve alike.
-  friend bool operator==(const Color&, const Color&) = default;
+  friend bool operator==(const Color& a, const Color& b) {
+    return a.source_ == b.source_ && a.opacityFactor_ == b.opacityFactor_;
+  }
+
+  ViewNode makeNode(const EnvironmentValues& environment) const override;
+  std::string typeName() const override { return "Color"; }
 
  private:
   struct Named {

@@ -5,10 +5,7 @@
 namespace platform::swiftui {
 
 ViewNode EmptyView::makeNode(const EnvironmentValues&) const {
-  ViewNode node;
-  node.kind = typeName();
-  node.source = std::make_shared<const EmptyView>(*this);
-  return node;
+  return ViewNode::make(typeName(), std::make_shared<const EmptyView>(*this));
 }
 
 }  // namespace platform::swiftui

@@ -14,6 +14,24 @@ const EnvironmentValues& EnvironmentValues::current() {
   return environmentStack.empty() ? defaults : environmentStack.back();
 }
 
+Font EnvironmentValues::resolvedFont() const {
+  Font base = font.value_or(Font::body());
+  return bold ? base.bold() : base;
+}
+
+Color EnvironmentValues::resolve(const Color& color) const {
+  if (color.name() == std::optional<std::string>("accentColor")) {
+    return accentColor.name() == std::optional<std::string>("accentColor")
+               ? color
+               : accentColor.opacity(color.resolve().opacity);
+  }
+  return color;
+}
+
+Color EnvironmentValues::resolvedForeground() const {
+  return resolve(foregroundStyle.value_or(Color::primary()));
+}
+
 EnvironmentScope::EnvironmentScope(const EnvironmentValues& environment) {
   environmentStack.push_back(environment);
 }

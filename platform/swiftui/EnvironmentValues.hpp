@@ -1,6 +1,11 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/swiftui/Binding.hpp"
+#include "platform/swiftui/Color.hpp"
+#include "platform/swiftui/Font.hpp"
+#include "platform/swiftui/LayoutEnums.hpp"
 #include "platform/swiftui/PresentationMode.hpp"
 
 namespace platform::swiftui {
@@ -14,6 +19,26 @@ class EnvironmentValues {
   // The presentation of the view: a binding to its PresentationMode. Outside a presenting host it
   // is a constant, not-presented mode.
   Binding<PresentationMode> presentationMode = Binding<PresentationMode>::constant({});
+  // Which side is leading.
+  LayoutDirection layoutDirection = LayoutDirection::leftToRight;
+  // The colour Color::accentColor() paints with, and buttons tint their labels with.
+  Color accentColor = Color::accentColor();
+  // The font of texts and symbol images (body when unset).
+  std::optional<Font> font;
+  // Texts and symbols drawn bold (the bold() modifier).
+  bool bold = false;
+  // The style texts, symbols and shapes are drawn with (primary when unset).
+  std::optional<Color> foregroundStyle;
+  TextAlignment multilineTextAlignment = TextAlignment::leading;
+  // The most lines a text shows (unlimited when unset).
+  std::optional<int> lineLimit;
+
+  // The font texts are set in here: the font (or body), bold when asked.
+  Font resolvedFont() const;
+  // `color` with accentColor() standing for this environment's accent colour.
+  Color resolve(const Color& color) const;
+  // The foreground style (primary when unset), resolved.
+  Color resolvedForeground() const;
 
   // The environment of the body being evaluated on this thread (a default environment when none).
   // The reference stays valid until that body's evaluation ends, nested evaluations included.

@@ -1,16 +1,89 @@
 #include "platform/swiftui/UIHostingController.hpp"
 
+#include <functional>
+
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/swiftui/AnimationTimeline.hpp"
+#include "platform/swiftui/Button.hpp"
+#include "platform/swiftui/NodeModifiers.hpp"
+#include "platform/swiftui/Text.hpp"
+#include "platform/swiftui/ViewGraph.hpp"
+#include "platform/swiftui/ViewLayout.hpp"
+#include "platform/swiftui/ViewRenderer.hpp"
+#include "platform/uikit/UIGraphics.hpp"
+#include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace platform::swiftui {
 
-std::shared_ptr<UIHostingController> UIHostingController::make(AnyView rootView) {
-  return create<UIHostingController>(std::move(rootView));
+namespace {
+
+// The view of a hosting controller: draws the controller's views as its content.
+class HostingView final : public UIView {
+ public:
+  explicit HostingView(const CGRect& frame) : UIView(frame) {}
+  void setController(const std::shared_ptr<UIHostingController>& controller) {
+    controller_ = controller;
+  }
+  void drawRect(const CGRect&) override {
+    auto controller = controller_.lock();
+    CGContext* context = UIGraphicsGetCurrentContext();
+    if (controller && context) controller->drawInContext(*context);
+  }
+
+ private:
+  std::weak_ptr<UIHostingController> controller_;
+};
+
+double now() { return Clock::current()->now(); }
+
+bool labelShows(const ViewNode& node, const std::string& text) {
+  if (const auto* t = node.sourceAs<Text>(); t && t->content() == text) return true;
+  for (const auto& child : node.children) {
+    if (labelShows(child, text)) return true;
+  }
+  return false;
 }
+
+// The laid-out elements of Button nodes, in tree order.
+void collectButtons(const PlacedView& element, std::vector<const PlacedView*>& out) {
+  if (element.node && element.level == 0 && element.node->kind == "Button") {
+    out.push_back(&element);
+  }
+  for (const auto& child : element.children) collectButtons(child, out);
+}
+
+}  // namespace
+
+// The tree on screen: the evaluated nodes and their layout, which points into them.
+struct UIHostingController::Shown {
+  ViewNode tree;
+  std::unique_ptr<ViewLayout> layout;
+  CGSize size;
+};
+
+std::shared_ptr<UIHostingController> UIHostingController::make(AnyView rootView) {
+  auto controller = create<UIHostingController>(std::move(rootView));
+  std::weak_ptr<UIHostingController> weak = controller;
+  controller->graph_->setRefreshHandler([weak] {
+    if (auto self = weak.lock()) self->refresh();
+  });
+  return controller;
+}
+
+UIHostingController::UIHostingController(AnyView rootView)
+    : rootView_(std::move(rootView)),
+      graph_(ViewGraph::make()),
+      animations_(std::make_unique<AnimationTimeline>()) {}
+
+UIHostingController::~UIHostingController() = default;
 
 void UIHostingController::setRootView(AnyView rootView) {
   rootView_ = std::move(rootView);
   if (auto view = viewIfLoaded()) view->setNeedsLayout();
+  if (shown_) refresh();
 }
 
 EnvironmentValues UIHostingController::environment() const {
@@ -32,9 +105,164 @@ EnvironmentValues UIHostingController::environment() const {
       });
   EnvironmentValues environment;
   environment.presentationMode = Binding<PresentationMode>::constant(std::move(mode));
+  if (environmentChange_) environmentChange_(environment);
   return environment;
 }
 
-ViewNode UIHostingController::evaluateRootView() const { return rootView_.makeNode(environment()); }
+void UIHostingController::setEnvironment(std::function<void(EnvironmentValues&)> change) {
+  environmentChange_ = std::move(change);
+  if (shown_) refresh();
+}
+
+ViewNode UIHostingController::evaluateRootView() const {
+  return graph_->evaluate(rootView_, environment());
+}
+
+void UIHostingController::loadView() {
+  auto view = UIView::create<HostingView>(UIScreen::mainScreen()->bounds());
+  view->setController(std::static_pointer_cast<UIHostingController>(shared_from_this()));
+  view->setBackgroundColor(UIColor::whiteColor());
+  setView(view);
+}
+
+void UIHostingController::refresh() {
+  auto shown = std::make_unique<Shown>();
+  shown->tree = evaluateRootView();
+  shown->size = view()->bounds().size;
+  shown->layout = std::make_unique<ViewLayout>(shown->tree, shown->size, graph_.get(),
+                                               environment().layoutDirection);
+  // The new tree replaces the old one only once the old layout is no longer needed.
+  shown_ = std::move(shown);
+  animations_->update(shown_->layout->root(), now());
+  view()->setNeedsDisplay();
+  updateAppearances();
+}
+
+void UIHostingController::ensureLayout() {
+  if (!shown_ || shown_->size != view()->bounds().size) refresh();
+}
+
+const PlacedView& UIHostingController::placedRoot() {
+  ensureLayout();
+  return shown_->layout->root();
+}
+
+ViewLayout& UIHostingController::currentLayout() {
+  ensureLayout();
+  return *shown_->layout;
+}
+
+void UIHostingController::drawInContext(CGContext& context) {
+  ensureLayout();
+  double at = now();
+  ViewRenderer::Presentation presentation;
+  presentation.frame = [this, at](const PlacedView& e) { return animations_->frame(e, at); };
+  presentation.opacity = [this, at](const PlacedView& e, double model) {
+    return animations_->opacity(e, model, at);
+  };
+  presentation.gradientPoints = [this, at](const PlacedView& e, UnitPoint s, UnitPoint end) {
+    return animations_->gradientPoints(e, s, end, at);
+  };
+  ViewRenderer renderer(*shown_->layout, std::move(presentation));
+  renderer.draw(shown_->layout->root(), context);
+}
+
+void UIHostingController::updateAppearances() {
+  if (!appeared_ || !shown_) return;
+  std::vector<ViewGraph::AppearActions> present;
+  std::function<void(const PlacedView&)> collect = [&](const PlacedView& element) {
+    if (const auto* action = dynamic_cast<const AppearanceActionModifier*>(element.modifier())) {
+      if (present.empty() || present.back().identity != element.node->identity) {
+        present.push_back({element.node->identity, {}, {}});
+      }
+      (action->appear ? present.back().onAppear : present.back().onDisappear)
+          .push_back(action->action);
+    }
+    for (const auto& child : element.children) collect(child);
+  };
+  collect(shown_->layout->root());
+  graph_->updateAppearances(present);
+}
+
+void UIHostingController::viewWillAppear(bool animated) {
+  UIViewController::viewWillAppear(animated);
+  appeared_ = true;
+  refresh();
+}
+
+void UIHostingController::viewDidDisappear(bool animated) {
+  UIViewController::viewDidDisappear(animated);
+  appeared_ = false;
+  graph_->disappearAll();
+}
+
+void UIHostingController::runAction(const ViewNode& button) {
+  const auto* source = button.sourceAs<Button>();
+  if (!source || !source->action()) return;
+  auto action = source->action();
+  if (RunLoop::isMainThread()) {
+    action();
+  } else {
+    DispatchQueue::main().async(action);
+  }
+}
+
+bool UIHostingController::tapAtPoint(CGPoint point) {
+  const ViewNode* button = buttonAtPoint(placedRoot(), point);
+  if (!button) return false;
+  // The node may go away when the action changes state; the action is copied out first.
+  ViewNode pressed = *button;
+  runAction(pressed);
+  return true;
+}
+
+std::optional<CGRect> UIHostingController::frameOfButtonWithLabel(const std::string& text) {
+  std::vector<const PlacedView*> buttons;
+  collectButtons(placedRoot(), buttons);
+  for (const auto* element : buttons) {
+    if (labelShows(*element->node, text)) return element->frame;
+  }
+  return std::nullopt;
+}
+
+bool UIHostingController::pressButtonWithLabel(const std::string& text) {
+  std::vector<const PlacedView*> buttons;
+  collectButtons(placedRoot(), buttons);
+  for (const auto* element : buttons) {
+    if (labelShows(*element->node, text)) {
+      ViewNode pressed = *element->node;
+      runAction(pressed);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string UIHostingController::outermostScrollView() {
+  std::function<std::string(const PlacedView&)> find = [&](const PlacedView& e) -> std::string {
+    if (e.node && e.level == 0 && e.node->kind == "ScrollView") return e.node->identity;
+    for (const auto& child : e.children) {
+      auto found = find(child);
+      if (!found.empty()) return found;
+    }
+    return "";
+  };
+  return find(placedRoot());
+}
+
+void UIHostingController::setScrollOffset(CGPoint offset, const std::string& identity) {
+  std::string target = identity.empty() ? outermostScrollView() : identity;
+  if (target.empty()) return;
+  graph_->setScrollOffset(target, offset);
+  refresh();
+}
+
+std::optional<CGPoint> UIHostingController::scrollOffset(const std::string& identity) {
+  std::string target = identity.empty() ? outermostScrollView() : identity;
+  const auto& scrolls = currentLayout().scrollViews();
+  auto found = scrolls.find(target);
+  if (found == scrolls.end()) return std::nullopt;
+  return found->second.offset;
+}
 
 }  // namespace platform::swiftui

@@ -8,6 +8,7 @@
 
 #include "platform/swiftui/AnyView.hpp"
 #include "platform/swiftui/EnvironmentValues.hpp"
+#include "platform/swiftui/ViewGraph.hpp"
 #include "platform/swiftui/ViewNode.hpp"
 
 namespace platform::swiftui {
@@ -15,6 +16,8 @@ namespace platform::swiftui {
 AnyView View::body() const { return AnyView(); }
 
 ViewNode View::makeNode(const EnvironmentValues& environment) const {
+  // The body runs in the composite's own identity, so its State finds its storage there.
+  IdentityScope identity(typeName(), this);
   AnyView content = [&] {
     EnvironmentScope scope(environment);
     return body();

@@ -1,5 +1,8 @@
 #include "platform/swiftui/ViewNode.hpp"
 
+#include "platform/swiftui/AnyView.hpp"
+#include "platform/swiftui/ViewGraph.hpp"
+
 namespace platform::swiftui {
 
 namespace {
@@ -17,6 +20,32 @@ void collect(const ViewNode& node, const std::string& kind, std::vector<const Vi
 }
 
 }  // namespace
+
+void NodeModifier::applyTo(EnvironmentValues&) const {}
+
+std::shared_ptr<const NodeModifier> NodeModifier::evaluate(
+    const std::shared_ptr<const NodeModifier>& self, const EnvironmentValues&) const {
+  return self;
+}
+
+ViewNode ViewNode::make(std::string kind, std::shared_ptr<const View> source) {
+  ViewNode node;
+  node.kind = std::move(kind);
+  node.source = std::move(source);
+  node.identity = EvaluationScope::currentIdentity();
+  return node;
+}
+
+std::vector<ViewNode> ViewNode::evaluateAll(const std::vector<AnyView>& children,
+                                            const EnvironmentValues& environment) {
+  std::vector<ViewNode> nodes;
+  nodes.reserve(children.size());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    IdentityScope scope(std::to_string(i));
+    nodes.push_back(children[i].makeNode(environment));
+  }
+  return nodes;
+}
 
 const ViewNode* ViewNode::find(const std::string& kind) const {
   std::vector<const ViewNode*> found;

@@ -52,7 +52,8 @@ std::vector<Track>& tracks() {
   return all;
 }
 
-double now() { return Clock::current()->now(); }
+// Animations measure durations: the monotonic reading, on which run-loop deadlines are set too.
+double now() { return Clock::current()->monotonicNow(); }
 
 std::shared_ptr<CAMediaTimingFunction> curveFor(UIViewAnimationOptions options) {
   switch ((options >> 16) & 0x3) {

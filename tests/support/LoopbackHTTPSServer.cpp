@@ -39,6 +39,15 @@ LoopbackHTTPSServer::LoopbackHTTPSServer(const std::string& certificatePEM,
   EVP_PKEY_free(key);
   if (!server_ || !server_->is_valid())
     throw std::runtime_error("loopback HTTPS server: unusable certificate or key");
+  configure();
+}
+
+LoopbackHTTPSServer::LoopbackHTTPSServer(PlainHTTP)
+    : server_(std::make_unique<httplib::Server>()), plain_(true) {
+  configure();
+}
+
+void LoopbackHTTPSServer::configure() {
   server_->set_keep_alive_max_count(1);
   server_->set_read_timeout(kReadTimeoutSeconds, 0);
   server_->set_write_timeout(kWriteTimeoutSeconds, 0);
@@ -83,7 +92,7 @@ void LoopbackHTTPSServer::stop() {
 }
 
 std::string LoopbackHTTPSServer::baseURL() const {
-  return "https://127.0.0.1:" + std::to_string(port_);
+  return (plain_ ? "http://127.0.0.1:" : "https://127.0.0.1:") + std::to_string(port_);
 }
 
 void LoopbackHTTPSServer::stallUntilStopped() {

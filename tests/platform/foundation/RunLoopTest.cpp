@@ -91,6 +91,87 @@ TEST_F(RunLoopTest, OneShotTimerFiresOnceAndLoopReleasesIt) {
   EXPECT_TRUE(weak.expired());
 }
 
+TEST_F(RunLoopTest, OneShotTimerIsInvalidOnceFired) {
+  auto scheduled = NSTimer::scheduledTimerWithTimeInterval(1.0, false, [](NSTimer&) {});
+  auto firedByHand = NSTimer::scheduledTimerWithTimeInterval(1.0, false, [](NSTimer&) {});
+  firedByHand->fire();
+  EXPECT_FALSE(firedByHand->isValid());
+  EXPECT_TRUE(scheduled->isValid());
+  loop.advanceBy(1.0);
+  EXPECT_FALSE(scheduled->isValid());
+  EXPECT_FALSE(loop.hasPendingWork()) << "the fired-by-hand timer left its firing queued";
+}
+
+// An owner that keeps its timer while the timer's block, or its target and user info, keep the
+// owner: the cycle must end when the timer is invalidated or, one-shot, has fired.
+TEST_F(RunLoopTest, InvalidatedOrFiredTimerReleasesWhatItHeld) {
+  struct Owner : NSObject {
+    std::shared_ptr<NSTimer> timer;
+    void tick() {}
+  };
+  enum class Kind { repeatingBlock, oneShotBlock, targetAndUserInfo };
+  for (const Kind kind : {Kind::repeatingBlock, Kind::oneShotBlock, Kind::targetAndUserInfo}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    auto owner = std::make_shared<Owner>();
+    std::weak_ptr<Owner> watch = owner;
+    if (kind == Kind::targetAndUserInfo) {
+      owner->timer = NSTimer::timerWithTimeInterval(
+          1.0, owner, Selector::make<Owner>("tick", &Owner::tick), owner, true);
+      loop.addTimer(owner->timer);
+    } else {
+      owner->timer = NSTimer::scheduledTimerWithTimeInterval(1.0, kind == Kind::repeatingBlock,
+                                                             [owner](NSTimer&) {});
+    }
+    auto timer = owner->timer;
+    owner.reset();
+    EXPECT_FALSE(watch.expired());
+    if (kind == Kind::oneShotBlock) {
+      loop.advanceBy(1.0);
+    } else {
+      loop.advanceBy(2.0);
+      timer->invalidate();
+    }
+    EXPECT_TRUE(watch.expired());
+  }
+}
+
+TEST_F(RunLoopTest, DueTimerFiresAmidTasksThatQueueThemselvesAgain) {
+  int tasksBeforeTimer = -1;
+  int tasks = 0;
+  auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, false,
+                                                       [&](NSTimer&) { tasksBeforeTimer = tasks; });
+  std::function<void()> again = [&] {
+    // Bounded so that a loop that starves its timers ends the test instead of hanging it.
+    if (tasksBeforeTimer < 0 && ++tasks < 10000) DispatchQueue::main().async(again);
+  };
+  time.clock().advance(1.0);
+  DispatchQueue::main().async(again);
+  loop.runUntilIdle();
+  EXPECT_EQ(tasksBeforeTimer, 0);
+}
+
+// Setting the wall clock (a user, the network time) moves dates but no deadline: what was due in
+// two seconds is still due in two seconds.
+TEST_F(RunLoopTest, SettingTheWallClockMovesNoDeadline) {
+  for (const double step : {-3600.0, 3600.0}) {
+    SCOPED_TRACE(step);
+    std::vector<int> fired;
+    auto timer =
+        NSTimer::scheduledTimerWithTimeInterval(2.0, false, [&](NSTimer&) { fired.push_back(1); });
+    DispatchQueue::main().asyncAfter(DispatchTime::now() + 3.0, [&] { fired.push_back(2); });
+    const double date = Date::now().timeIntervalSince1970();
+    time.clock().setDate(date + step);
+    EXPECT_DOUBLE_EQ(timer->fireDate().timeIntervalSince1970(), date + step + 2.0);
+    loop.advanceBy(1.9);
+    EXPECT_TRUE(fired.empty());
+    loop.advanceBy(0.1);
+    EXPECT_EQ(fired, (std::vector<int>{1}));
+    loop.advanceBy(1.0);
+    EXPECT_EQ(fired, (std::vector<int>{1, 2}));
+    EXPECT_DOUBLE_EQ(Date::now().timeIntervalSince1970(), date + step + 3.0);
+  }
+}
+
 TEST_F(RunLoopTest, LateLoopSkipsMissedRepeats) {
   int fired = 0;
   auto timer = NSTimer::scheduledTimerWithTimeInterval(1.0, true, [&](NSTimer&) { ++fired; });
@@ -215,14 +296,21 @@ TEST_F(RunLoopTest, StopTakesEffectAfterTheCurrentTask) {
 
 TEST(RunLoopRealTime, RunUntilWaitsOnTheSystemClock) {
   bool fired = false;
-  const double start = Date::now().timeIntervalSince1970();
+  const double start = Clock::current()->monotonicNow();
   DispatchQueue::main().asyncAfter(DispatchTime::now() + 0.05, [&] {
     fired = true;
     RunLoop::main().stop();
   });
   RunLoop::main().runUntil(start + 5.0);
   EXPECT_TRUE(fired);
-  EXPECT_LT(Date::now().timeIntervalSince1970() - start, 4.0);
+  EXPECT_LT(Clock::current()->monotonicNow() - start, 4.0);
+}
+
+TEST(RunLoopRealTime, AdvanceByCountsTheTasksThatRanWhileItWaited) {
+  int fired = 0;
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + 0.01, [&] { ++fired; });
+  EXPECT_EQ(RunLoop::main().advanceBy(0.2), 1u);
+  EXPECT_EQ(fired, 1);
 }
 
 }  // namespace

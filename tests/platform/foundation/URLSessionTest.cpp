@@ -17,6 +17,7 @@
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/NSHTTPURLResponse.hpp"
 #include "tests/support/LoopbackHTTPSServer.hpp"
+#include "tests/support/LoopbackScriptedServer.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
 #include "tests/support/TestCertificateAuthority.hpp"
 
@@ -24,6 +25,7 @@ namespace platform {
 namespace {
 
 using corvane::testing::LoopbackHTTPSServer;
+using corvane::testing::LoopbackScriptedServer;
 using corvane::testing::TestCertificateAuthority;
 
 // Real-time bound on waiting for a completion; reaching it means the session lost the task.
@@ -39,8 +41,23 @@ struct Outcome {
     auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response);
     return http ? http->statusCode() : -1;
   }
+  std::optional<std::string> header(std::string_view name) const {
+    auto http = std::dynamic_pointer_cast<NSHTTPURLResponse>(response);
+    return http ? http->valueForHTTPHeaderField(name) : std::nullopt;
+  }
   std::int64_t errorCode() const { return error ? error->code() : 0; }
 };
+
+std::string everyBytePercentEncoded(std::string_view text) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const unsigned char byte : text) {
+    encoded += '%';
+    encoded += kDigits[byte >> 4];
+    encoded += kDigits[byte & 0xF];
+  }
+  return encoded;
+}
 
 // A one-shot flag a handler or completion raises and the test waits for.
 class Latch {
@@ -113,6 +130,26 @@ class URLSessionTest : public ::testing::Test {
     std::promise<Outcome> promise;
     startTask(request, promise);
     return await(promise);
+  }
+
+  // A server whose answers the test writes itself.
+  LoopbackScriptedServer scripted() const {
+    return LoopbackScriptedServer(authority_->serverCertificatePEM(),
+                                  authority_->serverPrivateKeyPEM());
+  }
+
+  // "/hop/N" redirects to "/hop/N-1", with a header field of its own; "/hop/0" answers.
+  void serveRedirectChain() {
+    server_->get(R"(/hop/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+      const int hops = std::stoi(request.matches[1]);
+      if (hops == 0) {
+        response.set_header("X-Final", "yes");
+        response.set_content("arrived", "text/plain");
+        return;
+      }
+      response.set_header("X-Hop", std::to_string(hops));
+      response.set_redirect("/hop/" + std::to_string(hops - 1), 302);
+    });
   }
 
   static TestCertificateAuthority* authority_;
@@ -210,25 +247,192 @@ TEST_F(URLSessionTest, TrustSettingReadsFilesAndRefusesWhatIsNoCertificate) {
   EXPECT_EQ(fetch(URLRequest(address("/"))).status(), 200);
 }
 
-TEST_F(URLSessionTest, ServerThatNeverAnswersTimesOutWhenTheClockPassesTheInterval) {
+// The time-out is an idle interval on the monotonic clock: it fires exactly when the interval has
+// passed without a byte, however the wall clock is set meanwhile.
+TEST_F(URLSessionTest, ServerThatNeverAnswersTimesOutExactlyAtTheIntervalWhateverTheWallClock) {
   ScopedManualClock clock;
-  Latch requestArrived;
-  server_->get("/silent", [&](const httplib::Request&, httplib::Response&) {
-    requestArrived.open();
-    server_->stallUntilStopped();
-  });
+  auto server = scripted();
+  for (const double wallClockStep : {0.0, -3600.0, 3600.0}) {
+    SCOPED_TRACE(wallClockStep);
+    std::promise<Outcome> promise;
+    auto task = startTask(URLRequest(*URL::URLWithString(server.baseURL() + "/silent"),
+                                     NSURLRequestUseProtocolCachePolicy, 5),
+                          promise);
+    auto connection = server.accept();
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(URLSession::sharedSession()->settleForTesting(20));  // the request went out
+    clock.clock().setDate(clock.clock().now() + wallClockStep);
+    clock.clock().advance(4.75);
+    ASSERT_TRUE(URLSession::sharedSession()->settleForTesting(20));
+    EXPECT_EQ(task->state(), NSURLSessionTaskStateRunning);
+    clock.clock().advance(0.25);
+    const Outcome outcome = await(promise);
+    EXPECT_EQ(outcome.errorCode(), NSURLErrorTimedOut);
+    EXPECT_FALSE(outcome.body);
+    EXPECT_EQ(task->state(), NSURLSessionTaskStateCompleted);
+  }
+}
+
+// Any byte received keeps a transfer alive, in the status line and header fields as in the body.
+TEST_F(URLSessionTest, AnswerTrickledAByteAtATimeDoesNotTimeOut) {
+  ScopedManualClock clock;
+  auto server = scripted();
+  std::promise<Outcome> promise;
+  startTask(URLRequest(*URL::URLWithString(server.baseURL() + "/slow"),
+                       NSURLRequestUseProtocolCachePolicy, 3),
+            promise);
+  auto connection = server.accept();
+  ASSERT_TRUE(connection);
+  const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nslow!";
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    ASSERT_TRUE(connection->send(answer.substr(i, 1))) << "byte " << i;
+    ASSERT_TRUE(URLSession::sharedSession()->settleForTesting(20));
+    clock.clock().advance(1.5);
+  }
+  const Outcome outcome = await(promise);
+  EXPECT_FALSE(outcome.error) << outcome.errorCode();
+  EXPECT_EQ(outcome.status(), 200);
+  ASSERT_TRUE(outcome.body);
+  EXPECT_EQ(outcome.body->toString(), "slow!");
+}
+
+// What a server sends before it ends the connection (cleanly, or with a reset).
+TEST_F(URLSessionTest, AnswersCutShortOrMalformedAreErrors) {
+  const struct {
+    const char* name;
+    std::string sent;
+    bool reset;
+    std::int64_t code;  // 0: success with the body "ok"
+  } cases[] = {
+      {"complete", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", false, 0},
+      {"body ended by the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nok", false, 0},
+      {"inside a header field", "HTTP/1.1 200 OK\r\nContent-Len", false,
+       NSURLErrorNetworkConnectionLost},
+      {"after the status line", "HTTP/1.1 200 OK\r\n", false, NSURLErrorNetworkConnectionLost},
+      {"inside the status line", "HTTP/1.1 20", false, NSURLErrorNetworkConnectionLost},
+      {"inside an announced body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nok", false,
+       NSURLErrorNetworkConnectionLost},
+      {"inside a chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nok", false,
+       NSURLErrorNetworkConnectionLost},
+      {"nothing at all", "", false, NSURLErrorNetworkConnectionLost},
+      {"reset before answering", "", true, NSURLErrorNetworkConnectionLost},
+      {"reset inside the body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nok", true,
+       NSURLErrorNetworkConnectionLost},
+      {"garbage", "SSH-2.0-nonsense\r\n\r\n", false, NSURLErrorBadServerResponse},
+  };
+  auto server = scripted();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::promise<Outcome> promise;
+    startTask(URLRequest(*URL::URLWithString(server.baseURL() + "/")), promise);
+    auto connection = server.accept();
+    ASSERT_TRUE(connection);
+    if (!c.sent.empty()) {
+      ASSERT_TRUE(connection->send(c.sent));
+    }
+    if (c.reset) {
+      connection->reset();
+    } else {
+      connection->close();
+    }
+    const Outcome outcome = await(promise);
+    EXPECT_EQ(outcome.errorCode(), c.code);
+    if (c.code == 0) {
+      ASSERT_TRUE(outcome.body);
+      EXPECT_EQ(outcome.body->toString(), "ok");
+    } else {
+      EXPECT_FALSE(outcome.body);
+      EXPECT_FALSE(outcome.response);
+    }
+  }
+}
+
+TEST_F(URLSessionTest, RedirectsEndAtTheLastAnswerWithItsAddressAndFieldsOnly) {
+  serveRedirectChain();
   ASSERT_TRUE(server_->start());
 
-  std::promise<Outcome> promise;
-  auto task =
-      startTask(URLRequest(address("/silent"), NSURLRequestUseProtocolCachePolicy, 5), promise);
-  ASSERT_TRUE(requestArrived.wait());
-  EXPECT_EQ(task->state(), NSURLSessionTaskStateRunning);
-  clock.clock().advance(5.5);
-  const Outcome outcome = await(promise);
-  EXPECT_EQ(outcome.errorCode(), NSURLErrorTimedOut);
-  EXPECT_FALSE(outcome.body);
-  EXPECT_EQ(task->state(), NSURLSessionTaskStateCompleted);
+  const Outcome outcome = fetch(URLRequest(address("/hop/3")));
+  EXPECT_FALSE(outcome.error);
+  EXPECT_EQ(outcome.status(), 200);
+  ASSERT_TRUE(outcome.response);
+  EXPECT_EQ(outcome.response->url(), address("/hop/0"));
+  EXPECT_EQ(outcome.header("X-Final"), "yes");
+  EXPECT_EQ(outcome.header("X-Hop"), std::nullopt) << "a field of a redirect leaked through";
+  EXPECT_EQ(outcome.header("Location"), std::nullopt);
+  ASSERT_TRUE(outcome.body);
+  EXPECT_EQ(outcome.body->toString(), "arrived");
+}
+
+TEST_F(URLSessionTest, RedirectsAreFollowedUpToTheLimit) {
+  serveRedirectChain();
+  ASSERT_TRUE(server_->start());
+  const auto hops = [&](long count) {
+    return fetch(URLRequest(address("/hop/" + std::to_string(count))));
+  };
+  EXPECT_EQ(hops(URLSession::kMaximumRedirects).status(), 200);
+  const Outcome beyond = hops(URLSession::kMaximumRedirects + 1);
+  EXPECT_EQ(beyond.errorCode(), NSURLErrorHTTPTooManyRedirects);
+  EXPECT_FALSE(beyond.body);
+}
+
+// A secure request never continues over plain text, and never to a server it cannot verify.
+TEST_F(URLSessionTest, RedirectsKeepTheSecurityOfTheRequest) {
+  LoopbackHTTPSServer plain{LoopbackHTTPSServer::PlainHTTP{}};
+  plain.get("/up", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect(server_->baseURL() + "/hop/0", 302);
+  });
+  std::atomic<int> plainRequests{0};
+  plain.get("/lookup", [&](const httplib::Request&, httplib::Response& response) {
+    ++plainRequests;
+    response.set_content("{\"results\":[{\"trackId\":666}]}", "application/json");
+  });
+  ASSERT_TRUE(plain.start());
+  const TestCertificateAuthority stranger("Stranger Authority");
+  LoopbackHTTPSServer unverifiable(stranger.serverCertificatePEM(), stranger.serverPrivateKeyPEM());
+  std::atomic<int> unverifiableRequests{0};
+  unverifiable.get("/.*", [&](const httplib::Request&, httplib::Response& response) {
+    ++unverifiableRequests;
+    response.set_content("secret", "text/plain");
+  });
+  ASSERT_TRUE(unverifiable.start());
+  const std::string plainPort = std::to_string(plain.port());
+  server_->get("/to", [&](const httplib::Request& request, httplib::Response& response) {
+    response.set_redirect(request.get_param_value("target"), 302);
+  });
+  serveRedirectChain();
+  ASSERT_TRUE(server_->start());
+
+  const struct {
+    std::string target;
+    std::int64_t code;
+  } cases[] = {
+      {plain.baseURL() + "/lookup", NSURLErrorAppTransportSecurityRequiresSecureConnection},
+      {"HTTP://127.0.0.1:" + plainPort + "/lookup",
+       NSURLErrorAppTransportSecurityRequiresSecureConnection},
+      {unverifiable.baseURL() + "/", NSURLErrorServerCertificateUntrusted},
+      {"https://localhost:" + std::to_string(server_->port()) + "/hop/0", 0},  // another host
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const Outcome outcome =
+        fetch(URLRequest(address("/to?target=" + everyBytePercentEncoded(c.target))));
+    EXPECT_EQ(outcome.errorCode(), c.code);
+    if (c.code != 0) {
+      EXPECT_FALSE(outcome.body);
+      EXPECT_FALSE(outcome.response);
+    } else {
+      ASSERT_TRUE(outcome.response);
+      EXPECT_EQ(outcome.response->url().host(), "localhost");
+    }
+  }
+  EXPECT_EQ(plainRequests, 0);
+  EXPECT_EQ(unverifiableRequests, 0);
+
+  // A plain-text request may move up to https.
+  const Outcome upgraded = fetch(URLRequest(*URL::URLWithString(plain.baseURL() + "/up")));
+  EXPECT_EQ(upgraded.status(), 200);
+  ASSERT_TRUE(upgraded.response);
+  EXPECT_EQ(upgraded.response->url(), address("/hop/0"));
 }
 
 TEST_F(URLSessionTest, ServerThatClosesTheConnectionGivesConnectionLost) {
@@ -246,19 +450,41 @@ TEST_F(URLSessionTest, ServerThatClosesTheConnectionGivesConnectionLost) {
   EXPECT_FALSE(outcome.response);
 }
 
-TEST_F(URLSessionTest, BodyBeyondTheLimitFails) {
-  server_->get("/huge", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content_provider(URLSession::kMaximumBodyLength + 1, "application/octet-stream",
-                                  [](size_t, size_t, httplib::DataSink& sink) {
-                                    static const std::string chunk(64 * 1024, 'x');
-                                    return sink.write(chunk.data(), chunk.size());
+// Bodies up to the limit arrive whole; one byte more fails, whether its length was announced or
+// not (chunked).
+TEST_F(URLSessionTest, BodyUpToTheLimitArrivesAndOneByteMoreFails) {
+  static const std::string chunk(64 * 1024, 'x');
+  server_->get(R"(/sized/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content_provider(std::stoull(request.matches[1]), "application/octet-stream",
+                                  [](size_t, size_t length, httplib::DataSink& sink) {
+                                    return sink.write(chunk.data(), std::min(length, chunk.size()));
                                   });
   });
+  server_->get(R"(/chunked/(\d+))",
+               [](const httplib::Request& request, httplib::Response& response) {
+                 const std::size_t total = std::stoull(request.matches[1]);
+                 response.set_chunked_content_provider(
+                     "application/octet-stream", [total](size_t offset, httplib::DataSink& sink) {
+                       if (offset >= total) {
+                         sink.done();
+                         return true;
+                       }
+                       return sink.write(chunk.data(), std::min(total - offset, chunk.size()));
+                     });
+               });
   ASSERT_TRUE(server_->start());
 
-  const Outcome outcome = fetch(URLRequest(address("/huge")));
-  EXPECT_EQ(outcome.errorCode(), NSURLErrorDataLengthExceedsMaximum);
-  EXPECT_FALSE(outcome.body);
+  constexpr std::size_t kLimit = URLSession::kMaximumBodyLength;
+  for (const std::string form : {"/sized/", "/chunked/"}) {
+    SCOPED_TRACE(form);
+    const Outcome whole = fetch(URLRequest(address(form + std::to_string(kLimit))));
+    EXPECT_FALSE(whole.error) << whole.errorCode();
+    ASSERT_TRUE(whole.body);
+    EXPECT_EQ(whole.body->size(), kLimit);
+    const Outcome beyond = fetch(URLRequest(address(form + std::to_string(kLimit + 1))));
+    EXPECT_EQ(beyond.errorCode(), NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_FALSE(beyond.body);
+  }
 }
 
 TEST_F(URLSessionTest, AddressesThatCannotBeLoaded) {

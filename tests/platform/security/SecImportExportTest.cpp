@@ -123,6 +123,45 @@ TEST(SecPKCS12Import, RefusesIterationCountsBeyondTheBound) {
   }
 }
 
+// A file without MAC whose certificate sits in each of `parts` safes encrypted with 65536
+// iterations, with its key in a plain safe; and the same file with each of those counts raised
+// in place to 2,000,000 (same encoded length): within the bound for one part, beyond it together.
+std::pair<Data, Data> pkcs12WithEncryptedParts(const TestIdentity& identity, int parts) {
+  STACK_OF(PKCS7)* safes = nullptr;
+  for (int i = 0; i < parts; ++i) {
+    STACK_OF(PKCS12_SAFEBAG)* bags = nullptr;
+    PKCS12_add_cert(&bags, identity.certificate.get());
+    PKCS12_add_safe(&safes, bags, NID_aes_256_cbc, 65536, "pw");
+    sk_PKCS12_SAFEBAG_pop_free(bags, PKCS12_SAFEBAG_free);
+  }
+  STACK_OF(PKCS12_SAFEBAG)* keyBags = nullptr;
+  PKCS12_add_key(&keyBags, identity.key.get(), 0, PKCS12_DEFAULT_ITER, NID_aes_256_cbc, "pw");
+  PKCS12_add_safe(&safes, keyBags, -1, 0, nullptr);
+  sk_PKCS12_SAFEBAG_pop_free(keyBags, PKCS12_SAFEBAG_free);
+  PKCS12* p12 = PKCS12_add_safes(safes, 0);
+  sk_PKCS7_pop_free(safes, PKCS7_free);
+  const Data original = corvane::testing::toData(p12);
+  std::vector<std::uint8_t> bytes(original.bytes(), original.bytes() + original.size());
+  const std::uint8_t from[] = {0x02, 0x03, 0x01, 0x00, 0x00};
+  const std::uint8_t to[] = {0x02, 0x03, 0x1E, 0x84, 0x80};
+  for (auto at = bytes.begin();
+       (at = std::search(at, bytes.end(), std::begin(from), std::end(from))) != bytes.end();) {
+    at = std::copy(std::begin(to), std::end(to), at);
+  }
+  return {original, Data(std::move(bytes))};
+}
+
+TEST(SecPKCS12Import, RefusesFilesWhosePartsTogetherAskForTooMuchWork) {
+  const TestIdentity client("client");
+  const auto [original, raised] = pkcs12WithEncryptedParts(client, 3);
+  ASSERT_NE(original, raised);
+  std::vector<SecImportItem> items;
+  EXPECT_EQ(SecPKCS12Import(original, withPassphrase("pw"), items), errSecSuccess);
+  EXPECT_EQ(items.size(), 1u);
+  EXPECT_EQ(SecPKCS12Import(raised, withPassphrase("pw"), items), errSecDecode);
+  EXPECT_TRUE(items.empty());
+}
+
 TEST(SecIdentity, RefusesAKeyThatDoesNotMatchTheCertificate) {
   const TestIdentity client("client");
   const TestIdentity other("other");

@@ -20,7 +20,7 @@ class TestStack : public View {
  public:
   explicit TestStack(std::vector<AnyView> children) : children_(std::move(children)) {}
   ViewNode makeNode(const EnvironmentValues& environment) const override {
-    ViewNode node{typeName(), std::make_shared<const TestStack>(*this), {}, {}};
+    ViewNode node = ViewNode::make(typeName(), std::make_shared<const TestStack>(*this));
     for (const auto& child : children_) node.children.push_back(child.makeNode(environment));
     return node;
   }

@@ -33,6 +33,24 @@ TEST(UIViewAnimationTest, ModelValuesChangeAtOncePresentationFollowsTheClock) {
   EXPECT_FALSE(UIViewAnimation::isAnimating(*view));
 }
 
+// Setting the wall clock during an animation neither jumps what is shown nor moves the completion.
+TEST(UIViewAnimationTest, SettingTheWallClockMovesNoAnimation) {
+  ScopedManualClock clock;
+  auto view = UIView::make({0, 0, 100, 100});
+  int completions = 0;
+  UIView::animateWithDuration(
+      1.0, 0, UIViewAnimationOptionCurveLinear,
+      [&] {
+        view->setFrame({100, 0, 100, 100});
+      },
+      [&](bool) { ++completions; });
+  clock.clock().setDate(clock.clock().now() - 3600);
+  RunLoop::main().advanceBy(0.5);
+  EXPECT_DOUBLE_EQ(view->presentationFrame().origin.x, 50);
+  RunLoop::main().advanceBy(0.5);
+  EXPECT_EQ(completions, 1);
+}
+
 TEST(UIViewAnimationTest, TheDefaultCurveEasesAndARestartBeginsFromWhatIsShown) {
   ScopedManualClock clock;
   auto view = UIView::make({0, 0, 10, 10});

@@ -1,0 +1,93 @@
+#include "platform/swiftui/Animation.hpp"
+
+#include <cmath>
+
+#include "platform/quartz/CAMediaTimingFunction.hpp"
+
+namespace platform::swiftui {
+
+namespace {
+
+double usableDuration(double seconds) {
+  return std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+}
+
+}  // namespace
+
+Animation::Animation(std::shared_ptr<CAMediaTimingFunction> curve, double duration)
+    : curve_(std::move(curve)), duration_(usableDuration(duration)) {}
+
+Animation Animation::linear(double duration) {
+  return Animation(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear), duration);
+}
+Animation Animation::easeIn(double duration) {
+  return Animation(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseIn), duration);
+}
+Animation Animation::easeOut(double duration) {
+  return Animation(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseOut),
+                   duration);
+}
+Animation Animation::easeInOut(double duration) {
+  return Animation(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseInEaseOut),
+                   duration);
+}
+Animation Animation::defaultAnimation() { return easeInOut(); }
+
+Animation Animation::delay(double seconds) const {
+  Animation copy = *this;
+  copy.delay_ = usableDuration(seconds);
+  return copy;
+}
+
+Animation Animation::repeatForever(bool autoreverses) const {
+  Animation copy = *this;
+  copy.repeats_.reset();
+  copy.autoreverses_ = autoreverses;
+  return copy;
+}
+
+Animation Animation::repeatCount(int count, bool autoreverses) const {
+  Animation copy = *this;
+  copy.repeats_ = count < 1 ? 1 : count;
+  copy.autoreverses_ = autoreverses;
+  return copy;
+}
+
+Animation Animation::speed(double factor) const {
+  Animation copy = *this;
+  copy.speed_ = std::isfinite(factor) && factor > 0 ? factor : 1;
+  return copy;
+}
+
+double Animation::progress(double elapsed) const {
+  if (!std::isfinite(elapsed)) return isFinished(elapsed) ? 1 : 0;
+  double running = (elapsed * speed_) - delay_;
+  if (running <= 0) return 0;
+  if (duration_ <= 0) return 1;
+  double runs = running / duration_;
+  if (repeats_ && runs >= *repeats_) {
+    // A finite animation rests at its end; an autoreversing one with an even count is back at 0,
+    // as the platform shows it, but its model value is the end: it shows the end from then on.
+    return 1;
+  }
+  double whole = std::floor(runs);
+  double fraction = runs - whole;
+  bool backwards = autoreverses_ && static_cast<long long>(whole) % 2 == 1;
+  double t = backwards ? 1 - fraction : fraction;
+  return curve_->valueAtFraction(t);
+}
+
+bool Animation::isFinished(double elapsed) const {
+  if (!repeats_) return false;
+  if (std::isnan(elapsed)) return false;
+  return (elapsed * speed_) - delay_ >= duration_ * *repeats_;
+}
+
+bool operator==(const Animation& a, const Animation& b) {
+  return a.curve_->getControlPointAtIndex(1) == b.curve_->getControlPointAtIndex(1) &&
+         a.curve_->getControlPointAtIndex(2) == b.curve_->getControlPointAtIndex(2) &&
+         a.duration_ == b.duration_ && a.delay_ == b.delay_ && a.speed_ == b.speed_ &&
+         a.repeats_ == b.repeats_ && a.autoreverses_ == b.autoreverses_;
+}
+
+}  // namespace platform::swiftui

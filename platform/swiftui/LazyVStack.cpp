@@ -1,0 +1,14 @@
+#include "platform/swiftui/LazyVStack.hpp"
+
+#include "platform/swiftui/LazyChildrenBuilder.hpp"
+#include "platform/swiftui/ViewNode.hpp"
+
+namespace platform::swiftui {
+
+ViewNode LazyVStack::makeNode(const EnvironmentValues& environment) const {
+  ViewNode node = ViewNode::make(typeName(), std::make_shared<const LazyVStack>(*this));
+  node.lazy = makeLazyChildren(children_, environment);
+  return node;
+}
+
+}  // namespace platform::swiftui

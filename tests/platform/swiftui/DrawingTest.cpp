@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "platform/swiftui/Color.hpp"
+#include "platform/swiftui/HStack.hpp"
+#include "platform/swiftui/Image.hpp"
+#include "platform/swiftui/LinearGradient.hpp"
+#include "platform/swiftui/Shapes.hpp"
+#include "platform/swiftui/Text.hpp"
+#include "platform/swiftui/UIHostingController.hpp"
+#include "platform/swiftui/VStack.hpp"
+#include "platform/swiftui/ZStack.hpp"
+#include "platform/uikit/UIGraphicsImageRenderer.hpp"
+#include "platform/uikit/UIView.hpp"
+#include "tests/support/Snapshot.hpp"
+
+namespace platform::swiftui {
+namespace {
+
+std::shared_ptr<UIImage> draw(const AnyView& view, CGSize size) {
+  auto hosting = UIHostingController::make(view);
+  hosting->view()->setFrame({0, 0, size.width, size.height});
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(3);
+  return UIGraphicsImageRenderer::make(size, format)
+      ->imageWithActions([&](UIGraphicsImageRendererContext& context) {
+        context.CGContext().setFillColor(CGColor::gray(1, 1));
+        context.CGContext().fillRect({0, 0, size.width, size.height});
+        hosting->drawInContext(context.CGContext());
+      });
+}
+
+TEST(DrawingTest, ShapesGradientsMasksBlendsAndSymbols) {
+  Gradient rainbow({Color::red(), Color::yellow(), Color::blue()});
+  AnyView view =
+      VStack({HStack({Color::blue().frame(60, 60).clipShape(
+                          RoundedRectangle(20, RoundedCornerStyle::continuous)),
+                      Color::blue().frame(60, 60).clipShape(
+                          RoundedRectangle(20, RoundedCornerStyle::circular)),
+                      Capsule().fill(Color::green()).frame(80, 30),
+                      Circle().foregroundColor(Color::orange()).frame(30, 30)}),
+              LinearGradient(rainbow, UnitPoint::leading(), UnitPoint::trailing()).frame(260, 20),
+              ZStack({Color::yellow().frame(100, 30),
+                      Color::blue().frame(60, 30).blendMode(BlendMode::multiply)}),
+              LinearGradient(rainbow, UnitPoint::top(), UnitPoint::bottom())
+                  .frame(120, 40)
+                  .mask(Text("MASK").font(Font::system(34, Font::Weight::bold))),
+              HStack({Image::systemName("star.fill").foregroundColor(Color::yellow()),
+                      Image::systemName("xmark"), Image::systemName("xmark.circle.fill"),
+                      Image::systemName("star").font(Font::title()), Text("Bold").bold(),
+                      Text("Tint").foregroundColor(Color::accentColor())})
+                  .tint(Color::red())});
+  auto image = draw(view, {300, 260});
+  EXPECT_SNAPSHOT(image, "drawing_features");
+
+  // Where the yellow and blue overlap, multiply gives green-ish dark: no blue over yellow.
+  auto overlap = *image->pixelAtPoint(150, 60 + 8 + 20 + 8 + 15);
+  EXPECT_LT(overlap.blue, 40);
+  EXPECT_GT(overlap.green, 60);
+}
+
+TEST(DrawingTest, ContinuousCornersDifferFromCircularOnes) {
+  auto drawCorner = [](RoundedCornerStyle style) {
+    return draw(Color::blue().frame(60, 60).clipShape(RoundedRectangle(20, style)), {60, 60});
+  };
+  auto continuous = drawCorner(RoundedCornerStyle::continuous);
+  auto circular = drawCorner(RoundedCornerStyle::circular);
+  // The continuous curve starts further along the edges (about 1.53 radii from the corner) and
+  // bends gradually: the corner's coverage differs from the circular arc's.
+  long coverage[2] = {0, 0};
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < 90; ++x) {
+      coverage[0] += 255 - continuous->pixelAt(x, y)->red;
+      coverage[1] += 255 - circular->pixelAt(x, y)->red;
+    }
+  }
+  EXPECT_GT(std::abs(coverage[0] - coverage[1]), 90 * 90 * 255 / 100);
+  // Both leave the very corner empty and fill the middle and the edges' middles.
+  for (const auto& image : {continuous, circular}) {
+    EXPECT_EQ(image->pixelAtPoint(1, 1)->red, 255);
+    EXPECT_EQ(image->pixelAtPoint(30, 30)->red, 0);
+    EXPECT_EQ(image->pixelAtPoint(30, 0.2)->red, 0);
+  }
+}
+
+}  // namespace
+}  // namespace platform::swiftui

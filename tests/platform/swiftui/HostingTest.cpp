@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/quartz/CGContext.hpp"
+#include "platform/swiftui/Animation.hpp"
+#include "platform/swiftui/Button.hpp"
+#include "platform/swiftui/Color.hpp"
+#include "platform/swiftui/EmptyView.hpp"
+#include "platform/swiftui/HStack.hpp"
+#include "platform/swiftui/ScrollView.hpp"
+#include "platform/swiftui/Spacer.hpp"
+#include "platform/swiftui/State.hpp"
+#include "platform/swiftui/Text.hpp"
+#include "platform/swiftui/UIHostingController.hpp"
+#include "platform/swiftui/VStack.hpp"
+#include "platform/swiftui/ViewLayout.hpp"
+#include "platform/swiftui/ZStack.hpp"
+#include "platform/uikit/UIGraphicsImageRenderer.hpp"
+#include "platform/uikit/UIView.hpp"
+
+namespace platform::swiftui {
+namespace {
+
+// A counter screen: its text shows the count; the button adds one; a child with its own appear
+// action shows while the count is odd.
+class Counter : public ViewBase<Counter> {
+ public:
+  Counter(int* appeared, int* childAppeared, int* childDisappeared)
+      : appeared_(appeared), childAppeared_(childAppeared), childDisappeared_(childDisappeared) {}
+  AnyView body() const override {
+    int value = count.wrappedValue();
+    auto binding = count.projectedValue();
+    AnyView child =
+        value % 2 == 1
+            ? AnyView(Text("odd").onAppear([this] { ++*childAppeared_; }).onDisappear([this] {
+                ++*childDisappeared_;
+              }))
+            : AnyView(EmptyView());
+    return VStack({Text(std::to_string(value)),
+                   Button([binding] { binding.setWrappedValue(binding.wrappedValue() + 1); },
+                          Text("Add")),
+                   child})
+        .onAppear([this] { ++*appeared_; });
+  }
+  State<int> count{0};
+
+ private:
+  int* appeared_;
+  int* childAppeared_;
+  int* childDisappeared_;
+};
+
+std::vector<std::string> texts(UIHostingController& hosting) {
+  std::vector<std::string> found;
+  std::function<void(const PlacedView&)> visit = [&](const PlacedView& e) {
+    if (e.node && e.level == 0) {
+      if (const auto* t = e.node->sourceAs<Text>()) found.push_back(t->content());
+    }
+    for (const auto& child : e.children) visit(child);
+  };
+  visit(hosting.placedRoot());
+  return found;
+}
+
+class HostingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RunLoop::main().runUntilIdle(); }
+  void TearDown() override { RunLoop::main().runUntilIdle(); }
+
+  // A presenter in no window: appearance is driven by the controller's transitions.
+  void appear(UIViewController& controller) {
+    controller.beginAppearanceTransition(true, false);
+    controller.endAppearanceTransition();
+  }
+  void disappear(UIViewController& controller) {
+    controller.beginAppearanceTransition(false, false);
+    controller.endAppearanceTransition();
+  }
+
+  int appeared = 0, childAppeared = 0, childDisappeared = 0;
+};
+
+TEST_F(HostingTest, StateSurvivesEvaluationsAndRefreshesOnceOnTheMainQueue) {
+  auto hosting = UIHostingController::make(Counter(&appeared, &childAppeared, &childDisappeared));
+  EXPECT_EQ(texts(*hosting)[0], "0");
+  ASSERT_TRUE(hosting->pressButtonWithLabel("Add"));
+  EXPECT_EQ(texts(*hosting)[0], "0") << "the refresh is queued, not run at once";
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(texts(*hosting)[0], "1");
+
+  // Many sets from other threads: one refresh, showing the last value.
+  const Counter* root = hosting->rootView().as<Counter>();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([root] {
+      for (int i = 0; i < 50; ++i) root->count.setWrappedValue(1000);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(RunLoop::main().runUntilIdle(), 1u);
+  EXPECT_EQ(texts(*hosting)[0], "1000");
+  EXPECT_EQ(hosting->rootView().as<Counter>()->count.wrappedValue(), 1000);
+}
+
+TEST_F(HostingTest, AppearActionsRunOncePerAppearance) {
+  auto hosting = UIHostingController::make(Counter(&appeared, &childAppeared, &childDisappeared));
+  hosting->placedRoot();
+  EXPECT_EQ(appeared, 0) << "laid out, not yet on screen";
+  appear(*hosting);
+  EXPECT_EQ(appeared, 1);
+  hosting->refresh();
+  EXPECT_EQ(appeared, 1) << "a refresh is no new appearance";
+  // A child that comes into the tree while shown appears, and disappears when it leaves.
+  hosting->pressButtonWithLabel("Add");
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(childAppeared, 1);
+  hosting->pressButtonWithLabel("Add");
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(childDisappeared, 1);
+  disappear(*hosting);
+  appear(*hosting);
+  EXPECT_EQ(appeared, 2);
+  EXPECT_EQ(childAppeared, 1);
+}
+
+TEST_F(HostingTest, TapsReachTheTopmostButtonDrawnThere) {
+  std::vector<std::string> pressed;
+  auto button = [&](std::string name, double width) {
+    return Button([&pressed, name] { pressed.push_back(name); }, Color::red().frame(width, 40));
+  };
+  AnyView screen =
+      VStack(HorizontalAlignment::leading, 0,
+             {ZStack(Alignment::topLeading(), {button("under", 200), button("over", 100)}),
+              ScrollView(VStack({button("scrolled", 300), Spacer(1000)})).frame(300, 100),
+              Color::blue().frame(300, 40).overlay(button("overlay", 20))});
+  auto hosting = UIHostingController::make(screen);
+  hosting->view()->setFrame({0, 0, 300, 180});
+  // The root (300 x 180) fills the view.
+  for (auto [point, expected] : std::vector<std::pair<CGPoint, std::string>>{
+           {{50, 20}, "over"},    // both buttons are there: the later one is on top
+           {{150, 20}, "under"},  // only the wider one
+           {{150, 60}, "scrolled"},
+           {{150, 160}, "overlay"},  // the overlay over its content
+       }) {
+    pressed.clear();
+    EXPECT_TRUE(hosting->tapAtPoint(point));
+    EXPECT_EQ(pressed, std::vector<std::string>{expected});
+  }
+  EXPECT_FALSE(hosting->tapAtPoint({20, 160}));  // the blue colour is no button
+  // Scrolled out of the scroll view, the button cannot be tapped through the views below.
+  hosting->setScrollOffset({0, 200});
+  pressed.clear();
+  EXPECT_FALSE(hosting->tapAtPoint({150, 60}));
+  EXPECT_TRUE(pressed.empty());
+}
+
+// A red square that moves right when `moved` is set, animated.
+class Mover : public ViewBase<Mover> {
+ public:
+  explicit Mover(Animation animation) : animation_(std::move(animation)) {}
+  AnyView body() const override {
+    bool isMoved = moved.wrappedValue();
+    return Color::red()
+        .frame(10, 10)
+        .offset(isMoved ? 100 : 0, 0)
+        .animation(animation_, isMoved)
+        .frame(200, 10, Alignment::leading());
+  }
+  State<bool> moved{false};
+
+ private:
+  Animation animation_;
+};
+
+// The left edge of the red square drawn now, in points (to a third of a point).
+double redLeftEdge(UIHostingController& hosting) {
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(3);
+  auto image = UIGraphicsImageRenderer::make({200, 10}, format)
+                   ->imageWithActions([&](UIGraphicsImageRendererContext& context) {
+                     hosting.drawInContext(context.CGContext());
+                   });
+  for (int x = 0; x < image->pixelWidth(); ++x) {
+    auto p = *image->pixelAt(x, 15);
+    if (p.red > 128 && p.alpha > 128) return x / 3.0;
+  }
+  return -1;
+}
+
+TEST_F(HostingTest, AnimationsInterpolateOnThePlatformClock) {
+  struct Case {
+    Animation animation;
+    std::vector<std::pair<double, double>> moments;  // seconds after the change, left edge
+  };
+  for (const auto& [animation, moments] : std::vector<Case>{
+           {Animation::linear(1), {{0, 0}, {0.25, 25}, {0.5, 50}, {1, 100}, {3, 100}}},
+           {Animation::easeInOut(1), {{0.25, 12.9}, {0.5, 50}, {0.75, 87.1}, {1, 100}}},
+           {Animation::linear(1).delay(0.5), {{0.25, 0}, {1, 50}, {1.5, 100}}},
+           {Animation::linear(1).repeatForever(true),
+            {{0.5, 50}, {1.5, 50}, {1.75, 25}, {2.25, 25}}},
+           {Animation::linear(1).repeatForever(false), {{0.5, 50}, {1.25, 25}}},
+       }) {
+    ScopedManualClock time;
+    auto hosting = UIHostingController::make(Mover(animation));
+    hosting->view()->setFrame({0, 0, 200, 10});
+    EXPECT_NEAR(redLeftEdge(*hosting), 0, 0.34);
+    hosting->rootView().as<Mover>()->moved.setWrappedValue(true);
+    RunLoop::main().runUntilIdle();
+    double elapsed = 0;
+    for (auto [at, left] : moments) {
+      time.clock().advance(at - elapsed);
+      elapsed = at;
+      EXPECT_NEAR(redLeftEdge(*hosting), left, 0.7) << "at " << at;
+    }
+  }
+}
+
+TEST_F(HostingTest, ChangesOutsideAnAnimationShowAtOnce) {
+  ScopedManualClock time;
+  auto hosting = UIHostingController::make(Mover(Animation::linear(1)));
+  hosting->view()->setFrame({0, 0, 200, 10});
+  redLeftEdge(*hosting);
+  // A refresh without a change of the watched value animates nothing.
+  hosting->refresh();
+  time.clock().advance(0.5);
+  EXPECT_NEAR(redLeftEdge(*hosting), 0, 0.34);
+}
+
+}  // namespace
+}  // namespace platform::swiftui
