@@ -128,11 +128,10 @@ void registerDistance(const std::string& name, const TextPair& pair) {
   if (prepared.ascii) {
     std::vector<std::uint8_t> a(prepared.textBytes.begin(), prepared.textBytes.end());
     std::vector<std::uint8_t> b(prepared.otherBytes.begin(), prepared.otherBytes.end());
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [a = std::move(a), b = std::move(b)](benchmark::State& state) {
-                                   for (auto _ : state)
-                                     benchmark::DoNotOptimize(corvane::EditDistance::between(a, b));
-                                 });
+    benchmark::RegisterBenchmark(name.c_str(), [a = std::move(a), b = std::move(b),
+                                                fold = prepared.foldCase](benchmark::State& state) {
+      for (auto _ : state) benchmark::DoNotOptimize(corvane::EditDistance::between(a, b, fold));
+    });
     return;
   }
   std::vector<std::uint32_t> a(prepared.text.begin(), prepared.text.end());

@@ -48,27 +48,47 @@ inline int advance(Block& block, Word matches, int carryIn, Word lastRow) {
 
 Word lastRowBit(std::size_t rowsInBlock) { return Word{1} << (rowsInBlock - 1); }
 
+// How symbols are compared: as they are, or bytes with ASCII letters of either case alike. The
+// mask table is indexed by the key, so that alike symbols share their masks.
+struct SameSymbol {
+  template <typename Symbol>
+  Symbol operator()(Symbol symbol) const {
+    return symbol;
+  }
+};
+
+struct FoldedAsciiCase {
+  static constexpr std::array<std::uint8_t, 256> kLower = [] {
+    std::array<std::uint8_t, 256> lower{};
+    for (std::size_t c = 0; c < lower.size(); ++c) {
+      lower[c] = static_cast<std::uint8_t>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return lower;
+  }();
+  std::uint8_t operator()(std::uint8_t symbol) const { return kLower[symbol]; }
+};
+
 // Sets, in `masks`, the bit of every row of `rows` at its symbol, or clears those entries again.
-template <typename Symbols>
-void markRows(Word* masks, Symbols rows, bool set) {
+template <typename Symbols, typename Key>
+void markRows(Word* masks, Symbols rows, bool set, const Key& key) {
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (set) {
-      masks[rows[k]] |= Word{1} << k;
+      masks[key(rows[k])] |= Word{1} << k;
     } else {
-      masks[rows[k]] = 0;
+      masks[key(rows[k])] = 0;
     }
   }
 }
 
 // Pattern of at most 64 symbols: one block, the score kept at the last row as it goes.
-template <typename Symbols>
-std::size_t singleBlock(Symbols pattern, Symbols text, Word* masks) {
-  markRows(masks, pattern, true);
+template <typename Symbols, typename Key>
+std::size_t singleBlock(Symbols pattern, Symbols text, Word* masks, const Key& key) {
+  markRows(masks, pattern, true, key);
   Block block;
   const Word lastRow = lastRowBit(pattern.size());
   std::size_t distance = pattern.size();
-  for (const auto symbol : text) distance += advance(block, masks[symbol], 1, lastRow);
-  markRows(masks, pattern, false);
+  for (const auto symbol : text) distance += advance(block, masks[key(symbol)], 1, lastRow);
+  markRows(masks, pattern, false, key);
   return distance;
 }
 
@@ -79,8 +99,8 @@ std::size_t singleBlock(Symbols pattern, Symbols text, Word* masks) {
 // the row above its right part), so every value is at least the true one and exact wherever the
 // optimal path runs: the result is the distance when it is at most `limit`, and something larger
 // otherwise (or absent as soon as a band's last row is all above the limit).
-template <typename Symbols>
-std::optional<std::size_t> bandedBlocks(Symbols pattern, Symbols text, Word* masks,
+template <typename Symbols, typename Key>
+std::optional<std::size_t> bandedBlocks(Symbols pattern, Symbols text, Word* masks, const Key& key,
                                         std::size_t limit, std::vector<std::int8_t>& carries) {
   const auto m = static_cast<std::ptrdiff_t>(pattern.size());
   const auto n = static_cast<std::ptrdiff_t>(text.size());
@@ -99,26 +119,26 @@ std::optional<std::size_t> bandedBlocks(Symbols pattern, Symbols text, Word* mas
 
     const auto band =
         pattern.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(rows));
-    markRows(masks, band, true);
+    markRows(masks, band, true, key);
     Block block;
     const Word lastRow = lastRowBit(static_cast<std::size_t>(rows));
     value = topLeft + rows;
     std::ptrdiff_t lowest = value;
     for (std::ptrdiff_t j = low; j < high; ++j) {
-      const int delta = advance(block, masks[text[j]], carries[j], lastRow);
+      const int delta = advance(block, masks[key(text[j])], carries[j], lastRow);
       carries[j] = static_cast<std::int8_t>(delta);
       value += delta;
       lowest = std::min(lowest, value);
     }
-    markRows(masks, band, false);
+    markRows(masks, band, false, key);
     topLeft += rows;
     if (lowest > bound) return std::nullopt;
   }
   return static_cast<std::size_t>(value);
 }
 
-template <typename Symbols>
-std::size_t manyBlocks(Symbols pattern, Symbols text, Word* masks) {
+template <typename Symbols, typename Key>
+std::size_t manyBlocks(Symbols pattern, Symbols text, Word* masks, const Key& key) {
   thread_local std::vector<std::int8_t> carries;  // reused: no allocation once warm
   const std::size_t difference = text.size() - pattern.size();
   // The distance is at least the length difference and at most the longer length; the band
@@ -128,26 +148,26 @@ std::size_t manyBlocks(Symbols pattern, Symbols text, Word* masks) {
   // or so without costing much more than the narrowest band.
   const std::size_t first = difference + std::max(kWordBits, text.size() / 16);
   for (std::size_t limit = first; 2 * limit < text.size(); limit *= 2) {
-    const auto distance = bandedBlocks(pattern, text, masks, limit, carries);
+    const auto distance = bandedBlocks(pattern, text, masks, key, limit, carries);
     if (distance && *distance <= limit) return *distance;
   }
   // A limit of twice the longer length leaves every column in every band: the exact distance.
-  return bandedBlocks(pattern, text, masks, 2 * text.size(), carries).value_or(text.size());
+  return bandedBlocks(pattern, text, masks, key, 2 * text.size(), carries).value_or(text.size());
 }
 
 // The distance with `masks` indexed by symbol and zero at every symbol of both sequences.
-template <typename Symbols>
-std::size_t withMasks(Symbols pattern, Symbols text, Word* masks) {
-  return pattern.size() <= kWordBits ? singleBlock(pattern, text, masks)
-                                     : manyBlocks(pattern, text, masks);
+template <typename Symbols, typename Key = SameSymbol>
+std::size_t withMasks(Symbols pattern, Symbols text, Word* masks, const Key& key = {}) {
+  return pattern.size() <= kWordBits ? singleBlock(pattern, text, masks, key)
+                                     : manyBlocks(pattern, text, masks, key);
 }
 
-template <typename Symbols>
-std::size_t withStackMasks(Symbols pattern, Symbols text) {
+template <typename Symbols, typename Key = SameSymbol>
+std::size_t withStackMasks(Symbols pattern, Symbols text, const Key& key = {}) {
   std::array<Word, kStackAlphabet> masks;  // only the entries in use are cleared
-  for (const auto symbol : pattern) masks[symbol] = 0;
-  for (const auto symbol : text) masks[symbol] = 0;
-  return withMasks(pattern, text, masks.data());
+  for (const auto symbol : pattern) masks[key(symbol)] = 0;
+  for (const auto symbol : text) masks[key(symbol)] = 0;
+  return withMasks(pattern, text, masks.data(), key);
 }
 
 using Ids = std::span<const std::uint32_t>;
@@ -189,12 +209,15 @@ std::uint32_t largestSymbol(Ids a, Ids b) {
 
 // Drops the common prefix and suffix, which never change the distance (cheap and often large),
 // and puts the shorter sequence first: it runs down the rows.
-template <typename Symbols>
-void trimCommonEnds(Symbols& a, Symbols& b) {
-  const auto prefix = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+template <typename Symbols, typename Key = SameSymbol>
+void trimCommonEnds(Symbols& a, Symbols& b, const Key& key = {}) {
+  const auto alike = [&key](auto x, auto y) { return key(x) == key(y); };
+  const auto prefix =
+      std::mismatch(a.begin(), a.end(), b.begin(), b.end(), alike).first - a.begin();
   a = a.subspan(static_cast<std::size_t>(prefix));
   b = b.subspan(static_cast<std::size_t>(prefix));
-  const auto suffix = std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first - a.rbegin();
+  const auto suffix =
+      std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend(), alike).first - a.rbegin();
   a = a.first(a.size() - static_cast<std::size_t>(suffix));
   b = b.first(b.size() - static_cast<std::size_t>(suffix));
   if (a.size() > b.size()) std::swap(a, b);
@@ -213,11 +236,14 @@ std::size_t EditDistance::between(std::span<const std::uint32_t> a,
   return withRenumberedSymbols(a, b);
 }
 
-std::size_t EditDistance::between(std::span<const std::uint8_t> a,
-                                  std::span<const std::uint8_t> b) {
-  trimCommonEnds(a, b);
-  if (a.empty()) return b.size();
-  return withStackMasks(a, b);
+std::size_t EditDistance::between(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
+                                  bool ignoreAsciiCase) {
+  if (!ignoreAsciiCase) {
+    trimCommonEnds(a, b);
+    return a.empty() ? b.size() : withStackMasks(a, b);
+  }
+  trimCommonEnds(a, b, FoldedAsciiCase{});
+  return a.empty() ? b.size() : withStackMasks(a, b, FoldedAsciiCase{});
 }
 
 }  // namespace corvane

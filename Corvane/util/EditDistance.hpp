@@ -23,8 +23,10 @@ class EditDistance {
   // the symbol table; a symbol at or past it is still compared exactly, by a slower path.
   static std::size_t between(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
                              std::size_t alphabetSize);
-  // The distance between two byte sequences (ASCII characters, say).
-  static std::size_t between(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
+  // The distance between two byte sequences (ASCII characters, say); with `ignoreAsciiCase` an
+  // upper-case ASCII letter equals its lower-case form.
+  static std::size_t between(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
+                             bool ignoreAsciiCase = false);
 };
 
 }  // namespace corvane

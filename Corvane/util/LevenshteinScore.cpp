@@ -13,7 +13,6 @@
 #include "Corvane/util/EditDistance.hpp"
 #include "Corvane/util/GraphemeIdentityTable.hpp"
 #include "platform/foundation/CharacterClasses.hpp"
-#include "platform/foundation/UTF8.hpp"
 
 namespace corvane {
 namespace {
@@ -43,20 +42,6 @@ bool isAscii(std::string_view text) {
   return any < 0x80;
 }
 
-// Whether `text` is well-formed UTF-8; ASCII bytes are stepped over without decoding.
-bool isWellFormed(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    UChar32 c;
-    U8_NEXT(text.data(), i, text.size(), c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
 bool isAsciiWhitespace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 std::string_view asciiTrimmed(std::string_view text) {
@@ -75,6 +60,10 @@ void copyAsciiSymbols(const char* text, std::size_t length, std::uint8_t caseBit
     const unsigned char c = from[i];
     to[i] = static_cast<std::uint8_t>(c >= 'A' && c <= 'Z' ? c | caseBit : c);
   }
+}
+
+std::span<const std::uint8_t> asBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 // ASCII characters are their own symbols (upper-case letters lowered when asked), CR LF is one
@@ -139,11 +128,8 @@ std::string_view lowercased(std::string_view text, std::string& out) {
 std::span<const std::uint32_t> unicodeSymbols(std::string_view text, bool ignoreCase, bool trim,
                                               std::string& changed, GraphemeIdentityTable& table,
                                               std::vector<std::uint32_t>& out) {
-  std::string repaired;
-  if (!isWellFormed(text)) {
-    repaired = platform::utf8::encode(platform::utf8::decode(text));  // ill-formed -> U+FFFD
-    text = repaired;
-  }
+  // Ill-formed sequences need no repair first: lower-casing copies them unchanged, trimming
+  // stops at them, and the identity table reads each as U+FFFD.
   if (ignoreCase) text = lowercased(text, changed);
   if (trim) text = trimmingWhitespaceAndNewlines(text);
   table.identify(text, out);
@@ -163,8 +149,16 @@ LevenshteinScore::Symbols LevenshteinScore::prepare(std::string_view text, std::
     }
     Symbols symbols;
     symbols.ascii = true;
-    symbols.textBytes = asciiSymbols(text, ignoreCase, buffers.bytes[0]);
-    symbols.otherBytes = asciiSymbols(other, ignoreCase, buffers.bytes[1]);
+    if (text.find('\r') == std::string_view::npos && other.find('\r') == std::string_view::npos) {
+      // Every byte is a character: the texts serve as their own symbols, case folded as they
+      // are compared.
+      symbols.foldCase = ignoreCase;
+      symbols.textBytes = asBytes(text);
+      symbols.otherBytes = asBytes(other);
+    } else {
+      symbols.textBytes = asciiSymbols(text, ignoreCase, buffers.bytes[0]);
+      symbols.otherBytes = asciiSymbols(other, ignoreCase, buffers.bytes[1]);
+    }
     symbols.alphabetSize = GraphemeIdentityTable::kCarriageReturnLineFeed + 1;
     return symbols;
   }
@@ -184,7 +178,7 @@ double LevenshteinScore::score(const Symbols& symbols) {
   const std::size_t longer = std::max(m, n);
   if (longer == 0) return std::numeric_limits<double>::quiet_NaN();  // 0 / 0
   const std::size_t distance =
-      symbols.ascii ? EditDistance::between(symbols.textBytes, symbols.otherBytes)
+      symbols.ascii ? EditDistance::between(symbols.textBytes, symbols.otherBytes, symbols.foldCase)
                     : EditDistance::between(symbols.text, symbols.other, symbols.alphabetSize);
   return 1.0 - static_cast<double>(distance) / static_cast<double>(longer);
 }

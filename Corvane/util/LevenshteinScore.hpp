@@ -15,9 +15,11 @@ class LevenshteinScore {
   LevenshteinScore() = delete;
 
   // Both texts, one symbol per character; canonically equivalent characters share a symbol.
-  // Pure-ASCII texts come as bytes (CR LF together as 128), others as identities.
+  // Pure-ASCII texts come as bytes (CR LF together as 128; the texts' own bytes when they hold
+  // no CR, letters then compared without case when `foldCase`), others as identities.
   struct Symbols {
     bool ascii = false;
+    bool foldCase = false;
     std::span<const std::uint8_t> textBytes;
     std::span<const std::uint8_t> otherBytes;
     std::span<const std::uint32_t> text;

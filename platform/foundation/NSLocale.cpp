@@ -64,12 +64,11 @@ std::optional<std::string> NSLocale::regionCode() const {
   const auto parts = pieces(identifier_);
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const auto& part = parts[i];
-    // Through unsigned char: a byte above 0x7F passed to isalpha as a negative char is undefined.
-    const auto all = [&](int (*test)(int)) {
-      return std::all_of(part.begin(), part.end(), [&](unsigned char c) { return test(c) != 0; });
+    const auto all = [&](bool (*test)(char32_t)) {
+      return std::all_of(part.begin(), part.end(), [&](unsigned char c) { return test(c); });
     };
-    const bool letters = part.size() == 2 && all(::isalpha);
-    const bool digits = part.size() == 3 && all(::isdigit);
+    const bool letters = part.size() == 2 && all(ascii::isAlpha);
+    const bool digits = part.size() == 3 && all(ascii::isDigit);
     if (letters || digits) {
       std::string region = part;
       std::transform(region.begin(), region.end(), region.begin(), ascii::toUpper);

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -348,7 +349,13 @@ class URLSession::Engine {
       curl_slist_free_all(headerList);
       X509_STORE_free(trustStore);
     }
-    void noteActivity() { lastActivity = Clock::current()->monotonicNow(); }
+    // Something arrived since the transfer thread's previous look: it came no earlier than that
+    // look, which is the moment counted. (Counting the present moment instead would let bytes that
+    // came before a manual clock was advanced make up for the time skipped.)
+    void noteActivity() {
+      const double stamp = std::min(engine->previousLook_, Clock::current()->monotonicNow());
+      lastActivity = std::max(lastActivity, stamp);
+    }
   };
 
   // --- transfer thread ---
@@ -360,6 +367,8 @@ class URLSession::Engine {
         ++passes_;
       }
       passDone_.notify_all();
+      previousLook_ = look_;
+      look_ = Clock::current()->monotonicNow();
       std::vector<std::shared_ptr<URLSessionDataTask>> starts, cancels;
       {
         std::lock_guard lock(mutex_);
@@ -415,7 +424,7 @@ class URLSession::Engine {
     X509_STORE* store = trustStoreFor(transfer->easy, trustedPEM, generation);
     if (store != nullptr && X509_STORE_up_ref(store) == 1) transfer->trustStore = store;
     configure(*transfer, request, freshConnection);
-    transfer->noteActivity();
+    transfer->lastActivity = Clock::current()->monotonicNow();
     CURL* easy = transfer->easy;
     transfers_.emplace(easy, std::move(transfer));
     curl_multi_add_handle(multi_, easy);
@@ -669,8 +678,11 @@ class URLSession::Engine {
   void expireIdleTransfers() {
     const double now = Clock::current()->monotonicNow();
     std::vector<std::shared_ptr<URLSessionDataTask>> expired;
-    for (const auto& [easy, transfer] : transfers_)
+    for (const auto& [easy, transfer] : transfers_) {
+      // A clock installed meanwhile may read less than the one the transfer began under.
+      transfer->lastActivity = std::min(transfer->lastActivity, now);
       if (now - transfer->lastActivity >= transfer->timeout) expired.push_back(transfer->task);
+    }
     for (const auto& task : expired) abort(task, NSURLErrorTimedOut);
   }
 
@@ -715,6 +727,9 @@ class URLSession::Engine {
   std::uint64_t multiGeneration_ = 0;
   X509_STORE* trustStore_ = nullptr;
   std::uint64_t trustStoreGeneration_ = 0;
+  // The monotonic clock reading at the start of the current pass and of the one before.
+  double look_ = 0;
+  double previousLook_ = 0;
   // Declared before transfers_, which a transfer's destruction updates.
   std::map<int, Transfer*> socketOwners_;
   std::map<CURL*, std::unique_ptr<Transfer>> transfers_;
@@ -766,6 +781,9 @@ bool URLSession::setAdditionalTrustedCertificate(std::string_view pemOrPath) {
   }
   auto& setting = trustSetting();
   std::lock_guard lock(setting.mutex);
+  // Setting the same authorities again changes nothing: connections keep the store already built
+  // (building it reads every system authority, which test fixtures would otherwise pay each time).
+  if (setting.pem == pem) return true;
   setting.pem = std::move(pem);
   ++setting.generation;
   return true;

@@ -230,13 +230,28 @@ std::string mutated(std::mt19937& random, std::string text,
   return text;
 }
 
+// `text` with the case of its ASCII letters swapped.
+std::string caseSwapped(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return text;
+}
+
+// Pairs of random texts, of a text and a slightly edited copy, and of a text and an edited copy
+// in the other case, scored as the reference scores them.
 void crossCheck(const std::vector<std::string>& pieces, std::size_t maxPieces, int pairs,
                 unsigned seed) {
   std::mt19937 random(seed);
   for (int k = 0; k < pairs; ++k) {
     const std::string a = randomText(random, pieces, maxPieces);
-    const std::string b =
-        k % 2 == 0 ? mutated(random, a, pieces) : randomText(random, pieces, maxPieces);
+    const std::string b = k % 3 == 0   ? mutated(random, a, pieces)
+                          : k % 3 == 1 ? caseSwapped(mutated(random, a, pieces))
+                                       : randomText(random, pieces, maxPieces);
     const bool ignoreCase = random() % 2 == 0;
     const bool trim = random() % 2 == 0;
     const double expected = reference::levenshteinDistanceScore(a, b, ignoreCase, trim);
@@ -296,6 +311,11 @@ TEST(StringLevenshteinTest, AgreesWithTheReferenceWhileIdentitiesAreForgottenBet
 TEST(StringLevenshteinTest, AgreesWithTheReferenceOnRandomAsciiTexts) {
   crossCheck(kAsciiPieces, 12, 2000, 3);
   crossCheck(kAsciiPieces, 200, 300, 4);
+  // Without CR every byte is a character, and letters are compared case-folded in place.
+  const std::vector<std::string> withoutCarriageReturns = {"a", "b", "A", "B", "Z",  "z",
+                                                           "@", "[", "x", " ", "\n", "."};
+  crossCheck(withoutCarriageReturns, 12, 1000, 5);
+  crossCheck(withoutCarriageReturns, 200, 200, 6);
 }
 
 TEST(StringLevenshteinTest, ScoresOnSeveralThreadsAtOnce) {

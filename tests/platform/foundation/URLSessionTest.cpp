@@ -288,6 +288,7 @@ TEST_F(URLSessionTest, AnswerTrickledAByteAtATimeDoesNotTimeOut) {
     ASSERT_TRUE(connection->send(answer.substr(i, 1))) << "byte " << i;
     ASSERT_TRUE(URLSession::sharedSession()->settleForTesting(20));
     clock.clock().advance(1.5);
+    ASSERT_TRUE(URLSession::sharedSession()->settleForTesting(20));  // before the next byte
   }
   const Outcome outcome = await(promise);
   EXPECT_FALSE(outcome.error) << outcome.errorCode();
