@@ -189,7 +189,7 @@ void ControlsWalkthrough::writePicture(const std::string& name) {
   if (outDir_.empty() || !image) return;
   auto png = image->pngData();
   std::filesystem::create_directories(outDir_);
-  auto path = std::filesystem::path(outDir_) / (name + ".png");
+  auto path = std::filesystem::absolute(std::filesystem::path(outDir_) / (name + ".png"));
   std::ofstream file(path, std::ios::binary);
   if (png)
     file.write(reinterpret_cast<const char*>(png->bytes()),

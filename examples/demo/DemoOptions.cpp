@@ -23,7 +23,8 @@ std::string DemoOptions::usage() {
          "  --min-score N            user score before a rating may be asked (default 25)\n"
          "  --repeat-interval S      seconds between two requests (default 259200, 3 days)\n"
          "  --home DIR               keep the stores in DIR instead of a temporary home\n"
-         "  --out DIR                write PNG pictures of the screens shown into DIR\n";
+         "  --out DIR                write the pictures of the screens into DIR\n"
+         "                           (default corvane-demo-pictures)\n";
 }
 
 std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string& error) {
@@ -46,7 +47,7 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
       if (ok) options.home = std::string(value);
     } else if (arg == "--out") {
       ok = ok && !value.empty();
-      if (ok) options.outDir = std::string(value);
+      if (ok) options.out = std::string(value);
     } else if (arg == "--store-run") {
       int run = 0;
       ok = ok && parseNumber(value, run);

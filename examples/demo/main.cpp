@@ -48,6 +48,6 @@ int main(int argc, char** argv) {
   }
   std::cout << "\n";
   const bool reviewed = demo::ReviewWalkthrough(*options).run();
-  const bool controlsWork = demo::ControlsWalkthrough(options->outDir).run();
+  const bool controlsWork = demo::ControlsWalkthrough(options->out).run();
   return reviewed && controlsWork ? 0 : 1;
 }
