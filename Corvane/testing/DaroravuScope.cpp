@@ -96,7 +96,7 @@ class DaroravuScope::World {
       defaults()->setInteger(*options_.storedAppStoreId, Daroravu::kAppStoreIdKey);
 
     resetPlatformRecords();
-    services_[Service::lookup].body = lookupBody(kDefaultAppStoreId);
+    services_[Service::lookup].body = lookupBody(options_.answeredAppStoreId);
     services_[Service::reviews].body = R"({"reviews":[]})";
     startServer();
 
@@ -118,7 +118,8 @@ class DaroravuScope::World {
     scene_.reset();
     resetPlatformRecords();
     server_->stop();
-    platform::URLSession::setAdditionalTrustedCertificate("");
+    // The authority stays trusted: it exists only in this process's memory, and trusting it
+    // again in the next scope then costs nothing, where rebuilding the trust store would.
     ServiceHosts::resetToDefaults();
     platform::NSUserDefaults::resetStandardUserDefaults();
     platform::NSBundle::setMainBundlePath("");
@@ -374,6 +375,10 @@ std::optional<std::int64_t> DaroravuScope::waitForAppStoreId(double timeoutSecon
 }
 bool DaroravuScope::waitForNetwork(double timeoutSeconds) {
   return platform::URLSession::sharedSession()->waitUntilIdleForTesting(timeoutSeconds);
+}
+
+bool DaroravuScope::settleNetwork(double timeoutSeconds) {
+  return platform::URLSession::sharedSession()->settleForTesting(timeoutSeconds);
 }
 
 std::shared_ptr<platform::UIWindowScene> DaroravuScope::launch() { return world_->launch(); }

@@ -33,7 +33,8 @@ namespace corvane::testing {
 // - an HTTPS server on 127.0.0.1 that plays both the App Store lookup service and the reviews
 //   server, with a certificate from an authority made for this process and trusted only by it;
 //   ServiceHosts point at it (the web host of the review page stays the default: pages are only
-//   recorded, never fetched);
+//   recorded, never fetched). The authority, made once per process and kept only in its memory,
+//   stays trusted after the scope, so later scopes start quickly;
 // - a fresh engine: Daroravu::instance() inside the scope makes a new one (over the scope's store
 //   and services), and the scope ends it when it goes away, so the next scope starts fresh.
 // It also clears what the platform recorded (rating prompts, opened addresses, scenes, the store
@@ -63,6 +64,8 @@ class DaroravuScope {
     double startTime = 1700000000.0;
     // Written under "daroravu_appStoreAppId" before any engine exists (then no lookup is made).
     std::optional<std::int64_t> storedAppStoreId;
+    // What the lookup service answers until answer() or answerAppStoreId() changes it.
+    std::int64_t answeredAppStoreId = kDefaultAppStoreId;
   };
 
   // The two services of the scope's server.
@@ -100,8 +103,10 @@ class DaroravuScope {
   void setStorefront(const std::optional<std::string>& countryCode);
 
   // --- the services -----------------------------------------------------------------------------
-  // What `service` answers from now on: the status and body of every later request. By default
-  // the lookup answers kDefaultAppStoreId and the reviews server an empty list.
+  // What `service` answers from now on: the status and body of every request that reaches the
+  // server later (the engine's lookup starts when engine() first makes it, so change the lookup's
+  // answer before, or give it in Options). By default the lookup answers
+  // Options::answeredAppStoreId and the reviews server an empty list.
   void answer(Service service, int status, std::string body);
   // The lookup answers `identifier` as the App Store's one result.
   void answerAppStoreId(std::int64_t identifier);
@@ -130,6 +135,10 @@ class DaroravuScope {
   // Waits until every request of the URL session has completed and its handler has run; false
   // after `timeoutSeconds` of real time. Held answers are not released by it.
   bool waitForNetwork(double timeoutSeconds = 20);
+  // Waits until the URL session has taken in everything received so far and checked its
+  // time-outs against the clock, and the handlers this finished have run; false after
+  // `timeoutSeconds` of real time. Advance the clock between two of these to see a time-out.
+  bool settleNetwork(double timeoutSeconds = 20);
 
   // --- the application --------------------------------------------------------------------------
   // Connects a window scene with a key window and a plain root controller and makes it

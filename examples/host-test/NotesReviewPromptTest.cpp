@@ -16,13 +16,19 @@ void noteSaved() { Daroravu::instance()->increaseUserScore(10); }
 
 class NotesReviewPromptTest : public ::testing::Test {
  protected:
+  static DaroravuScope::Options options() {
+    DaroravuScope::Options options;
+    options.answeredAppStoreId = 987654;  // what the lookup service answers
+    return options;
+  }
+
   void SetUp() override {
     // As the application does at start: the engine first, so that the first activation counts.
     scope.engine()->setMinimalLaunchesBeforeReviewPrompt(2);
     scope.launch();  // one foreground-active window scene: launch 1
   }
 
-  DaroravuScope scope;
+  DaroravuScope scope{options()};
 };
 
 TEST_F(NotesReviewPromptTest, SavingThreeNotesAsksForOneRatingTwoSecondsLater) {
@@ -48,7 +54,6 @@ TEST_F(NotesReviewPromptTest, PassingFiftyShowsTheDeveloperMessageInstead) {
 }
 
 TEST_F(NotesReviewPromptTest, TheReviewPageOpensOnceTheIdentifierIsKnown) {
-  scope.answerAppStoreId(987654);
   // No polling: the scope waits for DarorAvuAppStoreIdNotification.
   ASSERT_EQ(scope.waitForAppStoreId(), 987654)
       << "lookup requests: " << scope.requests(DaroravuScope::Service::lookup).size();

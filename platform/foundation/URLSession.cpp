@@ -781,6 +781,9 @@ bool URLSession::setAdditionalTrustedCertificate(std::string_view pemOrPath) {
   }
   auto& setting = trustSetting();
   std::lock_guard lock(setting.mutex);
+  // Setting the same authorities again changes nothing: connections keep the store already built
+  // (building it reads every system authority, which test fixtures would otherwise pay each time).
+  if (setting.pem == pem) return true;
   setting.pem = std::move(pem);
   ++setting.generation;
   return true;

@@ -4,7 +4,6 @@
 #include <mutex>
 #include <thread>
 
-#include "Corvane/devmessage/ReviewsService.hpp"
 #include "Corvane/review/Daroravu.hpp"
 #include "Corvane/testing/DaroravuScope.hpp"
 #include "platform/foundation/NSNotificationCenter.hpp"
@@ -138,12 +137,9 @@ TEST(DaroravuLookupTest, TheLookupWaitsSixtySecondsForAnAnswer) {
     scope.holdAnswers(Service::lookup);
     const auto engine = scope.engine();
     ASSERT_TRUE(scope.waitForRequests(Service::lookup, 1));
+    ASSERT_TRUE(scope.settleNetwork());  // everything received so far is taken in
     scope.clock().advance(wait);
-    // A second request through the session makes its transfer thread look at the clock at
-    // least once after the advance: a lookup whose time was up has failed by the time the
-    // reviews request reaches the server.
-    fetchAppReviews(nullptr);
-    ASSERT_TRUE(scope.waitForRequests(Service::reviews, 1));
+    ASSERT_TRUE(scope.settleNetwork());  // the time-outs were checked against the clock
     scope.releaseAnswers(Service::lookup);
     ASSERT_TRUE(scope.waitForNetwork());
     EXPECT_EQ(engine->appStoreId().has_value(), found) << "after " << wait << " s";
