@@ -105,6 +105,11 @@ class System {
   }
 
   bool empty() const { return items_.empty(); }
+  static bool hasScope(const UIView& root) {
+    return std::any_of(root.subviews().begin(), root.subviews().end(), [](const auto& sub) {
+      return !sub->translatesAutoresizingMaskIntoConstraints();
+    });
+  }
   const Variable& rootWidth() const { return rootWidth_; }
   const Variable& rootHeight() const { return rootHeight_; }
 
@@ -200,7 +205,7 @@ class System {
   }
 
  private:
-  static void collectScope(UIView& view, std::vector<UIView*>& scope) {
+  static void collectScope(const UIView& view, std::vector<UIView*>& scope) {
     for (const auto& sub : view.subviews()) {
       if (sub->translatesAutoresizingMaskIntoConstraints()) continue;
       scope.push_back(sub.get());
@@ -285,47 +290,70 @@ class System {
     return taken;
   }
 
-  // The expression of one attribute of one view in root coordinates.
+  // One axis of a view in root coordinates: position and size, each a base value plus an unknown
+  // (absent for what is fixed).
+  struct AxisTerms {
+    const Variable* position = nullptr;
+    const Variable* size = nullptr;
+    double positionBase = 0, sizeBase = 0;
+  };
+
+  AxisTerms axisOf(const std::shared_ptr<UIView>& view, bool horizontal) {
+    if (const Item* item = itemFor(view.get())) {
+      return horizontal
+                 ? AxisTerms{&item->left, &item->width, item->base.origin.x, item->base.size.width}
+                 : AxisTerms{&item->top, &item->height, item->base.origin.y,
+                             item->base.size.height};
+    }
+    if (view.get() == &root_ && fitting_) {
+      return AxisTerms{nullptr, horizontal ? &rootWidth_ : &rootHeight_, 0, 0};
+    }
+    // The root at its bounds; views outside the scope where they stand now.
+    CGRect r =
+        view.get() == &root_ ? root_.bounds() : view->convertRectToView(view->bounds(), &root_);
+    return horizontal ? AxisTerms{nullptr, nullptr, r.origin.x, r.size.width}
+                      : AxisTerms{nullptr, nullptr, r.origin.y, r.size.height};
+  }
+
+  // The expression of one attribute of one view in root coordinates: position × p + size × s.
   std::optional<Expression> attributeOf(const std::shared_ptr<UIView>& view,
                                         NSLayoutAttribute attribute) {
-    Expression left, top, width, height;
-    if (Item* item = itemFor(view.get())) {
-      left = item->leftExpression(), top = item->topExpression();
-      width = item->widthExpression(), height = item->heightExpression();
-    } else if (view.get() == &root_) {
-      CGRect b = root_.bounds();
-      left = fitting_ ? 0 : b.origin.x;
-      top = fitting_ ? 0 : b.origin.y;
-      width = fitting_ ? Expression(rootWidth_) : Expression(b.size.width);
-      height = fitting_ ? Expression(rootHeight_) : Expression(b.size.height);
-    } else {
-      // Outside the scope: where it stands now.
-      CGRect r = view->convertRectToView(view->bounds(), &root_);
-      left = r.origin.x, top = r.origin.y, width = r.size.width, height = r.size.height;
-    }
+    bool horizontal = true;
+    double p = 1, s = 0;
     switch (attribute) {
       case NSLayoutAttribute::Left:
       case NSLayoutAttribute::Leading:
-        return left;
+        break;
       case NSLayoutAttribute::Right:
       case NSLayoutAttribute::Trailing:
-        return left + width;
-      case NSLayoutAttribute::CenterX:
-        return left + width * 0.5;
-      case NSLayoutAttribute::Width:
-        return width;
-      case NSLayoutAttribute::Top:
-        return top;
-      case NSLayoutAttribute::Bottom:
-        return top + height;
-      case NSLayoutAttribute::CenterY:
-        return top + height * 0.5;
-      case NSLayoutAttribute::Height:
-        return height;
-      case NSLayoutAttribute::NotAnAttribute:
+        s = 1;
         break;
+      case NSLayoutAttribute::CenterX:
+        s = 0.5;
+        break;
+      case NSLayoutAttribute::Width:
+        p = 0, s = 1;
+        break;
+      case NSLayoutAttribute::Top:
+        horizontal = false;
+        break;
+      case NSLayoutAttribute::Bottom:
+        horizontal = false, s = 1;
+        break;
+      case NSLayoutAttribute::CenterY:
+        horizontal = false, s = 0.5;
+        break;
+      case NSLayoutAttribute::Height:
+        horizontal = false, p = 0, s = 1;
+        break;
+      case NSLayoutAttribute::NotAnAttribute:
+        return std::nullopt;
     }
-    return std::nullopt;
+    AxisTerms axis = axisOf(view, horizontal);
+    Expression e(p * axis.positionBase + s * axis.sizeBase);
+    if (p != 0 && axis.position) e += Expression(*axis.position, p);
+    if (s != 0 && axis.size) e += Expression(*axis.size, s);
+    return e;
   }
 
   // The solver's form of a platform constraint; none when an item is gone.
@@ -418,6 +446,7 @@ void AutoLayoutSolver::layoutSubviewsOf(UIView& view) {
   // with them, a bounded number of times.
   for (int pass = 0; pass < 3; ++pass) {
     auto system = std::static_pointer_cast<System>(view.autoLayoutSystem_);
+    if (!system && !System::hasScope(view)) return;
     if (!system || !system->stillDescribes(view)) {
       view.autoLayoutSystem_.reset();
       system = std::make_shared<System>(view, false);

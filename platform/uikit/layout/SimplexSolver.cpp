@@ -150,7 +150,7 @@ void SimplexSolver::reset() {
   edits_.clear();
   rows_.clear();
   infeasibleRows_.clear();
-  objective_ = Row();
+  objective_ = Objective();
   artificial_.reset();
 }
 
@@ -253,7 +253,7 @@ bool SimplexSolver::allDummies(const Row& row) {
 bool SimplexSolver::addWithArtificialVariable(const Row& row) {
   Symbol art = makeSymbol(Kind::Slack);
   rows_.insert(art, std::make_unique<Row>(row));
-  artificial_ = std::make_unique<Row>(row);
+  artificial_ = std::make_unique<Objective>(row);
   optimize(*artificial_);
   bool success = nearZero(artificial_->constant());
   artificial_.reset();
@@ -291,9 +291,9 @@ void SimplexSolver::pivot(const Symbol& leaving, const Symbol& entering) {
 }
 
 // Primal simplex: pivots while some parametric symbol would lower the objective.
-void SimplexSolver::optimize(const Row& objective) {
+void SimplexSolver::optimize(const Objective& objective) {
   for (;;) {
-    Symbol entering = enteringSymbol(objective);
+    Symbol entering = objective.entering();
     if (!entering.valid()) return;
     Symbol leaving = leavingRow(entering);
     if (!leaving.valid()) throw internalError("the objective is unbounded");
@@ -312,13 +312,6 @@ void SimplexSolver::dualOptimize() {
     if (!entering.valid()) throw internalError("no symbol restores an infeasible row");
     pivot(leaving, entering);
   }
-}
-
-Symbol SimplexSolver::enteringSymbol(const Row& objective) const {
-  for (const auto& [symbol, coefficient] : objective.cells()) {
-    if (symbol.kind != Kind::Dummy && coefficient < 0) return symbol;
-  }
-  return {};
 }
 
 Symbol SimplexSolver::dualEnteringSymbol(const Row& row) const {

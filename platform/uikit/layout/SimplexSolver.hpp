@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/uikit/layout/Constraint.hpp"
+#include "platform/uikit/layout/Objective.hpp"
 #include "platform/uikit/layout/Row.hpp"
 #include "platform/uikit/layout/RowTable.hpp"
 #include "platform/uikit/layout/SolverError.hpp"
@@ -74,9 +75,8 @@ class SimplexSolver {
   bool addWithArtificialVariable(const Row& row);
   void rebuild();
   void substitute(const Symbol& symbol, const Row& row);
-  void optimize(const Row& objective);
+  void optimize(const Objective& objective);
   void dualOptimize();
-  Symbol enteringSymbol(const Row& objective) const;
   Symbol dualEnteringSymbol(const Row& row) const;
   Symbol leavingRow(const Symbol& entering) const;
   Symbol markerLeavingRow(const Symbol& marker) const;
@@ -89,8 +89,8 @@ class SimplexSolver {
   std::map<Variable, Edit> edits_;
   RowTable rows_;
   std::vector<Symbol> infeasibleRows_;
-  Row objective_;
-  std::unique_ptr<Row> artificial_;
+  Objective objective_;
+  std::unique_ptr<Objective> artificial_;
   std::uint64_t lastId_ = 0;
 };
 

@@ -84,6 +84,48 @@ TEST(AutoLayoutTest, HuggingAndCompressionResistanceShareTheRow) {
   EXPECT_EQ(a->contentCompressionResistancePriorityForAxis(UILayoutConstraintAxis::Vertical), 750);
 }
 
+// Each view keeps its constraint system between passes; every kind of change must reach it.
+TEST(AutoLayoutTest, KeptSystemsFollowEveryKindOfChange) {
+  auto parent = UIView::make({0, 0, 300, 100});
+  auto a = addTo(parent), b = addTo(parent);
+  a->intrinsic = {50, 20};
+  Views views{{"a", a}, {"b", b}};
+  addFormat(parent, "H:|-10-[a]-[b(40)]", views);
+  addFormat(parent, "V:|[a]", views);
+  addFormat(parent, "V:|[b]", views);
+  parent->layoutIfNeeded();
+  EXPECT_EQ(a->frame(), (CGRect{10, 0, 50, 20}));
+  EXPECT_EQ(b->frame(), (CGRect{68, 0, 40, 0}));  // no height given: it keeps the one it had
+
+  a->intrinsic = {70, 20};  // a new intrinsic size
+  a->invalidateIntrinsicContentSize();
+  parent->layoutIfNeeded();
+  EXPECT_EQ(b->frame(), (CGRect{88, 0, 40, 0}));
+
+  b->setFrame({0, 0, 40, 33});  // set by hand: what the constraints leave open stays so
+  parent->setNeedsLayout();
+  parent->layoutIfNeeded();
+  EXPECT_EQ(b->frame(), (CGRect{88, 0, 40, 33}));
+
+  a->removeFromSuperview();  // takes the constraint that placed b with it
+  b->trailingAnchor().constraintEqualToAnchor(parent->trailingAnchor(), -5)->setActive(true);
+  parent->layoutIfNeeded();
+  EXPECT_EQ(b->frame(), (CGRect{255, 0, 40, 33}));
+
+  parent->setFrame({0, 0, 200, 100});  // the superview's bounds
+  parent->layoutIfNeeded();
+  EXPECT_EQ(b->frame(), (CGRect{155, 0, 40, 33}));
+
+  for (const auto& c : parent->constraints()) {  // the 40 of the format gives way to a 60
+    if (c->firstItem() == b && c->firstAttribute() == NSLayoutAttribute::Width) {
+      c->setPriority(UILayoutPriorityDefaultHigh);
+    }
+  }
+  b->widthAnchor().constraintEqualToConstant(60)->setActive(true);
+  parent->layoutIfNeeded();
+  EXPECT_EQ(b->frame(), (CGRect{135, 0, 60, 33}));
+}
+
 TEST(AutoLayoutTest, AContradictingRequiredConstraintIsLeftOut) {
   auto parent = UIView::make({0, 0, 300, 50});
   auto child = addTo(parent);
@@ -130,7 +172,7 @@ TEST(AutoLayoutTest, FittingSizesSolveTheSubtreeWithTheViewsOwnSizeFree) {
   CGSize fitted = cell->systemLayoutSizeFittingSize({320, 0}, UILayoutPriorityRequired,
                                                     UILayoutPriorityFittingSizeLevel);
   EXPECT_EQ(fitted, (CGSize{320, 12 + 120 + 12}));
-  // Both free: the text at its natural width, on 1 line... of 10 lines' height for 300 points.
+  // Both free: the text keeps its natural width of 300 points, where it wraps into 10 lines.
   CGSize compressed = cell->systemLayoutSizeFittingSize(UILayoutFittingCompressedSize);
   EXPECT_EQ(compressed, (CGSize{10 + 300 + 8 + 30 + 10, 12 + 100 + 12}));
   EXPECT_EQ(cell->frame(), (CGRect{0, 0, 320, 44}));  // nothing moved
