@@ -168,10 +168,10 @@ TEST(SimplexSolverTest, EditsAreReSolvedIncrementally) {
   EXPECT_NEAR(right.value() - left.value(), 20, 1e-9);
 }
 
-// Random systems that a hidden assignment satisfies, changed by random additions and removals:
-// after every step every required constraint present must hold. This exercises the tableau's
-// bookkeeping (pivots, substitutions, the column index, redundant equations taking over from
-// removed ones) far beyond the cases above.
+// Random systems that a hidden assignment satisfies, changed by random additions, removals and
+// suggested edit values: after every step every required constraint present must hold. This
+// exercises the tableau's bookkeeping (pivots, substitutions, the column index, redundant equations
+// taking over from removed ones) far beyond the cases above.
 TEST(SimplexSolverTest, RandomAdditionsAndRemovalsKeepTheRequiredConstraints) {
   for (unsigned seed : {1, 7, 23}) {
     SCOPED_TRACE(seed);
@@ -188,8 +188,12 @@ TEST(SimplexSolverTest, RandomAdditionsAndRemovalsKeepTheRequiredConstraints) {
     for (std::size_t i = 0; i < variables.size(); ++i) {
       solver.addConstraint(eq(variables[i], 0, strength::weak));  // keeps the system bounded
     }
+    solver.addEditVariable(variables[1], strength::strong);  // dragged now and then
+    solver.addEditVariable(variables[2], strength::medium);
     for (int step = 0; step < 400; ++step) {
-      if (!present.empty() && uniform(0, 3) == 0) {
+      if (uniform(0, 4) == 0) {
+        solver.suggestValue(variables[uniform(1, 2)], uniform(-100, 100));
+      } else if (!present.empty() && uniform(0, 3) == 0) {
         auto at = present.begin() + uniform(0, static_cast<int>(present.size()) - 1);
         solver.removeConstraint(*at);
         present.erase(at);
