@@ -419,7 +419,11 @@ std::optional<std::string> BinaryPropertyList::stringValue(std::uint64_t object)
   const std::uint8_t* p = bytes_.bytes() + o.position;
   std::string out;
   if (o.type == kASCIIType) {
-    out.reserve(o.count);
+    const auto* end = p + o.count;
+    if (std::all_of(p, end, [](std::uint8_t c) { return c < 0x80; })) {
+      return std::string(reinterpret_cast<const char*>(p), o.count);
+    }
+    out.reserve(o.count * 2);
     for (std::uint64_t i = 0; i < o.count; ++i) utf8::append(out, p[i]);
     return out;
   }

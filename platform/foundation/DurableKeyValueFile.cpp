@@ -12,6 +12,7 @@
 #include <map>
 #include <string_view>
 
+#include "platform/foundation/BinaryPropertyList.hpp"
 #include "platform/foundation/Date.hpp"
 
 namespace platform {
@@ -53,74 +54,40 @@ std::uint32_t getU32(const std::uint8_t* in) {
 
 // --- what the files can hold --------------------------------------------------------------------
 
-// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
-// U+10FFFF) without a NUL: the property-list writer keeps text as NUL-terminated UTF-8 and would
-// otherwise cut it short or alter it.
-bool isStorableText(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    const unsigned char lead = *p++;
-    if (lead == 0) return false;
-    if (lead < 0x80) continue;
-    std::size_t extra = 0;
-    std::uint32_t codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      extra = 1;
-      codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      extra = 2;
-      codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      extra = 3;
-      codePoint = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (static_cast<std::size_t>(end - p) < extra) return false;
-    for (std::size_t i = 0; i < extra; ++i, ++p) {
-      if ((*p & 0xC0) != 0x80) return false;
-      codePoint = (codePoint << 6) | (*p & 0x3F);
-    }
-    const bool overlong = (extra == 2 && codePoint < 0x800) || (extra == 3 && codePoint < 0x10000);
-    if (overlong || (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {
-      return false;
-    }
-  }
-  return true;
+// A journal record holds [key, value]: one level above the deepest value a setter accepts. The
+// snapshot's dictionary is one level above its values too. Reading uses the same bound.
+constexpr int kFileDepth = PlistValue::kMaxNestingDepth + 1;
+
+PlistValue::Dictionary* dictionaryIn(std::optional<PlistValue>& value) {
+  return value && value->isDictionary() ? const_cast<PlistValue::Dictionary*>(value->asDictionary())
+                                        : nullptr;
 }
 
-// True when every text in `value` (strings and dictionary keys, at any depth) is storable and
-// no null is held anywhere in it.
-bool isStorableValue(const PlistValue& value) {
-  if (value.isNull()) return false;  // property lists have no null
-  if (const auto* text = value.asString()) return isStorableText(*text);
-  if (const auto* array = value.asArray()) {
-    for (const auto& item : *array) {
-      if (!isStorableValue(item)) return false;
-    }
-  } else if (const auto* dictionary = value.asDictionary()) {
-    for (const auto& [key, item] : *dictionary) {
-      if (!isStorableText(key) || !isStorableValue(item)) return false;
-    }
-  }
-  return true;
+// A journal payload: always binary.
+std::optional<PlistValue> decodeRecordPayload(const Data& bytes) {
+  if (!BinaryPropertyList::looksBinary(bytes)) return std::nullopt;
+  return PlistValue::fromPlistBytes(bytes, kFileDepth);
+}
+
+// A snapshot: binary as written, or XML as someone may have put in its place.
+std::optional<PlistValue> decodeSnapshot(const Data& bytes) {
+  return PlistValue::fromPlistBytes(bytes, kFileDepth);
 }
 
 // --- records -------------------------------------------------------------------------------------
 
-Data encodeRecord(const std::string& key, const std::optional<PlistValue>& value) {
+// The journal record of one change; absent when the change is one the files cannot hold (text
+// that is not UTF-8, nesting too deep, larger than the 32-bit length field).
+std::optional<Data> encodeRecord(const std::string& key, const std::optional<PlistValue>& value) {
   PlistValue::Array fields{PlistValue(key)};
   if (value) fields.push_back(*value);
-  const Data payload = PlistValue(std::move(fields)).toBinaryPlist();
-  // The length field has 32 bits; a larger change cannot be journalled (nor, through libplist,
-  // snapshotted), so it stays in memory and the write reports it is not durable.
-  if (payload.size() > std::numeric_limits<std::uint32_t>::max()) return Data();
-  std::vector<std::uint8_t> record(kRecordHeaderSize + payload.size());
+  const auto payload = BinaryPropertyList::encode(PlistValue(std::move(fields)), kFileDepth);
+  if (!payload || payload->size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  std::vector<std::uint8_t> record(kRecordHeaderSize + payload->size());
   std::memcpy(record.data(), kRecordMagic.data(), kRecordMagic.size());
-  putU32(record.data() + 4, static_cast<std::uint32_t>(payload.size()));
-  std::memcpy(record.data() + kRecordHeaderSize, payload.bytes(), payload.size());
-  const std::uint32_t crc = crc32(payload.bytes(), payload.size(), crc32(record.data() + 4, 4));
+  putU32(record.data() + 4, static_cast<std::uint32_t>(payload->size()));
+  std::memcpy(record.data() + kRecordHeaderSize, payload->bytes(), payload->size());
+  const std::uint32_t crc = crc32(payload->bytes(), payload->size(), crc32(record.data() + 4, 4));
   putU32(record.data() + 8, crc);
   return Data(std::move(record));
 }
@@ -131,7 +98,7 @@ struct Change {
 };
 
 std::optional<Change> decodePayload(const std::uint8_t* bytes, std::size_t length) {
-  auto parsed = PlistValue::fromPlistBytes(Data(bytes, length));
+  auto parsed = decodeRecordPayload(Data(bytes, length));
   const auto* fields = parsed ? parsed->asArray() : nullptr;
   if (!fields || fields->empty() || fields->size() > 2 || !(*fields)[0].isString()) {
     return std::nullopt;
@@ -145,7 +112,7 @@ enum class JournalEnd { Clean, TornTail, Corrupt };
 
 struct JournalScan {
   std::vector<Change> changes;
-  std::uint64_t goodLength = 0;
+  std::uint64_t goodLength = 0;  // where the last good record ends
   JournalEnd end = JournalEnd::Clean;
 };
 
@@ -156,48 +123,69 @@ bool allZero(const std::uint8_t* bytes, std::size_t length) {
   return true;
 }
 
-// Reads records until the end or the first bad one. A bad record that reaches the end of the file
-// is a torn tail (the write that was cut short was never acknowledged); one with bytes after it is
-// damage.
+// The change held by a complete, intact record at `at`, and the record's size.
+std::optional<Change> recordAt(const std::uint8_t* at, std::size_t left, std::size_t& size) {
+  if (left < kRecordHeaderSize || std::memcmp(at, kRecordMagic.data(), kRecordMagic.size()) != 0) {
+    return std::nullopt;
+  }
+  const std::size_t length = getU32(at + 4);
+  if (length > left - kRecordHeaderSize) return std::nullopt;
+  if (crc32(at + kRecordHeaderSize, length, crc32(at + 4, 4)) != getU32(at + 8)) {
+    return std::nullopt;
+  }
+  size = kRecordHeaderSize + length;
+  return decodePayload(at + kRecordHeaderSize, length);
+}
+
+// True when the bytes could be the start of a record whose write was cut short: a prefix of the
+// magic, or a whole header whose record runs past the end or fills it exactly.
+bool looksTorn(const std::uint8_t* at, std::size_t left) {
+  if (allZero(at, left)) return true;  // some file systems extend a cut write with zeros
+  const std::size_t magicBytes = std::min(left, kRecordMagic.size());
+  if (std::memcmp(at, kRecordMagic.data(), magicBytes) != 0) return false;
+  if (left < kRecordHeaderSize) return true;
+  return getU32(at + 4) >= left - kRecordHeaderSize;
+}
+
+// The offset of the next intact record after `from`; npos when there is none.
+std::size_t nextRecord(const std::uint8_t* bytes, std::size_t size, std::size_t from) {
+  for (std::size_t offset = from + 1; offset + kRecordHeaderSize <= size; ++offset) {
+    const void* found = std::memchr(bytes + offset, kRecordMagic[0], size - offset);
+    if (found == nullptr) break;
+    offset = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes);
+    std::size_t recordSize = 0;
+    if (recordAt(bytes + offset, size - offset, recordSize)) return offset;
+  }
+  return std::string::npos;
+}
+
+// Reads every intact record. A bad stretch with an intact record after it is damage: the scan
+// resumes at that record, so nothing readable is lost. A bad stretch at the end that looks like
+// a cut-short write is a torn tail (never acknowledged); anything else there is damage.
 JournalScan scanJournal(const Data& journal) {
   JournalScan scan;
   const std::uint8_t* bytes = journal.bytes();
   const std::size_t size = journal.size();
   std::size_t offset = 0;
   while (offset < size) {
-    const std::size_t left = size - offset;
-    const std::uint8_t* at = bytes + offset;
-    if (allZero(at, left)) {
-      scan.end = JournalEnd::TornTail;
-      break;
+    std::size_t recordSize = 0;
+    if (auto change = recordAt(bytes + offset, size - offset, recordSize)) {
+      scan.changes.push_back(std::move(*change));
+      offset += recordSize;
+      if (scan.end == JournalEnd::Clean) scan.goodLength = offset;
+      continue;
     }
-    const bool magicFits = left >= kRecordMagic.size();
-    const std::size_t magicBytes = magicFits ? kRecordMagic.size() : left;
-    if (std::memcmp(at, kRecordMagic.data(), magicBytes) != 0) {
+    const std::size_t next = nextRecord(bytes, size, offset);
+    if (next != std::string::npos) {
       scan.end = JournalEnd::Corrupt;
-      break;
+      offset = next;
+      continue;
     }
-    if (left < kRecordHeaderSize) {
-      scan.end = JournalEnd::TornTail;
-      break;
+    if (scan.end == JournalEnd::Clean) {
+      scan.end =
+          looksTorn(bytes + offset, size - offset) ? JournalEnd::TornTail : JournalEnd::Corrupt;
     }
-    const std::size_t length = getU32(at + 4);
-    if (length > left - kRecordHeaderSize) {
-      scan.end = JournalEnd::TornTail;
-      break;
-    }
-    const std::size_t recordSize = kRecordHeaderSize + length;
-    const bool lastRecord = recordSize == left;
-    const std::uint32_t crc = crc32(at + kRecordHeaderSize, length, crc32(at + 4, 4));
-    auto change =
-        crc == getU32(at + 8) ? decodePayload(at + kRecordHeaderSize, length) : std::nullopt;
-    if (!change) {
-      scan.end = lastRecord ? JournalEnd::TornTail : JournalEnd::Corrupt;
-      break;
-    }
-    scan.changes.push_back(std::move(*change));
-    offset += recordSize;
-    scan.goodLength = offset;
+    break;
   }
   return scan;
 }
@@ -210,25 +198,30 @@ ReadOutcome readFile(const std::filesystem::path& path, Data& out) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unreadable;
   std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[64 * 1024];
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  std::vector<std::uint8_t> buffer(256 * 1024);
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
       return ReadOutcome::Unreadable;
     }
     if (n == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
+    bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
   }
   ::close(fd);
   out = Data(std::move(bytes));
   return ReadOutcome::Read;
 }
 
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t length) {
+bool writeAll(DurableKeyValueFileOperations& files, int fd, const std::uint8_t* bytes,
+              std::size_t length) {
   while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, length);
+    const ssize_t n = files.write(fd, bytes, length);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes += n;
@@ -237,26 +230,10 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t length) {
   return true;
 }
 
-bool syncDirectory(const std::filesystem::path& directory) {
+bool syncDirectory(DurableKeyValueFileOperations& files, const std::filesystem::path& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
-// Writes `bytes` to `path` so that, once this returns true, the file is complete on disk.
-bool writeFileDurably(const std::filesystem::path& path, const Data& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
-  if (fd < 0) return false;
-  const bool ok = writeAll(fd, bytes.bytes(), bytes.size()) && ::fsync(fd) == 0;
-  return (::close(fd) == 0) && ok;
-}
-
-bool truncateDurably(const std::filesystem::path& path, std::uint64_t length) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::ftruncate(fd, static_cast<off_t>(length)) == 0 && ::fdatasync(fd) == 0;
+  const bool ok = files.fsync(fd) == 0;
   ::close(fd);
   return ok;
 }
@@ -265,6 +242,27 @@ std::filesystem::path withSuffix(const std::filesystem::path& path, const std::s
   std::filesystem::path out = path;
   out += suffix;
   return out;
+}
+
+// Writes `bytes` as the new `path`: complete on disk once this returns true, the old file in
+// place otherwise.
+bool replaceFileDurably(DurableKeyValueFileOperations& files, const std::filesystem::path& path,
+                        const Data& bytes) {
+  const auto temporary = withSuffix(path, ".tmp");
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
+  bool ok = fd >= 0;
+  if (ok) {
+    ok = writeAll(files, fd, bytes.bytes(), bytes.size()) && files.fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+  }
+  ok = ok && files.rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return false;
+  }
+  syncDirectory(files, path.parent_path());
+  return true;
 }
 
 // --- the registry of open engines ----------------------------------------------------------------
@@ -296,7 +294,7 @@ std::shared_ptr<DurableKeyValueFile> DurableKeyValueFile::open(const std::filesy
   std::erase_if(registry(), [](const auto& entry) { return entry.second.expired(); });
   auto& slot = registry()[key];
   if (auto existing = slot.lock()) return existing;
-  std::shared_ptr<DurableKeyValueFile> engine(new DurableKeyValueFile(key, options));
+  std::shared_ptr<DurableKeyValueFile> engine(new DurableKeyValueFile(key, std::move(options)));
   slot = engine;
   return engine;
 }
@@ -312,17 +310,33 @@ std::string DurableKeyValueFile::safeFileName(const std::string& name) {
 }
 
 DurableKeyValueFile::DurableKeyValueFile(std::filesystem::path path, Options options)
-    : path_(std::move(path)), options_(options) {
+    : path_(std::move(path)),
+      options_(std::move(options)),
+      files_(options_.files ? options_.files : DurableKeyValueFileOperations::system()) {
   std::lock_guard lock(fileMutex_);
   load();
+  if (persistent_) worker_ = std::thread([this] { runWorker(); });
 }
 
 DurableKeyValueFile::~DurableKeyValueFile() {
+  if (worker_.joinable()) {
+    {
+      std::lock_guard lock(workerMutex_);
+      stopping_ = true;
+    }
+    workerWake_.notify_all();
+    worker_.join();
+  }
+  if (rotatedFd_ >= 0) ::close(rotatedFd_);
   if (journalFd_ >= 0) ::close(journalFd_);
 }
 
 std::filesystem::path DurableKeyValueFile::journalPath() const {
   return withSuffix(path_, ".journal");
+}
+
+std::filesystem::path DurableKeyValueFile::foldingJournalPath() const {
+  return withSuffix(path_, ".journal.1");
 }
 
 bool DurableKeyValueFile::isPersistent() const {
@@ -333,9 +347,15 @@ bool DurableKeyValueFile::isPersistent() const {
 void DurableKeyValueFile::load() {
   if (!prepareDirectory()) return goMemoryOnly();
   loadSnapshot();
-  if (persistent_) loadJournal();
+  // A fold that a crash cut short left its journal behind: it holds changes older than the
+  // current journal's.
+  const bool foldWasCut = std::filesystem::exists(foldingJournalPath());
+  if (persistent_ && foldWasCut) loadJournal(foldingJournalPath());
+  if (persistent_) loadJournal(journalPath());
   if (persistent_ && !openJournalForAppend()) return goMemoryOnly();
-  if (persistent_ && needsSnapshot_) compact();
+  // Until a snapshot holds its changes, the old journal must stay: it is replayed at each load.
+  rotated_ = foldWasCut;
+  if (persistent_ && (needsSnapshot_ || foldWasCut)) compact();
 }
 
 bool DurableKeyValueFile::prepareDirectory() {
@@ -343,7 +363,7 @@ bool DurableKeyValueFile::prepareDirectory() {
   std::filesystem::create_directories(path_.parent_path(), error);
   if (error) return false;
   // A temporary snapshot is only renamed into place once complete; one left over belongs to a
-  // compaction that a crash cut short.
+  // fold that a crash cut short.
   std::filesystem::remove(withSuffix(path_, ".tmp"), error);
   return true;
 }
@@ -352,9 +372,9 @@ void DurableKeyValueFile::loadSnapshot() {
   Data bytes;
   const ReadOutcome outcome = readFile(path_, bytes);
   if (outcome == ReadOutcome::Missing) return;
-  auto parsed = outcome == ReadOutcome::Read ? PlistValue::fromPlistBytes(bytes) : std::nullopt;
-  if (parsed && parsed->isDictionary()) {
-    state_ = std::move(*parsed->asDictionary());
+  auto parsed = outcome == ReadOutcome::Read ? decodeSnapshot(bytes) : std::nullopt;
+  if (auto* dictionary = dictionaryIn(parsed)) {
+    state_ = std::move(*dictionary);
     snapshotSize_ = bytes.size();
     return;
   }
@@ -362,19 +382,24 @@ void DurableKeyValueFile::loadSnapshot() {
   needsSnapshot_ = true;
 }
 
-void DurableKeyValueFile::loadJournal() {
+void DurableKeyValueFile::loadJournal(const std::filesystem::path& file) {
   Data bytes;
-  const ReadOutcome outcome = readFile(journalPath(), bytes);
+  const ReadOutcome outcome = readFile(file, bytes);
   if (outcome == ReadOutcome::Missing) return;
   JournalScan scan =
       outcome == ReadOutcome::Read ? scanJournal(bytes) : JournalScan{{}, 0, JournalEnd::Corrupt};
   for (auto& change : scan.changes) apply(change.key, std::move(change.value));
   journalSize_ = scan.goodLength;
-  if (scan.end == JournalEnd::TornTail && !truncateDurably(journalPath(), scan.goodLength)) {
-    scan.end = JournalEnd::Corrupt;  // cannot drop the tail, so keep the whole file aside
+  if (scan.end == JournalEnd::TornTail) {
+    // Cut back to the last good record, so that appends continue right after it.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool cut = fd >= 0 && files_->ftruncate(fd, static_cast<off_t>(scan.goodLength)) == 0 &&
+                     files_->fdatasync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!cut) scan.end = JournalEnd::Corrupt;  // cannot drop the tail, so keep the file aside
   }
   if (scan.end != JournalEnd::Corrupt) return;
-  if (!setAside(journalPath())) return goMemoryOnly();
+  if (!setAside(file)) return goMemoryOnly();
   journalSize_ = 0;
   needsSnapshot_ = true;
 }
@@ -383,7 +408,7 @@ bool DurableKeyValueFile::openJournalForAppend() {
   const bool existed = std::filesystem::exists(journalPath());
   journalFd_ = ::open(journalPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kFileMode);
   if (journalFd_ < 0) return false;
-  if (!existed) syncDirectory(path_.parent_path());
+  if (!existed) syncDirectory(*files_, path_.parent_path());
   return true;
 }
 
@@ -395,8 +420,8 @@ bool DurableKeyValueFile::setAside(const std::filesystem::path& file) {
   for (int n = 1; std::filesystem::exists(target, error); ++n) {
     target = stem + "-" + std::to_string(n);
   }
-  if (::rename(file.c_str(), target.c_str()) != 0) return false;
-  syncDirectory(path_.parent_path());
+  if (files_->rename(file.c_str(), target.c_str()) != 0) return false;
+  syncDirectory(*files_, path_.parent_path());
   return true;
 }
 
@@ -424,26 +449,33 @@ PlistValue::Dictionary DurableKeyValueFile::dictionary() const {
 // --- writing -------------------------------------------------------------------------------------
 
 bool DurableKeyValueFile::setValue(const std::string& key, PlistValue value) {
-  if (!isStorableText(key) || !isStorableValue(value)) return false;
-  return write(key, std::move(value));
+  if (value.containsNull()) return false;  // property lists have no null
+  const auto record = encodeRecord(key, value);
+  if (!record) return false;
+  return write(key, std::move(value), *record);
 }
 
 bool DurableKeyValueFile::removeValue(const std::string& key) {
-  // No such key can be stored, and its journal record would name another key.
-  if (!isStorableText(key)) return false;
-  return write(key, std::nullopt);
+  // A key that cannot be stored names no stored value, and its record would name another key.
+  const auto record = encodeRecord(key, std::nullopt);
+  if (!record) return false;
+  return write(key, std::nullopt, *record);
 }
 
-bool DurableKeyValueFile::write(const std::string& key, std::optional<PlistValue> value) {
+bool DurableKeyValueFile::write(const std::string& key, std::optional<PlistValue> value,
+                                const Data& record) {
   std::lock_guard lock(fileMutex_);
+  // After a failed flush the kernel may have dropped the journal's pages.
+  if (flushFailed_.exchange(false)) needsSnapshot_ = true;
   bool durable = false;
   if (persistent_ && !needsSnapshot_) {
-    const Data record = encodeRecord(key, value);
-    durable = !record.empty() && append(record);
+    durable = append(record);
     needsSnapshot_ = !durable;
   }
   apply(key, std::move(value));
-  if (persistent_ && (needsSnapshot_ || compactionDue())) durable = compact() || durable;
+  if (!persistent_) return false;
+  if (needsSnapshot_) return compact();
+  if (compactionDue()) rotateJournal();
   return durable;
 }
 
@@ -457,45 +489,197 @@ void DurableKeyValueFile::apply(const std::string& key, std::optional<PlistValue
 }
 
 bool DurableKeyValueFile::append(const Data& record) {
-  if (writeAll(journalFd_, record.bytes(), record.size()) && ::fdatasync(journalFd_) == 0) {
+  if (journalFd_ >= 0 && writeAll(*files_, journalFd_, record.bytes(), record.size())) {
     journalSize_ += record.size();
+    ++appended_;
     return true;
   }
   // Cut off whatever part of the record reached the file. Should even that fail, the caller
   // appends nothing more until a snapshot has replaced the journal, so no record ever follows
   // the broken one.
-  const bool cut = ::ftruncate(journalFd_, static_cast<off_t>(journalSize_)) == 0;
-  static_cast<void>(cut);
+  if (journalFd_ >= 0) {
+    const bool cut = files_->ftruncate(journalFd_, static_cast<off_t>(journalSize_)) == 0;
+    static_cast<void>(cut);
+  }
   return false;
 }
 
 bool DurableKeyValueFile::compactionDue() const {
-  return journalSize_ > options_.compactionThresholdBytes && journalSize_ > snapshotSize_;
+  return journalSize_ > options_.compactionThresholdBytes && journalSize_ > snapshotSize_.load();
 }
 
-// Writes the whole state as a new snapshot, then empties the journal; true once the snapshot is in
-// place. Until the rename the old snapshot and the journal still describe the state; after it the
-// new snapshot alone does, and replaying the old journal over it changes nothing. Appending may
-// resume (needsSnapshot_ cleared) only once the journal is empty again.
+// Hands the journal to the background fold: renamed to "<path>.journal.1", a new one opened in
+// its place. Nothing happens while an earlier fold is still pending.
+void DurableKeyValueFile::rotateJournal() {
+  {
+    std::lock_guard lock(workerMutex_);
+    if (rotated_) return;
+  }
+  if (files_->rename(journalPath().c_str(), foldingJournalPath().c_str()) != 0) return;
+  const int old = journalFd_;
+  journalFd_ = -1;
+  journalSize_ = 0;
+  if (!openJournalForAppend()) needsSnapshot_ = true;  // the next write snapshots from memory
+  {
+    std::lock_guard lock(workerMutex_);
+    rotated_ = true;
+    rotatedFd_ = old;
+  }
+  workerWake_.notify_all();
+}
+
+// Writes the whole state from memory as a new snapshot, then empties the journals; true once the
+// snapshot is in place and the journal is ready for appends. Waits for a running fold first, and
+// holds off new ones, so that only one writer ever replaces the snapshot.
 bool DurableKeyValueFile::compact() {
-  Data bytes;
+  std::unique_lock worker(workerMutex_);
+  waitForFold(worker);
+  std::optional<Data> bytes;
   {
     std::shared_lock lock(stateMutex_);
-    bytes = PlistValue(state_).toBinaryPlist();
+    bytes = BinaryPropertyList::encode(PlistValue(state_), kFileDepth);
   }
-  const auto temporary = withSuffix(path_, ".tmp");
-  if (!writeFileDurably(temporary, bytes) || ::rename(temporary.c_str(), path_.c_str()) != 0) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return false;
+  if (!bytes || !replaceFileDurably(*files_, path_, *bytes)) return false;
+  snapshotSize_ = bytes->size();
+  std::error_code ignored;
+  if (rotated_) {
+    std::filesystem::remove(foldingJournalPath(), ignored);
+    rotated_ = false;
+    if (rotatedFd_ >= 0) ::close(rotatedFd_);
+    rotatedFd_ = -1;
   }
-  syncDirectory(path_.parent_path());
-  snapshotSize_ = bytes.size();
-  if (::ftruncate(journalFd_, 0) == 0 && ::fdatasync(journalFd_) == 0) {
-    journalSize_ = 0;
-    needsSnapshot_ = false;
-  }
+  if (journalFd_ < 0 && !openJournalForAppend()) return false;
+  if (files_->ftruncate(journalFd_, 0) != 0 || files_->fdatasync(journalFd_) != 0) return false;
+  journalSize_ = 0;
+  flushed_ = appended_;
+  needsSnapshot_ = false;
   return true;
+}
+
+void DurableKeyValueFile::waitForFold(std::unique_lock<std::mutex>& lock) {
+  foldDone_.wait(lock, [this] { return !folding_; });
+}
+
+bool DurableKeyValueFile::synchronize() {
+  std::lock_guard lock(fileMutex_);
+  if (!persistent_) return false;
+  if (flushFailed_.exchange(false)) needsSnapshot_ = true;
+  if (needsSnapshot_) return compact();
+  {
+    std::unique_lock worker(workerMutex_);
+    if (rotated_) {
+      // Let the pending fold finish; should it fail, the snapshot is written from memory.
+      workerWake_.notify_all();
+      foldDone_.wait(worker, [this] { return !rotated_ || (!folding_ && foldFailed_); });
+      if (rotated_) {
+        worker.unlock();
+        return compact();
+      }
+    }
+  }
+  if (files_->fdatasync(journalFd_) != 0) {
+    needsSnapshot_ = true;  // after a failed flush the kernel may have dropped the pages
+    return compact();
+  }
+  flushed_ = appended_;
+  return true;
+}
+
+// --- the background thread -----------------------------------------------------------------------
+
+void DurableKeyValueFile::runWorker() {
+  for (;;) {
+    bool stop = false;
+    bool foldNow = false;
+    {
+      std::unique_lock lock(workerMutex_);
+      workerWake_.wait_for(lock, options_.flushInterval,
+                           [this] { return stopping_ || (rotated_ && !foldFailed_); });
+      stop = stopping_;
+      foldNow = rotated_;
+      if (!foldNow) foldFailed_ = false;
+    }
+    if (foldNow) fold();
+    flushJournal();
+    if (stop) return;
+  }
+}
+
+// Flushes what writers have appended. Never waits for a writer (one may hold the lock while it
+// waits for this thread's fold): when the lock is taken, this round is skipped.
+void DurableKeyValueFile::flushJournal() {
+  int fd = -1;
+  std::uint64_t appended = 0;
+  {
+    std::unique_lock lock(fileMutex_, std::try_to_lock);
+    if (!lock || journalFd_ < 0 || flushed_ == appended_) return;
+    fd = ::dup(journalFd_);
+    appended = appended_;
+  }
+  if (fd < 0) return;
+  const bool ok = files_->fdatasync(fd) == 0;
+  ::close(fd);
+  if (!ok) {
+    flushFailed_ = true;  // the next write or synchronize() rewrites everything from memory
+    return;
+  }
+  std::uint64_t known = flushed_.load();
+  while (known < appended && !flushed_.compare_exchange_weak(known, appended)) {
+  }
+}
+
+// Folds "<path>.journal.1" into the snapshot from the files alone: no writer waits for it. On
+// failure the files stay as they are (they still load to the same state) and the fold is tried
+// again at the next interval.
+void DurableKeyValueFile::fold() {
+  int oldJournal = -1;
+  {
+    std::lock_guard lock(workerMutex_);
+    if (!rotated_ || folding_) return;
+    folding_ = true;
+    oldJournal = rotatedFd_;
+    rotatedFd_ = -1;
+  }
+  if (oldJournal >= 0) ::close(oldJournal);
+  bool ok = false;
+  std::uint64_t size = 0;
+  {
+    Data snapshotBytes;
+    Data journalBytes;
+    const ReadOutcome snapshot = readFile(path_, snapshotBytes);
+    std::optional<PlistValue> parsed =
+        snapshot == ReadOutcome::Missing ? std::optional<PlistValue>(PlistValue::Dictionary{})
+        : snapshot == ReadOutcome::Read  ? decodeSnapshot(snapshotBytes)
+                                         : std::nullopt;
+    auto* state = dictionaryIn(parsed);
+    if (state && readFile(foldingJournalPath(), journalBytes) == ReadOutcome::Read) {
+      JournalScan scan = scanJournal(journalBytes);
+      if (scan.end == JournalEnd::Clean) {
+        for (auto& change : scan.changes) {
+          if (change.value) {
+            state->insert_or_assign(std::move(change.key), std::move(*change.value));
+          } else {
+            state->erase(change.key);
+          }
+        }
+        auto bytes = BinaryPropertyList::encode(*parsed, kFileDepth);
+        ok = bytes && replaceFileDurably(*files_, path_, *bytes);
+        size = bytes ? bytes->size() : 0;
+      }
+    }
+  }
+  std::error_code ignored;
+  if (ok) std::filesystem::remove(foldingJournalPath(), ignored);
+  {
+    std::lock_guard lock(workerMutex_);
+    folding_ = false;
+    if (ok) {
+      rotated_ = false;
+      snapshotSize_ = size;
+    }
+    foldFailed_ = !ok;
+  }
+  foldDone_.notify_all();
 }
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -8,53 +11,74 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <thread>
 
+#include "platform/foundation/Data.hpp"
+#include "platform/foundation/DurableKeyValueFileOperations.hpp"
 #include "platform/foundation/PlistValue.hpp"
 
 namespace platform {
 
 // The storage engine under the user-defaults and iCloud key-value stores: a dictionary of
-// property-list values held in memory and kept durable on disk in two files,
+// property-list values held in memory and kept on disk in these files,
 //
-//   <path>           a binary property-list snapshot of the whole dictionary, only ever
-//                    replaced atomically (write "<path>.tmp", fsync, rename, fsync directory);
-//   <path>.journal   an append-only journal of the changes made since that snapshot, one record
-//                    per change, written with a single write() and flushed with fdatasync()
-//                    before the change is reported durable.
+//   <path>             a binary property-list snapshot of the whole dictionary, only ever
+//                      replaced atomically (write "<path>.tmp", fsync, rename, fsync directory);
+//   <path>.journal     an append-only journal of the changes made since, one record per change,
+//                      each written with a single write();
+//   <path>.journal.1   while a fold runs: the journal being folded into the snapshot.
 //
 // Journal record: "KVR1", payload length (u32, little-endian), CRC-32 of the length and payload
 // (u32, little-endian), payload = binary property list of [key] (a removal) or [key, value].
-// Replaying records is idempotent (last change per key wins), so a crash between replacing the
-// snapshot and emptying the journal loads the same state.
+// Replaying records is idempotent (last change per key wins), so a crash at any point of a fold
+// loads the same state.
 //
-// Durability guarantee. When `setValue`/`removeValue` returns true the change is in the journal
-// and flushed: it survives a crash or SIGKILL of the process at any later moment, and also a power
-// loss or kernel crash on a file system and disk that honour flushes (as ext4 and xfs do on a disk
-// whose write cache does not lie). A crash at any moment, mid-write or mid-compaction, leaves files
-// that load. Cost: one write() and one fdatasync() per change; once the journal outgrows
-// max(compaction threshold, snapshot size), the change that crossed the line also rewrites the
-// snapshot (O(store size)), so a change costs amortised O(its record size).
+// The two durability guarantees:
+//  1. A crash of the process. When a setter returns true its change has reached the kernel: it
+//     survives the process being killed (SIGKILL included) at any later moment.
+//  2. A crash of the machine (power loss, kernel panic). synchronize() returns true only once
+//     every change made before it is flushed to the disk; the fold flushes what it writes; and a
+//     background flush runs every Options::flushInterval, so a power loss can take at most the
+//     changes of the last interval (plus the disk's own delay, on a disk that honours flushes).
+// No crash at any moment, mid-write or mid-fold, leaves files that fail to load.
 //
-// Loading: the snapshot, then the journal replayed over it.
-//  - An incomplete or checksum-failing last record, or a zero-filled tail, is a write that was
-//    never acknowledged: it is dropped and the journal is truncated to its last good record.
-//  - A snapshot that exists but cannot be read or parsed as a dictionary, or a journal with a bad
-//    record before its end, is renamed aside to "<file>.corrupt-<unix seconds>" (never
-//    overwritten) and the store starts with what is readable: the snapshot (if good) plus the
-//    journal's records before the bad one. That state is then written as a fresh snapshot.
+// What the files can hold, checked by every setter (refused: false, nothing changes) and applied
+// identically when loading: keys and text well-formed UTF-8 (NUL included), no null, containers
+// nested at most PlistValue::kMaxNestingDepth deep, one change at most 4 GiB once encoded.
+//
+// Loading: the snapshot, then the journals replayed over it.
+//  - An incomplete last record, or a zero-filled tail, with nothing valid after it, is a write
+//    that was never acknowledged: it is dropped and the journal is truncated to its last good
+//    record.
+//  - A snapshot that cannot be read or is not a dictionary, or a journal with damage anywhere
+//    else, is renamed aside to "<file>.corrupt-<unix seconds>" (never overwritten, never cut)
+//    before anything is written, and the store starts with everything readable: the snapshot (if
+//    good) plus every record that checks out, including those after the damage. That state is
+//    then written as a fresh snapshot.
 //  - When the directory cannot be created, a file cannot be set aside or the journal cannot be
 //    opened, the store runs in memory only: reads and writes work, writes report false and
 //    nothing on disk is touched.
 //
+// Folding: once the journal is larger than Options::compactionThresholdBytes and than the
+// snapshot, the writer that crossed the line renames it to "<path>.journal.1" and starts a new
+// one (a rename and an open); a background thread then folds snapshot and old journal into a new
+// snapshot from the files alone, so no writer waits for it and the cost stays linear.
+// Should a write fail (a full disk, an I/O error), memory keeps the change and holds changes the
+// journal lacks: nothing is appended until the whole state has been written as a snapshot,
+// which each later write and synchronize() attempt.
+//
 // Every read is a memory read. Thread-safe: any thread may read and write at once; writes are
-// applied and journalled in one order. Readers never wait for a flush. Within one process every
-// open of the same path shares one engine. Two processes on one file are not supported: each
-// would replay only its own view and compaction by one would drop the other's records.
+// applied and journalled in one order. Within one process every open of the same path shares one
+// engine. Two processes on one file are not supported.
 class DurableKeyValueFile {
  public:
   struct Options {
     // The journal is folded into the snapshot once it is larger than this and than the snapshot.
     std::size_t compactionThresholdBytes = 256 * 1024;
+    // How often the background thread flushes the journal to the disk.
+    std::chrono::milliseconds flushInterval{1000};
+    // The system calls used on the files (null: the system's own).
+    std::shared_ptr<DurableKeyValueFileOperations> files;
   };
 
   // The engine for the snapshot file `path` (its journal is `path` + ".journal"), loading it on
@@ -78,30 +102,35 @@ class DurableKeyValueFile {
   // A copy of every key and value.
   PlistValue::Dictionary dictionary() const;
 
-  // Stores `value` under `key` (visible to every read at once); true once it is durable. A key or
-  // value with text the files cannot hold unchanged (not well-formed UTF-8, or holding a NUL,
-  // anywhere in it) or holding a null is refused: nothing changes and the result is false, since
-  // writing it would come back altered after a restart, or under another key.
+  // Stores `value` under `key` (visible to every read at once); true once it has reached the
+  // kernel (guarantee 1). A key or value the files cannot hold (see above) is refused: nothing
+  // changes and the result is false. A failed write also gives false; the change is then kept in
+  // memory and written with the next snapshot.
   bool setValue(const std::string& key, PlistValue value);
-  // Removes `key` (a missing key is no error); true once the removal is durable. A key that
-  // cannot be stored (see setValue) changes nothing and gives false.
+  // Removes `key` (a missing key is no error), under the rules of setValue.
   bool removeValue(const std::string& key);
+
+  // Flushes every change made so far to the disk (guarantee 2), writing a snapshot first when the
+  // journal lacks changes; true once all of them are on disk, false when the store runs in memory
+  // only or the files could not be written.
+  bool synchronize();
 
   // False when the store runs in memory only (see Loading above).
   bool isPersistent() const;
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path journalPath() const;
+  std::filesystem::path foldingJournalPath() const;
 
  private:
   DurableKeyValueFile(std::filesystem::path path, Options options);
 
-  bool write(const std::string& key, std::optional<PlistValue> value);
+  bool write(const std::string& key, std::optional<PlistValue> value, const Data& record);
   void apply(const std::string& key, std::optional<PlistValue> value);
 
   void load();
   bool prepareDirectory();
   void loadSnapshot();
-  void loadJournal();
+  void loadJournal(const std::filesystem::path& file);
   bool openJournalForAppend();
   bool setAside(const std::filesystem::path& file);
   void goMemoryOnly();
@@ -109,22 +138,43 @@ class DurableKeyValueFile {
   bool append(const Data& record);
   bool compactionDue() const;
   bool compact();
+  void rotateJournal();
+
+  void runWorker();
+  void flushJournal();
+  void fold();
+  void waitForFold(std::unique_lock<std::mutex>& lock);
 
   const std::filesystem::path path_;
   const Options options_;
+  const std::shared_ptr<DurableKeyValueFileOperations> files_;
 
   mutable std::shared_mutex stateMutex_;  // guards state_
   PlistValue::Dictionary state_;
 
-  mutable std::mutex
-      fileMutex_;  // serialises writers: the journal, the snapshot and the fields below
+  // Serialises writers: the journal and the fields below.
+  mutable std::mutex fileMutex_;
   int journalFd_ = -1;
   bool persistent_ = true;
-  // Memory holds changes the journal lacks (a failed append): the journal is not appended to
-  // until a full snapshot succeeds.
+  // Memory holds changes the journal lacks (a failed append or flush): the journal is not
+  // appended to until a full snapshot succeeds.
   bool needsSnapshot_ = false;
   std::uint64_t journalSize_ = 0;
-  std::uint64_t snapshotSize_ = 0;
+  std::uint64_t appended_ = 0;             // records appended so far
+  std::atomic<std::uint64_t> flushed_{0};  // of which known to be on disk
+  std::atomic<bool> flushFailed_{false};   // a background flush failed
+
+  // The background thread and what it shares with writers (taken after fileMutex_, never before).
+  std::mutex workerMutex_;
+  std::condition_variable workerWake_;
+  std::condition_variable foldDone_;
+  bool stopping_ = false;
+  bool rotated_ = false;  // "<path>.journal.1" exists and waits to be folded
+  bool folding_ = false;
+  bool foldFailed_ = false;  // the last fold failed: the next is tried at the next interval
+  int rotatedFd_ = -1;       // the old journal, to flush before folding
+  std::atomic<std::uint64_t> snapshotSize_{0};
+  std::thread worker_;
 };
 
 }  // namespace platform

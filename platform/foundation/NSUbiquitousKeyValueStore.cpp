@@ -134,6 +134,6 @@ PlistValue::Dictionary NSUbiquitousKeyValueStore::dictionaryRepresentation() con
   return file_->dictionary();
 }
 
-bool NSUbiquitousKeyValueStore::synchronize() const { return file_->isPersistent(); }
+bool NSUbiquitousKeyValueStore::synchronize() const { return file_->synchronize(); }
 
 }  // namespace platform

@@ -20,8 +20,9 @@ namespace platform {
 // and key-count quotas are not enforced.
 //
 // Durability and threads as NSUserDefaults: every setter returns only once a crash of the process
-// can no longer lose the change (DurableKeyValueFile states the guarantee in full); any thread may
-// call any operation; two processes on one store are not supported.
+// can no longer lose the change, and synchronize() once a power loss cannot either
+// (DurableKeyValueFile states both guarantees in full); any thread may call any operation; two
+// processes on one store are not supported.
 //
 // Typed reads bridge as the platform's stores do (KeyValueBridges).
 class NSUbiquitousKeyValueStore : public NSObject {
@@ -36,10 +37,10 @@ class NSUbiquitousKeyValueStore : public NSObject {
   std::optional<PlistValue> objectForKey(const std::string& key) const;
   // The same as objectForKey.
   std::optional<PlistValue> valueForKey(const std::string& key) const { return objectForKey(key); }
-  // Stores `value`; an absent value removes the key. Text that is not well-formed UTF-8 or holds
-  // a NUL, in the key or anywhere in the value, cannot be kept on disk unchanged, and property
-  // lists have no null (PlistValue::null()): such a write is refused and the store keeps what it
-  // had (so do the other setters).
+  // Stores `value`; an absent value removes the key. What the files cannot hold unchanged (text
+  // that is not well-formed UTF-8, in the key or anywhere in the value; a null, which property
+  // lists lack; nesting deeper than PlistValue::kMaxNestingDepth) is refused and the store keeps
+  // what it had (so do the other setters).
   void setObject(const std::optional<PlistValue>& value, const std::string& key);
   void removeObjectForKey(const std::string& key);
 
@@ -66,8 +67,9 @@ class NSUbiquitousKeyValueStore : public NSObject {
 
   // Every key and value of the store.
   PlistValue::Dictionary dictionaryRepresentation() const;
-  // Writes are durable when they return and there is no cloud to reach: this only reports whether
-  // the store is backed by its file (false when it fell back to memory only).
+  // There is no cloud to reach: this flushes every change made so far to the disk, as
+  // NSUserDefaults::synchronize does; true once all of them are on disk, false when a file could
+  // not be written or the store runs in memory only.
   bool synchronize() const;
 
   // The snapshot file behind this store.

@@ -125,6 +125,6 @@ PlistValue::Dictionary NSUserDefaults::dictionaryRepresentation() const {
   return file_->dictionary();
 }
 
-bool NSUserDefaults::synchronize() const { return file_->isPersistent(); }
+bool NSUserDefaults::synchronize() const { return file_->synchronize(); }
 
 }  // namespace platform

@@ -17,11 +17,12 @@ namespace platform {
 // is a memory read) and on disk at "<home>/Library/Preferences/<domain>.plist" plus its journal,
 // where <home> is NSHomeDirectory() and <domain> the main bundle's identifier (or the suite name).
 //
-// Durability: every setter returns only once the change is flushed to the journal, so a crash or
-// kill of the process can no longer lose it; a power loss cannot either on a file system and disk
-// that honour flushes. No crash leaves files that fail to load; a file that exists but cannot be
-// read is renamed aside, never overwritten. DurableKeyValueFile states the guarantee in full.
-// Should the disk fail, values still read back within the process.
+// Durability: every setter returns only once the change has reached the kernel, so a crash or
+// kill of the process can no longer lose it; synchronize() and a background flush every second
+// put changes on the disk, so a power loss takes at most the last second's. No crash leaves files
+// that fail to load; a file that exists but cannot be read is renamed aside, never overwritten.
+// DurableKeyValueFile states both guarantees in full. Should the disk fail, values still read
+// back within the process.
 //
 // Thread-safe: any thread may call any operation. Instances over one domain share their state
 // within the process; two processes on one domain are not supported.
@@ -76,8 +77,10 @@ class NSUserDefaults : public NSObject {
 
   // Every key and value of the store.
   PlistValue::Dictionary dictionaryRepresentation() const;
-  // Every write is already durable when it returns; this only reports whether the store is
-  // backed by its file (false when it fell back to memory only).
+  // Flushes every change made so far to the disk (each write has already reached the kernel, so
+  // a crash of the process cannot lose it; this makes them survive a power loss too). True once
+  // all of them are on disk; false when a file could not be written or the store runs in memory
+  // only.
   bool synchronize() const;
 
   // The snapshot file behind this store.

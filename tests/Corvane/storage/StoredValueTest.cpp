@@ -130,6 +130,33 @@ TYPED_TEST(StoredValueTest, PlainValuesRoundTripAndBridgeAsThePlatformDoes) {
   EXPECT_EQ((stored<std::map<std::string, std::vector<int>>>(store, "tags").get()), std::nullopt);
 }
 
+TYPED_TEST(StoredValueTest, NumbersAtTheEdgesOfTheirTypesReadExactlyOrAbsent) {
+  auto& store = this->store();
+  auto read = [&](PlistValue stored, auto type) {
+    store.setObject(stored, "n");
+    return corvane::stored<decltype(type)>(store, "n").get();
+  };
+  constexpr auto kInt64Max = std::numeric_limits<std::int64_t>::max();
+  constexpr auto kInt64Min = std::numeric_limits<std::int64_t>::min();
+  EXPECT_EQ(read(127, std::int8_t{}), std::int8_t{127});
+  EXPECT_EQ(read(-128, std::int8_t{}), std::int8_t{-128});
+  EXPECT_EQ(read(128, std::int8_t{}), std::nullopt);
+  EXPECT_EQ(read(-129, std::int8_t{}), std::nullopt);
+  EXPECT_EQ(read(65535, std::uint16_t{}), std::uint16_t{65535});
+  EXPECT_EQ(read(65536, std::uint16_t{}), std::nullopt);
+  EXPECT_EQ(read(-1, std::uint32_t{}), std::nullopt);
+  EXPECT_EQ(read(kInt64Max, std::int64_t{}), kInt64Max);
+  EXPECT_EQ(read(kInt64Min, std::int64_t{}), kInt64Min);
+  // Reals: exactly integral and inside the range, or absent (2^63 is one past the largest).
+  EXPECT_EQ(read(9223372036854775808.0, std::int64_t{}), std::nullopt);
+  EXPECT_EQ(read(-9223372036854775808.0, std::int64_t{}), kInt64Min);
+  EXPECT_EQ(read(1e300, float{}), std::nullopt);  // would be infinity
+  EXPECT_EQ(read(double{std::numeric_limits<float>::max()}, float{}),
+            std::numeric_limits<float>::max());
+  EXPECT_EQ(read(std::numeric_limits<double>::infinity(), float{}),
+            std::numeric_limits<float>::infinity());
+}
+
 TYPED_TEST(StoredValueTest, RawValuesStoreTheirRawValue) {
   auto& store = this->store();
   stored<Fruit>(store, "fruit").set(Fruit::pear);

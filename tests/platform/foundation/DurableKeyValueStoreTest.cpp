@@ -47,8 +47,14 @@ std::vector<fs::path> setAsideFiles(const fs::path& directory) {
   return found;
 }
 
-// Large enough that nothing in these tests compacts unless it asks to.
-constexpr DurableKeyValueFile::Options kJournalOnly{1 << 30};
+DurableKeyValueFile::Options foldingAbove(std::size_t bytes) {
+  DurableKeyValueFile::Options options;
+  options.compactionThresholdBytes = bytes;
+  return options;
+}
+
+// Large enough that nothing in these tests folds unless it asks to.
+const DurableKeyValueFile::Options kJournalOnly = foldingAbove(1 << 30);
 
 class DurableKeyValueStoreTest : public ::testing::Test {
  protected:
@@ -83,7 +89,7 @@ PlistValue::Dictionary valuesFor(std::initializer_list<const char*> keys) {
 TEST_F(DurableKeyValueStoreTest, ChangesSurviveReopeningThroughJournalAndCompaction) {
   PlistValue::Dictionary expected;
   {
-    auto store = DurableKeyValueFile::open(file(), DurableKeyValueFile::Options{512});
+    auto store = DurableKeyValueFile::open(file(), foldingAbove(512));
     for (int i = 0; i < 200; ++i) {
       const std::string key = "key-" + std::to_string(i % 23);
       if (i % 7 == 3) {
@@ -98,18 +104,25 @@ TEST_F(DurableKeyValueStoreTest, ChangesSurviveReopeningThroughJournalAndCompact
     EXPECT_EQ(store->dictionary(), expected);
     // Another open of the same file in this process shares the live engine.
     EXPECT_EQ(DurableKeyValueFile::open(file()), store);
+    EXPECT_TRUE(store->synchronize());  // lets the background fold finish
   }
-  // The journal was folded into a snapshot on the way: it holds far less than 200 records.
-  EXPECT_LT(fs::file_size(journal()), 2048u);
-  EXPECT_TRUE(PlistValue::fromPlistBytes(Data::fromString(readBytes(file())))->isDictionary());
+  // The journal was folded into a snapshot on the way.
+  EXPECT_FALSE(
+      PlistValue::fromPlistBytes(Data::fromString(readBytes(file())))->asDictionary()->empty());
+  EXPECT_FALSE(fs::exists(file().string() + ".journal.1"));
   EXPECT_EQ(reopened(), expected);
 }
 
-TEST_F(DurableKeyValueStoreTest, RefusesTextThatWouldComeBackAlteredOrUnderAnotherKey) {
-  const std::string nul("k\0z", 3);
+PlistValue nestedArrays(int levels) {
+  PlistValue value = "core";
+  for (int i = 0; i < levels; ++i) value = PlistValue::Array{value};
+  return value;
+}
+
+TEST_F(DurableKeyValueStoreTest, RefusesWhatWouldComeBackAlteredOrUnderAnotherKey) {
+  const std::string bad("k\xff", 2);
   const std::vector<std::pair<std::string, PlistValue>> refused{
-      {nul, PlistValue("v")},                        // would reload as "k"
-      {"k", PlistValue(std::string("v\0w", 3))},     // would reload as "v"
+      {bad, PlistValue("v")},                        // a key that is not UTF-8
       {"k", PlistValue("x\xff\xfey")},               // not UTF-8
       {"k", PlistValue("\xc0\xaf")},                 // overlong '/'
       {"k", PlistValue("\xed\xa0\x80")},             // a surrogate
@@ -117,6 +130,7 @@ TEST_F(DurableKeyValueStoreTest, RefusesTextThatWouldComeBackAlteredOrUnderAnoth
       {"k", PlistValue::Dictionary{{"\xff", 1}}},    // as a dictionary key
       {"k", PlistValue::null()},                     // property lists have no null
       {"k", PlistValue::Dictionary{{"a", PlistValue::Array{1, PlistValue::null()}}}},
+      {"k", nestedArrays(PlistValue::kMaxNestingDepth + 1)},  // deeper than any file may nest
   };
   {
     auto store = DurableKeyValueFile::open(file(), kJournalOnly);
@@ -124,12 +138,9 @@ TEST_F(DurableKeyValueStoreTest, RefusesTextThatWouldComeBackAlteredOrUnderAnoth
     for (const auto& [key, value] : refused) {
       EXPECT_FALSE(store->setValue(key, value)) << value.description();
     }
-    EXPECT_FALSE(store->removeValue(nul));
-    EXPECT_TRUE(store->setValue("text", PlistValue("gr\xc3\xbc\xc3\x9f \xf0\x9f\x99\x82")));
+    EXPECT_FALSE(store->removeValue(bad));
   }
-  const PlistValue::Dictionary expected{
-      {"k", PlistValue("kept")}, {"text", PlistValue("gr\xc3\xbc\xc3\x9f \xf0\x9f\x99\x82")}};
-  EXPECT_EQ(reopened(), expected);
+  EXPECT_EQ(reopened(), (PlistValue::Dictionary{{"k", PlistValue("kept")}}));
 }
 
 struct JournalDamage {
@@ -193,9 +204,21 @@ INSTANTIATE_TEST_SUITE_P(
         JournalDamage{"ZeroFilledTail",
                       [](auto& path, auto&) { appendBytes(path, std::string(300, '\0')); },
                       valuesFor({"a", "b", "c"}), false},
+        // Damage before the end: the file is kept aside whole, and every intact record loads,
+        // those after the damage included.
         JournalDamage{"DamagedMiddleRecord",
                       [](auto& path, auto& lengths) { flipByte(path, lengths[0] + 14); },
-                      valuesFor({"a"}), true},
+                      valuesFor({"a", "c"}), true},
+        JournalDamage{"DamagedLengthInTheMiddle",
+                      [](auto& path, auto& lengths) { flipByte(path, lengths[0] + 7); },
+                      valuesFor({"a", "c"}), true},
+        JournalDamage{"ZerosBeforeARecord",
+                      [](auto& path, auto& lengths) {
+                        const std::string bytes = readBytes(path);
+                        writeBytes(path, bytes.substr(0, lengths[1]) + std::string(40, '\0') +
+                                             bytes.substr(lengths[1]));
+                      },
+                      valuesFor({"a", "b", "c"}), true},
         JournalDamage{"ForeignBytesAtEnd", [](auto& path, auto&) { appendBytes(path, "hello"); },
                       valuesFor({"a", "b", "c"}), true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -285,7 +308,7 @@ constexpr const char* kCrashDirEnv = "CORVANE_KV_CRASH_DIR";
 constexpr int kAckFd = 3;
 constexpr int kSlots = 16;
 // Small, so that kills land in compactions as well as in journal appends.
-constexpr DurableKeyValueFile::Options kCrashOptions{4096};
+const DurableKeyValueFile::Options kCrashOptions = foldingAbove(4096);
 
 std::string slotKey(std::int64_t n) { return "slot-" + std::to_string(n % kSlots); }
 

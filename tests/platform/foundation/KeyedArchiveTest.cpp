@@ -273,6 +273,8 @@ TEST(KeyedArchiveTest, RejectsDataThatIsNotAKeyedArchive) {
 TEST(KeyedArchiveTest, DamagedObjectGraphsFailWithoutCrashing) {
   const std::vector<std::pair<std::string, Data>> cases{
       {"reference out of range", archiveOf(topWith("root", plist_new_uid(7)), {})},
+      {"reference one past the last object",
+       archiveOf(topWith("root", plist_new_uid(2)), {plist_new_string("only")})},
       {"value is not a reference", archiveOf(topWith("root", plist_new_string("x")), {})},
       {"array holds itself", archiveOf(topWith("root", plist_new_uid(1)),
                                        {arrayObject({1}, 2), classDescription("NSArray")})},
@@ -287,6 +289,60 @@ TEST(KeyedArchiveTest, DamagedObjectGraphsFailWithoutCrashing) {
     EXPECT_EQ(unarchiver->decodePropertyListForKey("root"), std::nullopt) << name;
     EXPECT_TRUE(unarchiver->error()) << name;
   }
+}
+
+// An archive whose root is `levels` arrays, each holding the next (the innermost empty).
+Data nestedArrayArchive(int levels) {
+  std::vector<plist_t> objects{classDescription("NSArray")};  // UID 1
+  for (int i = 0; i < levels; ++i) {
+    const std::uint64_t next = i + 3;
+    objects.push_back(i + 1 < levels ? arrayObject({next}, 1) : arrayObject({}, 1));
+  }
+  return archiveOf(topWith("root", plist_new_uid(2)), objects);
+}
+
+TEST(KeyedArchiveTest, NestingIsBoundedWithAnErrorNotAStackOverflow) {
+  // The root sits at depth 0: kMaxObjectDepth + 1 arrays is the deepest that reads.
+  constexpr int kDeepest = NSKeyedUnarchiver::kMaxObjectDepth + 1;
+  PlistValue expected = PlistValue::Array{};
+  for (int i = 1; i < kDeepest; ++i) expected = PlistValue::Array{expected};
+  EXPECT_EQ(reader(nestedArrayArchive(kDeepest))->decodePropertyListForKey("root"), expected);
+  for (int levels : {kDeepest + 1, 5000}) {
+    const Data archive = nestedArrayArchive(levels);
+    auto unarchiver = reader(archive);
+    ASSERT_TRUE(unarchiver) << levels;
+    EXPECT_EQ(unarchiver->decodePropertyListForKey("root"), std::nullopt) << levels;
+    ASSERT_TRUE(unarchiver->error()) << levels;
+  }
+}
+
+// A coded object holding `length - 1` more of its kind, one inside the other.
+struct Link {
+  static constexpr std::string_view kClassName = "Link";
+  int length = 1;
+  void encodeWithCoder(NSCoder& coder) const {
+    if (length > 1) coder.encodeCodedObject(Link{length - 1}, "next");
+  }
+  static std::optional<Link> initWithCoder(NSCoder& coder) {
+    if (!coder.containsValueForKey("next")) return Link{1};
+    auto next = coder.decodeCodedObjectForKey<Link>("next");
+    if (!next) return std::nullopt;
+    return Link{next->length + 1};
+  }
+};
+
+TEST(KeyedArchiveTest, ClassedObjectsNestAsDeepAsTheBoundAndNoFurther) {
+  constexpr int kDeepest = NSKeyedUnarchiver::kMaxObjectDepth;
+  auto decoded = [](int length, NSCoderError* error) {
+    const Data data = NSKeyedArchiver::archivedDataWithRootObject(Link{length}, true);
+    return NSKeyedUnarchiver::unarchivedObjectOfClass<Link>(data, error);
+  };
+  NSCoderError error;
+  const auto deepest = decoded(kDeepest, &error);
+  ASSERT_TRUE(deepest) << error.description;
+  EXPECT_EQ(deepest->length, kDeepest);
+  EXPECT_FALSE(decoded(kDeepest + 1, &error));
+  EXPECT_NE(error.description.find("nested too deeply"), std::string::npos) << error.description;
 }
 
 TEST(KeyedArchiveTest, SharedReferencesAreBoundedByTheObjectBudget) {

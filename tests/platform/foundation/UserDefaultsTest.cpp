@@ -177,8 +177,9 @@ TEST(UserDefaultsConcurrency, ManyThreadsWriteAndReadAtOnce) {
   constexpr int kThreads = 8;
   constexpr std::int64_t kWrites = 150;
   {
-    auto defaults = std::make_shared<NSUserDefaults>(
-        DurableKeyValueFile::open(file, DurableKeyValueFile::Options{2048}));
+    DurableKeyValueFile::Options options;
+    options.compactionThresholdBytes = 2048;
+    auto defaults = std::make_shared<NSUserDefaults>(DurableKeyValueFile::open(file, options));
     std::vector<std::thread> threads;
     std::vector<int> failures(kThreads, 0);
     for (int t = 0; t < kThreads; ++t) {
