@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Corvane/controls/CountDownTimer.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/NSLocale.hpp"
@@ -111,6 +113,25 @@ TEST_F(CountDownTimerTest, SnapshotsAtThreeMoments) {
   advance(70);
   EXPECT_SNAPSHOT(render(*label), "countdown_expired");
   EXPECT_EQ(label->text(), "Sale ends in 0:00:00");
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(CountDownTimerTest, DeadlinesBeyondWhatCalendarsHoldShowThePrefixAlone) {
+  label->setPrefix("Ends in ");
+  for (double deadline : {1e300, std::numeric_limits<double>::infinity()}) {
+    label->setText("before");
+    label->setDeadline(deadline);
+    advance(0.1);
+    EXPECT_EQ(label->text(), "Ends in ") << deadline;  // the formatter gives no string
+  }
+  label->setText("before");
+  label->setDeadline(std::numeric_limits<double>::quiet_NaN());  // no countdown at all
+  EXPECT_EQ(label->text(), "before");
 }
 
 }  // namespace
