@@ -144,7 +144,12 @@ void BM_FoldPerKey(benchmark::State& state) {
       static_cast<double>(state.range(0)),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FoldPerKey)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FoldPerKey)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();  // the fold runs on the store's own thread
 
 // Grows a store to 200,000 keys and reports the longest single write.
 void BM_GrowthLongestWrite(benchmark::State& state) {
