@@ -21,6 +21,11 @@ class BaseTableViewCell : public platform::UITableViewCell {
   static std::shared_ptr<BaseTableViewCell> make(
       const platform::CGRect& frame = platform::CGRectZero);
   static std::shared_ptr<BaseTableViewCell> makeWithCoder(platform::NSCoder& coder);
+  // The same as makeWithStyle.
+  static std::shared_ptr<BaseTableViewCell> make(
+      platform::UITableViewCellStyle style, const std::optional<std::string>& reuseIdentifier) {
+    return makeWithStyle(style, reuseIdentifier);
+  }
 
   BaseTableViewCell(const platform::CGRect& frame, platform::UITableViewCellStyle style,
                     std::optional<std::string> reuseIdentifier)

@@ -22,6 +22,10 @@ class UIActionSegmentedControl : public platform::UISegmentedControl {
   static std::shared_ptr<UIActionSegmentedControl> make(
       const platform::CGRect& frame = platform::CGRectZero);
   static std::shared_ptr<UIActionSegmentedControl> makeWithCoder(platform::NSCoder& coder);
+  // The same as makeWithItems.
+  static std::shared_ptr<UIActionSegmentedControl> make(const std::vector<Item>& items) {
+    return makeWithItems(items);
+  }
 
   explicit UIActionSegmentedControl(const platform::CGRect& frame = platform::CGRectZero)
       : platform::UISegmentedControl(frame) {}

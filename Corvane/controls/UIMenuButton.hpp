@@ -26,6 +26,10 @@ class UIMenuButton : public platform::UIButton {
 
   // A button at the zero rectangle showing `menu` as its primary action.
   static std::shared_ptr<UIMenuButton> makeWithMenu(const std::shared_ptr<platform::UIMenu>& menu);
+  // The same as makeWithMenu.
+  static std::shared_ptr<UIMenuButton> make(const std::shared_ptr<platform::UIMenu>& menu) {
+    return makeWithMenu(menu);
+  }
 
   explicit UIMenuButton(const platform::CGRect& frame = platform::CGRectZero)
       : platform::UIButton(frame) {}

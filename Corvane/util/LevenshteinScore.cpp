@@ -141,13 +141,13 @@ std::span<const std::uint32_t> unicodeSymbols(std::string_view text, bool ignore
 LevenshteinScore::Symbols LevenshteinScore::prepare(std::string_view text, std::string_view other,
                                                     bool ignoreCase,
                                                     bool trimWhiteSpacesAndNewLines) {
+  Symbols symbols;  // one object for every return, built in place
   ThreadBuffers& buffers = threadBuffers();
   if (isAscii(text) && isAscii(other)) {
     if (trimWhiteSpacesAndNewLines) {
       text = asciiTrimmed(text);
       other = asciiTrimmed(other);
     }
-    Symbols symbols;
     symbols.ascii = true;
     if (text.find('\r') == std::string_view::npos && other.find('\r') == std::string_view::npos) {
       // Every byte is a character: the texts serve as their own symbols, case folded as they
@@ -163,7 +163,6 @@ LevenshteinScore::Symbols LevenshteinScore::prepare(std::string_view text, std::
     return symbols;
   }
   if (buffers.table.size() > kMaximumRememberedIdentities) buffers.table.clear();
-  Symbols symbols;
   symbols.text = unicodeSymbols(text, ignoreCase, trimWhiteSpacesAndNewLines, buffers.changed[0],
                                 buffers.table, buffers.symbols[0]);
   symbols.other = unicodeSymbols(other, ignoreCase, trimWhiteSpacesAndNewLines, buffers.changed[1],

@@ -28,9 +28,9 @@ class LevenshteinScore {
   };
 
   // The symbols of both texts after the optional lower-casing and trimming (see
-  // levenshteinDistanceScore). The spans view buffers that belong to the calling thread and stay
-  // valid until its next call. Once a thread's buffers have grown to the texts' size, pure-ASCII
-  // texts are prepared without allocating.
+  // levenshteinDistanceScore). The spans view the texts themselves or buffers that belong to the
+  // calling thread: valid while the texts live and until the thread's next call. Once a thread's
+  // buffers have grown to the texts' size, pure-ASCII texts are prepared without allocating.
   static Symbols prepare(std::string_view text, std::string_view other, bool ignoreCase,
                          bool trimWhiteSpacesAndNewLines);
   // 1 - d / max(m, n) over prepared symbols; NaN when both are empty.

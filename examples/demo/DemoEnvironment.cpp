@@ -40,6 +40,7 @@ void DemoEnvironment::writeBundle() {
       {"CFBundleShortVersionString", "2.4.1"},
       {"CFBundleVersion", "311"},
       {"CFBundleDevelopmentRegion", "en"},
+      {"appFiguresAppId", "214587623"},
   });
   const platform::Data bytes = info.toBinaryPlist();
   std::ofstream(bundle_ / "Info.plist", std::ios::binary)

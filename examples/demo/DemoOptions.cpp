@@ -17,12 +17,14 @@ bool parseNumber(std::string_view text, T& out) {
 
 std::string DemoOptions::usage() {
   return "usage: corvane-demo [--days N] [--min-launches N] [--min-score N]\n"
-         "                    [--repeat-interval SECONDS] [--home DIR]\n"
+         "                    [--repeat-interval SECONDS] [--home DIR] [--out DIR]\n"
          "  --days N                 simulated days of use (default 10, 1..365)\n"
          "  --min-launches N         launches before a rating may be asked (default 0)\n"
          "  --min-score N            user score before a rating may be asked (default 25)\n"
          "  --repeat-interval S      seconds between two requests (default 259200, 3 days)\n"
-         "  --home DIR               keep the stores in DIR instead of a temporary home\n";
+         "  --home DIR               keep the stores in DIR instead of a temporary home\n"
+         "  --out DIR                write the pictures of the screens into DIR\n"
+         "                           (default corvane-demo-pictures)\n";
 }
 
 std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string& error) {
@@ -43,6 +45,9 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
     } else if (arg == "--home") {
       ok = ok && !value.empty();
       if (ok) options.home = std::string(value);
+    } else if (arg == "--out") {
+      ok = ok && !value.empty();
+      if (ok) options.out = std::string(value);
     } else if (arg == "--store-run") {
       int run = 0;
       ok = ok && parseNumber(value, run);

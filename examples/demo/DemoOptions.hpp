@@ -12,8 +12,9 @@ struct DemoOptions {
   std::int64_t minimalLaunches = 0;  // the engine's thresholds
   std::int64_t minimalScore = 25;
   double repeatInterval = 259200.0;
-  std::string home;             // an existing home directory to use (default: a temporary one)
-  std::optional<int> storeRun;  // internal: run N of the store persistence check
+  std::string home;  // an existing home directory to use (default: a temporary one)
+  std::string out = "corvane-demo-pictures";  // where the pictures of the screens go
+  std::optional<int> storeRun;                // internal: run N of the store persistence check
 
   // Parses argv; on a bad or --help argument prints usage to `error` text and returns absent.
   static std::optional<DemoOptions> parse(int argc, char** argv, std::string& error);

@@ -33,10 +33,42 @@ bool LookupService::start() {
     const nlohmann::json body = {{"resultCount", results.size()}, {"results", results}};
     response.set_content(body.dump(), "application/json");
   });
+  server_->get("/reviews", [this](const httplib::Request& request, httplib::Response& response) {
+    if (log_) log_(request.target);
+    const nlohmann::json reviews = nlohmann::json::array({
+        {{"author", "mara_k"},
+         {"title", "My daily notebook"},
+         {"stars", "5"},
+         {"date", "2026-02-27"},
+         {"review", "I use it every day for shopping lists and meeting notes. Syncs instantly."}},
+        {{"author", "jpw"},
+         {"title", "Great, one wish"},
+         {"stars", "4"},
+         {"date", "2026-02-25"},
+         {"review", "Clean and fast. I would love a dark app icon."}},
+        {{"author", "Lene"},
+         {"title", "Finally"},
+         {"stars", "5"},
+         {"date", "2026-02-21"},
+         {"review", "The checklists are exactly what I was looking for."}},
+        {{"author", "tobi"},
+         {"title", "Good"},
+         {"stars", "3"},
+         {"date", "2026-02-19"},
+         {"review", "Does the job. Search could be quicker with many notes."}},
+        {{"author", "Ana R."},
+         {"title", "Love it"},
+         {"stars", "5"},
+         {"date", "2026-02-14"},
+         {"review", "Simple, pretty and private. Worth every cent."}},
+    });
+    response.set_content(nlohmann::json{{"reviews", reviews}}.dump(), "application/json");
+  });
   if (!server_->start()) return false;
   if (!platform::URLSession::setAdditionalTrustedCertificate(authority_.certificatePEM()))
     return false;
   corvane::ServiceHosts::setAppStoreLookupHost(host());
+  corvane::ServiceHosts::setReviewsServerHost(host());
   return true;
 }
 

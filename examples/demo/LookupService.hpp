@@ -10,9 +10,10 @@
 
 namespace demo {
 
-// The demo's stand-in for the App Store lookup service: an HTTPS server on 127.0.0.1 with a
-// certificate from an authority the demo makes for itself and that only this process trusts.
-// It knows one application and answers like the real service: GET /lookup?bundleId=...
+// The demo's stand-in for the App Store lookup service and the maker's reviews server: an HTTPS
+// server on 127.0.0.1 with a certificate from an authority the demo makes for itself and that
+// only this process trusts. It knows one application and answers like the real services:
+// GET /lookup?bundleId=... and GET /reviews?product=...&countries=... (a few sample reviews).
 class LookupService {
  public:
   using RequestLog = std::function<void(const std::string& target)>;
@@ -20,7 +21,8 @@ class LookupService {
   LookupService(std::string bundleIdentifier, std::int64_t trackId, RequestLog log);
   ~LookupService();
 
-  // Starts serving and points the library and the URL session at it. False on failure.
+  // Starts serving and points the library (both hosts) and the URL session at it. False on
+  // failure.
   bool start();
   // "127.0.0.1:<port>".
   std::string host() const;

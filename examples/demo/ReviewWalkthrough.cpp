@@ -4,14 +4,18 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
 #include "Corvane/devmessage/DevMessageView.hpp"
 #include "Corvane/review/App.hpp"
 #include "Corvane/review/Daroravu.hpp"
 #include "Corvane/review/ServiceHosts.hpp"
 #include "Corvane/uikit/UIApplicationExtensions.hpp"
+#include "Corvane/uikit/UIViewExtensions.hpp"
 #include "DemoEnvironment.hpp"
 #include "platform/foundation/DebugPrint.hpp"
 #include "platform/foundation/NSNotificationCenter.hpp"
@@ -123,12 +127,12 @@ bool ReviewWalkthrough::run() {
 bool ReviewWalkthrough::startEngine() {
   lookup_ = std::make_unique<LookupService>(
       DemoEnvironment::kBundleIdentifier, kTrackId,
-      [this](const std::string& target) { say("lookup service received GET " + target); });
+      [this](const std::string& target) { say("local service received GET " + target); });
   if (!lookup_->start()) {
     std::cout << "  could not start the local lookup service\n";
     return false;
   }
-  say("App Store lookup service listening on https://" + lookup_->host() +
+  say("App Store lookup and reviews service listening on https://" + lookup_->host() +
       " (certificate from the demo's own authority)");
   const bool stored = defaults()->integerForKey(Daroravu::kAppStoreIdKey) > 0;
   say(std::string("host creates Daroravu::instance(); ") +
@@ -288,14 +292,66 @@ void ReviewWalkthrough::answerDeveloperMessage() {
       root_->presentedViewController());
   if (!hosting || !hosting->rootView().as<corvane::DevMessageView>()) return;
   say("developer message presented: " + hosting->rootView().typeName() +
-      " in a UIHostingController over \"" + root_->title() + "\"");
+      " in a UIHostingController over \"" + root_->title() +
+      "\"; it appeared and asked the "
+      "reviews server for reviews");
+  savePicture(*hosting, "devmessage-1-before-reviews.png", "before the reviews arrive");
+  if (waitForReviews(*hosting)) {
+    auto reviews = hosting->rootView().as<corvane::DevMessageView>()->reviews.wrappedValue();
+    say("the reviews arrived: " + std::to_string(reviews ? reviews->size() : 0) +
+        " cards below the message");
+  } else {
+    say("no reviews arrived (the screen shows none)");
+  }
+  savePicture(*hosting, "devmessage-2-with-reviews.png", "with the reviews");
   advance(45);
-  say("the user reads it and taps Write Review");
-  engine_->openReviewPage();
-  hosting->environment().presentationMode.wrappedValue().dismiss();
+  // The user's finger lands on the middle of the drawn pill: the tap is hit-tested on the screen.
+  const auto pill = hosting->frameOfButtonWithLabel("Write Review");
+  if (!pill) {
+    say("no Write Review button is drawn");
+    return;
+  }
+  const platform::CGPoint finger{platform::CGRectGetMidX(*pill), platform::CGRectGetMidY(*pill)};
+  say("the user reads it and taps at (" + platform::doubleDescription(finger.x) + ", " +
+      platform::doubleDescription(finger.y) +
+      "): " + (hosting->tapAtPoint(finger) ? "the Write Review button" : "nothing"));
   platform::RunLoop::main().runUntilIdle();
   say(std::string("developer message dismissed: ") +
       (root_->presentedViewController() ? "no" : "yes"));
+}
+
+bool ReviewWalkthrough::waitForReviews(platform::swiftui::UIHostingController& hosting) {
+  // The answer is stored from the URL session's thread and shown at the next refresh on the main
+  // queue; the host waits for it (at most 30 s of real time) so the second picture has it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto* screen = hosting.rootView().as<corvane::DevMessageView>();
+  while (std::chrono::steady_clock::now() < deadline) {
+    platform::RunLoop::main().runUntilIdle();
+    if (screen->reviews.wrappedValue()) {
+      platform::RunLoop::main().runUntilIdle();
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+void ReviewWalkthrough::savePicture(platform::swiftui::UIHostingController& hosting,
+                                    const std::string& name, const std::string& what) {
+  std::error_code error;
+  std::filesystem::create_directories(options_.out, error);
+  const auto path = std::filesystem::absolute(std::filesystem::path(options_.out) / name, error);
+  const auto image = corvane::toImage(*hosting.view(), true);
+  const auto png = image ? image->pngData() : std::nullopt;
+  std::ofstream file(path, std::ios::binary);
+  if (png && file.write(reinterpret_cast<const char*>(png->bytes()),
+                        static_cast<std::streamsize>(png->size()))) {
+    say("picture of the screen " + what + ": " + path.string() + " (" +
+        std::to_string(image->pixelWidth()) + "x" + std::to_string(image->pixelHeight()) +
+        " pixels)");
+  } else {
+    say("could not write " + path.string());
+  }
 }
 
 void ReviewWalkthrough::interruptWithACall() {

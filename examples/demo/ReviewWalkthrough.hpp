@@ -15,6 +15,10 @@ class UIViewController;
 class UIWindowScene;
 }  // namespace platform
 
+namespace platform::swiftui {
+class UIHostingController;
+}
+
 namespace corvane {
 class Daroravu;
 }
@@ -47,6 +51,11 @@ class ReviewWalkthrough {
   void happyMoment(const Moment& moment);
   void explainEvaluation();
   void answerDeveloperMessage();
+  // Waits until the screen's reviews arrived and were shown; false when none came.
+  bool waitForReviews(platform::swiftui::UIHostingController& hosting);
+  // Writes a PNG of the screen into the output folder and says where.
+  void savePicture(platform::swiftui::UIHostingController& hosting, const std::string& name,
+                   const std::string& what);
   void interruptWithACall();
   void goToBackground();
   void returnToForeground();

@@ -2,10 +2,12 @@
 //
 // It makes a home directory and an application bundle, prints what the library knows about the
 // application, shows the key-value stores keeping values across two runs of itself, and then
-// walks a user through days of use of the review-prompting engine.
+// walks a user through days of use of the review-prompting engine and through a settings screen
+// built from the library's controls.
 
 #include <iostream>
 
+#include "ControlsWalkthrough.hpp"
 #include "Corvane/review/App.hpp"
 #include "DemoEnvironment.hpp"
 #include "DemoOptions.hpp"
@@ -45,5 +47,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << "\n";
-  return demo::ReviewWalkthrough(*options).run() ? 0 : 1;
+  const bool reviewed = demo::ReviewWalkthrough(*options).run();
+  const bool controlsWork = demo::ControlsWalkthrough(options->out).run();
+  return reviewed && controlsWork ? 0 : 1;
 }

@@ -20,13 +20,13 @@ void DispatchQueue::async(const std::shared_ptr<DispatchWorkItem>& item) {
 }
 
 void DispatchQueue::asyncAfter(DispatchTime deadline, std::function<void()> block) {
-  loop_.performAt(deadline.uptimeSeconds, std::move(block));
+  loop_.performAtUptime(deadline.uptimeSeconds, std::move(block));
 }
 
 void DispatchQueue::asyncAfter(DispatchTime deadline,
                                const std::shared_ptr<DispatchWorkItem>& item) {
   if (!item) return;
-  loop_.performAt(deadline.uptimeSeconds, [item] { item->perform(); });
+  loop_.performAtUptime(deadline.uptimeSeconds, [item] { item->perform(); });
 }
 
 }  // namespace platform

@@ -80,7 +80,7 @@ void NSTimer::queueNextFiring() {
   if (!loop) return;
   // The loop's task holds the timer strongly: that is what keeps a scheduled timer alive.
   auto self = sharedAs<NSTimer>();
-  pending_ = loop->performAt(fireTime_, [self] { self->fireFromLoop(); });
+  pending_ = loop->performAtUptime(fireTime_, [self] { self->fireFromLoop(); });
 }
 
 void NSTimer::fireFromLoop() {

@@ -18,6 +18,12 @@ const std::thread::id kMainThreadId = std::this_thread::get_id();
 
 double clockNow() { return Clock::current()->monotonicNow(); }
 
+// A date (seconds since 1970) as a point on the monotonic scale, by the time left until it.
+double uptimeOf(double date) {
+  const auto clock = Clock::current();
+  return clock->monotonicNow() + (date - clock->now());
+}
+
 }  // namespace
 
 struct RunLoopAccess {
@@ -53,6 +59,10 @@ void RunLoop::perform(Task task) {
 }
 
 RunLoop::TaskId RunLoop::performAt(double deadline, Task task) {
+  return performAtUptime(uptimeOf(deadline), std::move(task));
+}
+
+RunLoop::TaskId RunLoop::performAtUptime(double deadline, Task task) {
   // NaN would break the ordering of timed_ (it compares neither before nor after anything).
   if (std::isnan(deadline)) deadline = std::numeric_limits<double>::infinity();
   TaskId id;
@@ -117,7 +127,7 @@ std::size_t RunLoop::advanceBy(double seconds) {
   const double target = manual->monotonicNow() + amount;
   std::size_t count = runUntilIdle();
   for (;;) {
-    const auto next = nextDeadline();
+    const auto next = nextUptimeDeadline();
     if (!next || *next > target) break;
     manual->advanceMonotonicTo(*next);
     count += runUntilIdle();
@@ -126,7 +136,7 @@ std::size_t RunLoop::advanceBy(double seconds) {
   return count + runUntilIdle();
 }
 
-void RunLoop::runUntil(double deadline) { runCountingUntil(deadline); }
+void RunLoop::runUntil(double deadline) { runCountingUntil(uptimeOf(deadline)); }
 
 std::size_t RunLoop::runCountingUntil(double deadline) {
   if (std::isnan(deadline)) deadline = std::numeric_limits<double>::infinity();
@@ -158,7 +168,7 @@ std::size_t RunLoop::runCountingUntil(double deadline) {
   }
 }
 
-void RunLoop::run() { runUntil(std::numeric_limits<double>::infinity()); }
+void RunLoop::run() { runCountingUntil(std::numeric_limits<double>::infinity()); }
 
 void RunLoop::stop() {
   {
@@ -175,10 +185,17 @@ bool RunLoop::stopping() const {
   return stopRequested_;
 }
 
-std::optional<double> RunLoop::nextDeadline() const {
+std::optional<double> RunLoop::nextUptimeDeadline() const {
   std::lock_guard lock(mutex_);
   if (timed_.empty()) return std::nullopt;
   return timed_.begin()->first.first;
+}
+
+std::optional<double> RunLoop::nextDeadline() const {
+  const auto uptime = nextUptimeDeadline();
+  if (!uptime) return std::nullopt;
+  const auto clock = Clock::current();
+  return clock->now() + (*uptime - clock->monotonicNow());
 }
 
 bool RunLoop::hasPendingWork() const {

@@ -32,11 +32,11 @@ inline const std::string NSRunLoopCommonModes = "kCFRunLoopCommonModes";
 // - tests drive it with runUntilIdle() and, under a ManualClock, advanceBy(), which moves the
 //   clock from deadline to deadline so that timed tasks fire exactly when they fall due, in
 //   deadline order (ties in the order they were scheduled).
-// Deadlines are on the clock's monotonic scale (Clock::monotonicNow()), so that setting the wall
-// clock neither delays nor hastens them. Timed tasks that are due run before queued ones: a task
-// that queues itself again cannot keep a timer from firing.
-// It is not a thread pool and not a scheduler for blocking work: a task that blocks stalls
-// everything queued behind it.
+// Deadlines are kept on the clock's monotonic scale (Clock::monotonicNow()), so that setting the
+// wall clock neither delays nor hastens them; one given as a date is converted when it is queued.
+// Timed tasks that are due run before queued ones: a task that queues itself again cannot keep a
+// timer from firing. It is not a thread pool and not a scheduler for blocking work: a task that
+// blocks stalls everything queued behind it.
 class RunLoop {
  public:
   using Task = std::function<void()>;
@@ -56,9 +56,12 @@ class RunLoop {
 
   // Queues `task` to run on this loop's thread the next time the loop runs. Any thread.
   void perform(Task task);
-  // Queues `task` to run once the clock's monotonic reading reaches `deadline`. Any thread.
+  // Queues `task` to run once the clock reaches `deadline` (seconds since 1970), which is turned
+  // into the time left from now: setting the wall clock afterwards does not move it. Any thread.
   // A deadline that is not a number is never reached (the task waits like one at infinity).
   TaskId performAt(double deadline, Task task);
+  // The same with `uptime` on the clock's monotonic scale (Clock::monotonicNow(), DispatchTime).
+  TaskId performAtUptime(double uptime, Task task);
   // Removes a timed task that has not run yet; false when it already ran or was never queued.
   bool cancel(TaskId id);
 
@@ -75,15 +78,17 @@ class RunLoop {
   // instead. Returns how many tasks ran. An amount that is negative, infinite or not a number
   // advances nothing and only runs until idle.
   std::size_t advanceBy(double seconds);
-  // Runs until the clock's monotonic reading reaches `deadline` (one that is not a number is never
-  // reached) or stop() is called, waiting for work meanwhile.
+  // Runs until the clock reaches `deadline` (seconds since 1970, turned into the time left from
+  // now; one that is not a number is never reached) or stop() is called, waiting for work
+  // meanwhile.
   void runUntil(double deadline);
   // Runs until stop() is called.
   void run();
   // Makes run()/runUntil() return after the current task. Any thread.
   void stop();
 
-  // The earliest deadline (monotonic scale) of a queued timed task, if any.
+  // The earliest deadline of a queued timed task, if any, as a date by the wall clock as it reads
+  // now (seconds since 1970).
   std::optional<double> nextDeadline() const;
   // Whether anything (ready or timed) is queued.
   bool hasPendingWork() const;
@@ -99,8 +104,9 @@ class RunLoop {
 
   // Takes the next task that may run now, if any.
   std::optional<Task> takeRunnable(double now);
-  // runUntil(), returning how many tasks ran.
-  std::size_t runCountingUntil(double deadline);
+  // runUntil() with a deadline on the monotonic scale, returning how many tasks ran.
+  std::size_t runCountingUntil(double uptime);
+  std::optional<double> nextUptimeDeadline() const;
   void wake();
   bool stopping() const;
 

@@ -28,6 +28,10 @@ class UIActivityIndicatorView : public UIView {
   // The platform's initWithFrame: (medium style; the frame keeps its origin and gets the style's
   // size).
   static std::shared_ptr<UIActivityIndicatorView> make(const CGRect& frame = CGRectZero);
+  // The same as makeWithActivityIndicatorStyle.
+  static std::shared_ptr<UIActivityIndicatorView> make(UIActivityIndicatorViewStyle style) {
+    return makeWithActivityIndicatorStyle(style);
+  }
 
   UIActivityIndicatorView(const CGRect& frame, UIActivityIndicatorViewStyle style);
 

@@ -146,23 +146,24 @@ CGRect UILabel::textRectForBounds(const CGRect& bounds, long numberOfLines) cons
 
 void UILabel::drawTextInRect(const CGRect& rect) {
   CGContext* context = UIGraphicsGetCurrentContext();
-  if (!context || !text_ || text_->empty()) return;
   CGRect r = CGRectStandardize(rect);
-  if (r.size.width <= 0 || r.size.height <= 0) return;
+  // The block the text takes, centred vertically in the rectangle.
+  CGRect block = textRectForBounds(r, numberOfLines_);
+  if (!context || !text_ || text_->empty() || r.size.width <= 0 || r.size.height <= 0) return;
   // As many lines as the rectangle has room for (at least one), within numberOfLines.
   long lines = numberOfLines_;
   auto layout = layoutFor(*text_, font_, lineBreakMode_, alignment_, r.size.width, lines);
   if (layout.size().height > r.size.height && layout.lineCount() > 1) {
-    const auto& rects = layout.lineRects();
     long fitting = 0;
-    for (const auto& line : rects) {
+    for (const auto& line : layout.lineRects()) {
       if (CGRectGetMaxY(line) > r.size.height + 0.01) break;
       ++fitting;
     }
     lines = std::max(1L, fitting);
     layout = layoutFor(*text_, font_, lineBreakMode_, alignment_, r.size.width, lines);
   }
-  double top = r.origin.y + (r.size.height - layout.size().height) / 2;
+  double height = std::min(block.size.height, layout.size().height);
+  double top = r.origin.y + (r.size.height - height) / 2;
   const UIColor& color =
       highlighted_ && highlightedTextColor_ ? *highlightedTextColor_ : textColor_;
   layout.drawInRect(*context, {r.origin.x, top, r.size.width, layout.size().height},

@@ -29,6 +29,10 @@ class UISegmentedControl : public UIControl {
   static std::shared_ptr<UISegmentedControl> makeWithItems(const std::vector<Item>& items);
   // The platform's initWithFrame:, without segments.
   static std::shared_ptr<UISegmentedControl> make(const CGRect& frame = CGRectZero);
+  // The same as makeWithItems.
+  static std::shared_ptr<UISegmentedControl> make(const std::vector<Item>& items) {
+    return makeWithItems(items);
+  }
 
   explicit UISegmentedControl(const CGRect& frame = CGRectZero) : UIControl(frame) {}
 

@@ -33,6 +33,11 @@ class UITableViewCell : public UIView {
       UITableViewCellStyle style, const std::optional<std::string>& reuseIdentifier);
   // The platform's initWithFrame: (default style, no reuse identifier).
   static std::shared_ptr<UITableViewCell> make(const CGRect& frame = CGRectZero);
+  // The same as makeWithStyle.
+  static std::shared_ptr<UITableViewCell> make(UITableViewCellStyle style,
+                                               const std::optional<std::string>& reuseIdentifier) {
+    return makeWithStyle(style, reuseIdentifier);
+  }
 
   UITableViewCell(const CGRect& frame, UITableViewCellStyle style,
                   std::optional<std::string> reuseIdentifier);

@@ -180,7 +180,7 @@ void UIViewAnimation::run(double duration, double delay, UIViewAnimationOptions 
   if (!completion) return;
   auto finish = [completion = std::move(completion)] { completion(true); };
   if (duration > 0 || delay > 0) {
-    RunLoop::main().performAt(start + duration, std::move(finish));
+    RunLoop::main().performAtUptime(start + duration, std::move(finish));
   } else {
     RunLoop::main().perform(std::move(finish));
   }

@@ -160,15 +160,19 @@ TEST_F(RunLoopTest, SettingTheWallClockMovesNoDeadline) {
         NSTimer::scheduledTimerWithTimeInterval(2.0, false, [&](NSTimer&) { fired.push_back(1); });
     DispatchQueue::main().asyncAfter(DispatchTime::now() + 3.0, [&] { fired.push_back(2); });
     const double date = Date::now().timeIntervalSince1970();
+    loop.performAt(date + 4.0, [&] { fired.push_back(3); });  // a date: four seconds from now
     time.clock().setDate(date + step);
     EXPECT_DOUBLE_EQ(timer->fireDate().timeIntervalSince1970(), date + step + 2.0);
+    EXPECT_DOUBLE_EQ(*loop.nextDeadline(), date + step + 2.0);
     loop.advanceBy(1.9);
     EXPECT_TRUE(fired.empty());
     loop.advanceBy(0.1);
     EXPECT_EQ(fired, (std::vector<int>{1}));
     loop.advanceBy(1.0);
     EXPECT_EQ(fired, (std::vector<int>{1, 2}));
-    EXPECT_DOUBLE_EQ(Date::now().timeIntervalSince1970(), date + step + 3.0);
+    loop.advanceBy(1.0);
+    EXPECT_EQ(fired, (std::vector<int>{1, 2, 3}));
+    EXPECT_DOUBLE_EQ(Date::now().timeIntervalSince1970(), date + step + 4.0);
   }
 }
 
@@ -296,14 +300,14 @@ TEST_F(RunLoopTest, StopTakesEffectAfterTheCurrentTask) {
 
 TEST(RunLoopRealTime, RunUntilWaitsOnTheSystemClock) {
   bool fired = false;
-  const double start = Clock::current()->monotonicNow();
+  const double start = Date::now().timeIntervalSince1970();
   DispatchQueue::main().asyncAfter(DispatchTime::now() + 0.05, [&] {
     fired = true;
     RunLoop::main().stop();
   });
   RunLoop::main().runUntil(start + 5.0);
   EXPECT_TRUE(fired);
-  EXPECT_LT(Clock::current()->monotonicNow() - start, 4.0);
+  EXPECT_LT(Date::now().timeIntervalSince1970() - start, 4.0);
 }
 
 TEST(RunLoopRealTime, AdvanceByCountsTheTasksThatRanWhileItWaited) {
