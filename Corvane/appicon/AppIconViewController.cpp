@@ -7,8 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "Corvane/appicon/AppIconView.hpp"
 #include "Corvane/appicon/NSBundleExtensions.hpp"
 #include "platform/foundation/NSBundle.hpp"
+#include "platform/swiftui/UIHostingController.hpp"
 
 namespace corvane {
 
@@ -39,6 +41,12 @@ std::vector<AppIcon> AppIconViewController::fetchData() {
   icons.reserve(keyed.size());
   for (auto& [canonical, name] : keyed) icons.push_back(AppIcon(std::move(name)));
   return icons;
+}
+
+std::shared_ptr<platform::UIViewController> AppIconViewController::makeViewController(
+    std::function<void(const std::string&)> selection) {
+  return platform::swiftui::UIHostingController::make(
+      AppIconView(fetchData(), std::move(selection)));
 }
 
 }  // namespace corvane
