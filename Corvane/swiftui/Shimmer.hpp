@@ -30,10 +30,10 @@ class Shimmer final : public platform::swiftui::ViewModifier {
    public:
     enum class Kind { overlay, mask, background };
 
-    // Drawn over the view with `blendMode`. The default, source-atop, tints only where the view
-    // itself is drawn, so a transparent surrounding stays transparent.
+    // Drawn over the view (and its whole frame) with `blendMode`; by default plainly on top, so
+    // a gradient with clear ends shows only its band.
     static Mode overlay(
-        platform::swiftui::BlendMode blendMode = platform::swiftui::BlendMode::sourceAtop) {
+        platform::swiftui::BlendMode blendMode = platform::swiftui::BlendMode::normal) {
       return Mode(Kind::overlay, blendMode);
     }
     // The gradient's opacity is the view's visibility.
