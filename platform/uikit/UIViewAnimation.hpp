@@ -23,6 +23,9 @@ inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseInOut = 0 
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseIn = 1 << 16;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseOut = 2 << 16;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveLinear = 3 << 16;
+// Transition styles of UIView::transitionFromView (bits 20 to 22).
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionTransitionNone = 0 << 20;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionTransitionCrossDissolve = 5 << 20;
 
 // The timeline of UIKit block animations (UIView::animateWithDuration) on the platform clock.
 //
