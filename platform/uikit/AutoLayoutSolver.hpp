@@ -18,16 +18,26 @@ class UIView;
 //     of the scope; views outside the scope (V's ancestors, its siblings, views that translate
 //     their mask) stand at their current frames, and V itself at its bounds;
 //   - for each view of the scope with an intrinsic size, per axis, "size ≤ intrinsic" at its
-//     content hugging priority and "size ≥ intrinsic" at its compression resistance priority;
-//   - faint wishes to keep each view's current size, then position, weaker than any priority, so
-//     that what the constraints leave open stays as it was.
+//     content hugging priority and "size ≥ intrinsic" at its compression resistance priority.
 // A priority of 1000 is required; lower ones are weights (see layout::strength::fromPriority), so a
 // conflict goes to the higher priority. A required constraint that contradicts the required ones
-// taken before it is left out, as the platform breaks a constraint it cannot satisfy.
+// taken before it is left out, as the platform breaks a constraint it cannot satisfy (it is tried
+// again once another constraint goes away).
+// What the constraints leave open keeps the value the view had: unknowns are offsets from the
+// frames the views had when the system was made, and an undetermined offset stays zero. Where a
+// constraint leaves the choice, positions are determined before sizes (a view pinned by its
+// trailing edge only moves).
 // Heights that follow widths (UIView::intrinsicContentSizeForWidth) are solved again once the
-// widths are known, and the pass repeats when applying the frames changed an intrinsic size.
-// Only V's direct subviews are moved; each lays out its own subviews in its own pass.
-// Leading and trailing are left and right.
+// widths are known, and the pass repeats when applying the frames changed an intrinsic size
+// (a label that takes its wrapping width from its bounds).
+// Only V's direct subviews are moved, through setBounds and then setFrame; each lays out its own
+// subviews in its own pass. Leading and trailing are left and right.
+//
+// V keeps its system between passes. A pass compares what each constraint depends on (its fields,
+// the frames of the views outside the scope it names, V's bounds) and each view's intrinsic size
+// and priorities with what the system holds, and removes and adds only what changed, which the
+// solver does incrementally. A different scope (a view added, removed or switched to or from
+// constraints) or a direct subview moved by hand since the last pass makes a new system.
 class AutoLayoutSolver {
  public:
   static void layoutSubviewsOf(UIView& view);

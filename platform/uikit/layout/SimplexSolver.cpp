@@ -350,8 +350,8 @@ Symbol SimplexSolver::leavingRow(const Symbol& entering) const {
 }
 
 // The row to pivot a constraint's marker into the basis with, so that its removal keeps the
-// tableau feasible: a restricted row with a negative coefficient (smallest ratio), else one with
-// a positive coefficient, else an unrestricted row.
+// tableau feasible: a redundant required equation's row, else a restricted row with a negative
+// coefficient (smallest ratio), else one with a positive coefficient, else an unrestricted row.
 Symbol SimplexSolver::markerLeavingRow(const Symbol& marker) const {
   double negativeBest = std::numeric_limits<double>::max();
   double positiveBest = negativeBest;
@@ -360,6 +360,10 @@ Symbol SimplexSolver::markerLeavingRow(const Symbol& marker) const {
     const Row* row = rows_.find(basic);
     double coefficient = row->coefficientFor(marker);
     if (coefficient == 0) continue;
+    // A redundant required equation (a basic dummy, its row other dummies at zero) takes over
+    // from the one removed: any other row would put live symbols into it, and it would stop
+    // holding.
+    if (basic.kind == Kind::Dummy) return basic;
     if (basic.kind == Kind::External) {
       if (!unrestricted.valid() || basic < unrestricted) unrestricted = basic;
     } else if (coefficient < 0) {

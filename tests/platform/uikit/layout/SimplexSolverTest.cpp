@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace platform::layout {
 namespace {
@@ -154,9 +155,82 @@ TEST(SimplexSolverTest, EditsAreReSolvedIncrementally) {
     EXPECT_NEAR(mid.value(), c.mid, 1e-9);
     EXPECT_NEAR(right.value(), c.right, 1e-9);
   }
+  // A refused constraint leaves the edit in place.
+  EXPECT_EQ(errorOf([&] { solver.addConstraint(ge(left, 95)); }),
+            SolverError::Kind::UnsatisfiableConstraint);
+  solver.suggestValue(mid, 50);
+  solver.updateVariables();
+  EXPECT_NEAR(left.value(), 40, 1e-9);
+  EXPECT_NEAR(right.value(), 60, 1e-9);
+
   solver.removeEditVariable(mid);
   solver.updateVariables();
   EXPECT_NEAR(right.value() - left.value(), 20, 1e-9);
+}
+
+// Random systems that a hidden assignment satisfies, changed by random additions, removals and
+// suggested edit values: after every step every required constraint present must hold. This
+// exercises the tableau's bookkeeping (pivots, substitutions, the column index, redundant equations
+// taking over from removed ones) far beyond the cases above.
+TEST(SimplexSolverTest, RandomAdditionsAndRemovalsKeepTheRequiredConstraints) {
+  for (unsigned seed : {1, 7, 23}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    auto uniform = [&](int low, int high) {
+      return std::uniform_int_distribution(low, high)(random);
+    };
+    std::vector<Variable> variables(12);
+    std::vector<double> hidden;
+    for (std::size_t i = 0; i < variables.size(); ++i) hidden.push_back(uniform(-50, 50));
+
+    SimplexSolver solver;
+    std::vector<Constraint> present;
+    for (std::size_t i = 0; i < variables.size(); ++i) {
+      solver.addConstraint(eq(variables[i], 0, strength::weak));  // keeps the system bounded
+    }
+    solver.addEditVariable(variables[1], strength::strong);  // dragged now and then
+    solver.addEditVariable(variables[2], strength::medium);
+    for (int step = 0; step < 400; ++step) {
+      if (uniform(0, 4) == 0) {
+        solver.suggestValue(variables[uniform(1, 2)], uniform(-100, 100));
+      } else if (!present.empty() && uniform(0, 3) == 0) {
+        auto at = present.begin() + uniform(0, static_cast<int>(present.size()) - 1);
+        solver.removeConstraint(*at);
+        present.erase(at);
+      } else {
+        // a·x + b·y + c·z <op> value, true of the hidden assignment (with room for inequalities).
+        Expression e;
+        double value = 0;
+        for (int t = 0; t < 3; ++t) {
+          auto v = static_cast<std::size_t>(uniform(0, static_cast<int>(variables.size()) - 1));
+          double coefficient = uniform(-3, 3);
+          e += Expression(variables[v], coefficient);
+          value += coefficient * hidden[v];
+        }
+        int kind = uniform(0, 2);
+        Constraint c = kind == 0   ? eq(e, value)
+                       : kind == 1 ? le(e, value + uniform(0, 5))
+                                   : ge(e, value - uniform(0, 5));
+        solver.addConstraint(c);  // satisfiable: the hidden assignment satisfies them all
+        present.push_back(c);
+      }
+      solver.updateVariables();
+      for (const auto& c : present) {
+        double v = c.expression().value();
+        bool holds = c.op() == Constraint::Operator::Equal         ? std::abs(v) < 1e-6
+                     : c.op() == Constraint::Operator::LessOrEqual ? v < 1e-6
+                                                                   : v > -1e-6;
+        ASSERT_TRUE(holds) << "step " << step << ": " << v;
+      }
+    }
+    // A contradiction of what is present is refused and leaves everything holding.
+    Constraint contradiction = eq(variables[0], hidden[0] + 1000);
+    solver.addConstraint(eq(variables[0], hidden[0]));
+    EXPECT_EQ(errorOf([&] { solver.addConstraint(contradiction); }),
+              SolverError::Kind::UnsatisfiableConstraint);
+    solver.updateVariables();
+    EXPECT_NEAR(variables[0].value(), hidden[0], 1e-6);
+  }
 }
 
 }  // namespace
