@@ -14,18 +14,32 @@ class UIView;
 class CAMediaTimingFunction;
 
 // Options of block animations, a bit mask (raw values as the platform's). Of the curve options
-// (bits 16 and 17) ease-in-out is the default.
+// (bits 16 and 17) ease-in-out is the default. Only the curve bits change how block animations
+// run here; repeating and reversing are not supported (a repeating animation runs once).
 using UIViewAnimationOptions = std::uint64_t;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionLayoutSubviews = 1 << 0;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionAllowUserInteraction = 1 << 1;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionBeginFromCurrentState = 1 << 2;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionRepeat = 1 << 3;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionAutoreverse = 1 << 4;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionOverrideInheritedDuration = 1 << 5;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionOverrideInheritedCurve = 1 << 6;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionAllowAnimatedContent = 1 << 7;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionShowHideTransitionViews = 1 << 8;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionOverrideInheritedOptions = 1 << 9;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseInOut = 0 << 16;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseIn = 1 << 16;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveEaseOut = 2 << 16;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionCurveLinear = 3 << 16;
-// Transition styles of UIView::transitionFromView (bits 20 to 22).
+// Transitions between views (bits 20 to 22), for view transitions built on these animations.
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionTransitionNone = 0 << 20;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionTransitionFlipFromLeft = 1 << 20;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionTransitionFlipFromRight = 2 << 20;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionTransitionCurlUp = 3 << 20;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionTransitionCurlDown = 4 << 20;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionTransitionCrossDissolve = 5 << 20;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionTransitionFlipFromTop = 6 << 20;
+inline constexpr UIViewAnimationOptions UIViewAnimationOptionTransitionFlipFromBottom = 7 << 20;
 
 // The timeline of UIKit block animations (UIView::animateWithDuration) on the platform clock.
 //

@@ -7,6 +7,7 @@
 #include "platform/uikit/UIControl.hpp"
 #include "platform/uikit/UISegmentedControl.hpp"
 #include "platform/uikit/UISwitch.hpp"
+#include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
 namespace platform {
@@ -218,6 +219,20 @@ TEST_F(UIControlTest, SegmentTapSelectsTheSegmentUnderTheFinger) {
   EXPECT_EQ(segments->selectedSegmentIndex(), 0);
   segments->removeSegmentAtIndex(0, false);
   EXPECT_EQ(segments->selectedSegmentIndex(), UISegmentedControlNoSegment);
+}
+
+TEST_F(UIControlTest, TapsReachControlsInTheRootControllersViewAtWindowPoints) {
+  auto controller = UIViewController::make();
+  auto content = UIView::make({0, 200, 320, 100});
+  auto button = UIButton::buttonWithType(UIButtonType::System);
+  button->setFrame({10, 20, 100, 40});
+  button->addTarget(recorder, kTapped, UIControlEventTouchUpInside);
+  content->addSubview(button);
+  controller->view()->addSubview(content);
+  window->setRootViewController(controller);
+  EXPECT_EQ(window->tapAtPoint({50, 240}), button);  // (10, 20) in content at (0, 200)
+  EXPECT_EQ(window->tapAtPoint({50, 20}), controller->view());
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"tapped"}));
 }
 
 TEST(UIResponderTest, OneFirstResponderAtATimeAndLeavingTheWindowResigns) {
