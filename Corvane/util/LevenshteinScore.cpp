@@ -42,11 +42,9 @@ bool isAscii(std::string_view text) {
   return any < 0x80;
 }
 
-bool isAsciiWhitespace(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-
 std::string_view asciiTrimmed(std::string_view text) {
-  while (!text.empty() && isAsciiWhitespace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isAsciiWhitespace(text.back())) text.remove_suffix(1);
+  while (!text.empty() && platform::ascii::isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && platform::ascii::isSpace(text.back())) text.remove_suffix(1);
   return text;
 }
 

@@ -3,13 +3,13 @@
 #include <cxxabi.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/CharacterClasses.hpp"
 #include "platform/foundation/NSBundle.hpp"
 #include "platform/foundation/NSPathUtilities.hpp"
 
@@ -61,9 +61,10 @@ std::string joined(const std::vector<std::string>& parts, std::size_t from) {
 
 std::string moduleIdentifier(std::string name) {
   for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
+    if (!platform::ascii::isAlphaNumeric(static_cast<unsigned char>(c)) && c != '_') c = '_';
   }
-  if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front()))) name.insert(0, "_");
+  if (name.empty() || platform::ascii::isDigit(static_cast<unsigned char>(name.front())))
+    name.insert(0, "_");
   return name;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/foundation/UTF8.hpp"
+
 namespace corvane {
 
 std::string deviceModel() {
@@ -18,13 +20,7 @@ std::string textFromMachineField(const char* field, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     const auto byte = static_cast<unsigned char>(field[i]);
     if (byte == 0) continue;
-    if (byte < 0x80) {
-      text.push_back(static_cast<char>(byte));
-    } else {
-      // U+0080...U+00FF in UTF-8.
-      text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-      text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-    }
+    platform::utf8::append(text, byte);  // read as Latin-1: each byte is U+0000...U+00FF
   }
   return text;
 }

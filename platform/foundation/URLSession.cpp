@@ -8,7 +8,6 @@
 
 #include <linux/tcp.h>
 #include <netinet/in.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/CharacterClasses.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/NSHTTPURLResponse.hpp"
 
@@ -89,12 +89,12 @@ std::optional<std::string> readSmallFile(const std::string& path) {
 }
 
 bool isLoadableScheme(const std::optional<std::string>& scheme) {
-  return scheme && (::strcasecmp(scheme->c_str(), "https") == 0 ||
-                    ::strcasecmp(scheme->c_str(), "http") == 0);
+  return scheme && (ascii::equalsIgnoringCase(*scheme, "https") ||
+                    ascii::equalsIgnoringCase(*scheme, "http"));
 }
 
 bool isSecureScheme(const std::optional<std::string>& scheme) {
-  return scheme && ::strcasecmp(scheme->c_str(), "https") == 0;
+  return scheme && ascii::equalsIgnoringCase(*scheme, "https");
 }
 
 // Whether a Location value sends the client to plain-text HTTP. Relative and scheme-relative
