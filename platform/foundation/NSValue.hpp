@@ -9,17 +9,15 @@
 
 namespace platform {
 
-struct CGPoint;
-struct CGSize;
 struct CGRect;
 
-// An object that boxes one plain value (a rectangle, a point, a size, ...) so that it can travel
-// where objects go: notification user information, dictionaries.
+// An object that boxes one plain value (a rectangle, ...) so that it can travel where objects go:
+// notification user information, dictionaries.
 //
-// The geometry accessors are those the platform adds for its drawing types. They are templates
+// The rectangle accessors are those the platform adds for its drawing types. They are templates
 // over the geometry type only so that this header needs no drawing header: callers pass and read
-// the platform's CGRect, CGPoint and CGSize. Reading a value of another type gives the type's zero
-// value, as the platform does.
+// the platform's CGRect. Reading a value of another type gives the type's zero value, as the
+// platform does.
 class NSValue : public NSObject {
  public:
   // A value boxing `value` of any copyable type.
@@ -47,25 +45,9 @@ class NSValue : public NSObject {
   static std::shared_ptr<NSValue> valueWithCGRect(const Rect& rect) {
     return valueWithValue(rect);
   }
-  template <typename Point = CGPoint>
-  static std::shared_ptr<NSValue> valueWithCGPoint(const Point& point) {
-    return valueWithValue(point);
-  }
-  template <typename Size = CGSize>
-  static std::shared_ptr<NSValue> valueWithCGSize(const Size& size) {
-    return valueWithValue(size);
-  }
   template <typename Rect = CGRect>
   Rect CGRectValue() const {
     return valueAs<Rect>().value_or(Rect{});
-  }
-  template <typename Point = CGPoint>
-  Point CGPointValue() const {
-    return valueAs<Point>().value_or(Point{});
-  }
-  template <typename Size = CGSize>
-  Size CGSizeValue() const {
-    return valueAs<Size>().value_or(Size{});
   }
 
  private:
