@@ -81,7 +81,6 @@ class NSCalendar {
   const NSTimeZone& timeZone() const { return timeZone_; }
   void setTimeZone(NSTimeZone zone) { timeZone_ = std::move(zone); }
   const NSLocale& locale() const { return locale_; }
-  void setLocale(NSLocale locale) { locale_ = std::move(locale); }
 
   // The first instant of the day holding `date`; `date` itself if ICU cannot compute it.
   Date startOfDayForDate(Date date) const;
