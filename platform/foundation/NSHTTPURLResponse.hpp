@@ -23,7 +23,6 @@ class NSHTTPURLResponse : public URLResponse {
 
   int statusCode() const { return statusCode_; }
   // Every header field, by the name as first received.
-  const std::map<std::string, std::string>& allHeaderFields() const { return headerFields_; }
   // The value of a header field, matching the name without regard to case; absent when missing.
   std::optional<std::string> valueForHTTPHeaderField(std::string_view field) const;
 
