@@ -756,9 +756,8 @@ std::shared_ptr<URLSession> URLSession::sharedSession() {
 
 std::shared_ptr<URLSessionDataTask> URLSession::dataTask(const URLRequest& request,
                                                          Completion completion) {
-  static std::atomic<std::uint64_t> nextIdentifier{1};
-  return std::shared_ptr<URLSessionDataTask>(new URLSessionDataTask(
-      sharedAs<URLSession>(), nextIdentifier++, request, std::move(completion)));
+  return std::shared_ptr<URLSessionDataTask>(
+      new URLSessionDataTask(sharedAs<URLSession>(), request, std::move(completion)));
 }
 
 std::shared_ptr<URLSessionDataTask> URLSession::dataTask(const URL& url, Completion completion) {

@@ -4,10 +4,9 @@
 
 namespace platform {
 
-URLSessionDataTask::URLSessionDataTask(std::weak_ptr<URLSession> session, std::uint64_t identifier,
-                                       URLRequest request, CompletionHandler completion)
+URLSessionDataTask::URLSessionDataTask(std::weak_ptr<URLSession> session, URLRequest request,
+                                       CompletionHandler completion)
     : session_(std::move(session)),
-      taskIdentifier_(identifier),
       request_(std::move(request)),
       completion_(std::move(completion)) {}
 

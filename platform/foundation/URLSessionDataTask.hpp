@@ -43,21 +43,18 @@ class URLSessionDataTask : public NSObject {
   void cancel();
 
   NSURLSessionTaskState state() const;
-  // A number unique among the tasks of the process.
-  std::uint64_t taskIdentifier() const { return taskIdentifier_; }
   const URLRequest& originalRequest() const { return request_; }
 
  private:
   friend class URLSession;
 
-  URLSessionDataTask(std::weak_ptr<URLSession> session, std::uint64_t identifier,
-                     URLRequest request, CompletionHandler completion);
+  URLSessionDataTask(std::weak_ptr<URLSession> session, URLRequest request,
+                     CompletionHandler completion);
   // The handler, the first time it is asked for; absent afterwards. Called by the session.
   std::optional<CompletionHandler> takeCompletion();
   void markCompleted();
 
   const std::weak_ptr<URLSession> session_;
-  const std::uint64_t taskIdentifier_;
   const URLRequest request_;
 
   mutable std::mutex mutex_;
