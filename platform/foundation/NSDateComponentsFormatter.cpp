@@ -282,7 +282,6 @@ void NSDateComponentsFormatter::setAllowedUnits(NSCalendarUnit units) {
 
 NSCalendar NSDateComponentsFormatter::effectiveCalendar(
     const std::optional<NSCalendar>& fallback) const {
-  if (calendar_) return *calendar_;
   if (fallback) return *fallback;
   return NSCalendar::currentCalendar();
 }

@@ -74,9 +74,6 @@ class NSDateComponentsFormatter : public NSObject {
   void setZeroFormattingBehavior(NSDateComponentsFormatterZeroFormattingBehavior behavior) {
     zeroBehavior_ = behavior;
   }
-  // The calendar (and through it the locale); absent means the current calendar at each call.
-  const std::optional<NSCalendar>& calendar() const { return calendar_; }
-  void setCalendar(std::optional<NSCalendar> calendar) { calendar_ = std::move(calendar); }
   // Where component durations start; absent means Date::now() at each call.
   const std::optional<Date>& referenceDate() const { return referenceDate_; }
   void setReferenceDate(std::optional<Date> date) { referenceDate_ = date; }
@@ -104,7 +101,6 @@ class NSDateComponentsFormatter : public NSObject {
   NSCalendarUnit allowedUnits_ = static_cast<NSCalendarUnit>(0);
   NSDateComponentsFormatterZeroFormattingBehavior zeroBehavior_ =
       NSDateComponentsFormatterZeroFormattingBehavior::default_;
-  std::optional<NSCalendar> calendar_;
   std::optional<Date> referenceDate_;
   long maximumUnitCount_ = 0;
 };
