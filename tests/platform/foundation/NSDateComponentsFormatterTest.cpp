@@ -118,6 +118,8 @@ TEST_F(NSDateComponentsFormatterTest, LongerUnitsBecomeDaysFromTheReferenceDate)
   clock.clock().advanceTo(1707566400 + 366 * 86400.0);  // 10 February 2025
   EXPECT_EQ(formatter->stringFromDateComponents(month), "28 days");
   formatter->setReferenceDate(Date::dateWithTimeIntervalSince1970(1707566400));
+  ASSERT_TRUE(formatter->referenceDate());
+  EXPECT_EQ(formatter->referenceDate()->timeIntervalSince1970(), 1707566400);
   EXPECT_EQ(formatter->stringFromDateComponents(month), "29 days");
   NSDateComponents huge;
   huge.year = 1L << 40;
@@ -156,6 +158,7 @@ TEST_F(NSDateComponentsFormatterTest, PositionalClockFace) {
   EXPECT_EQ(duration(*formatter, 3909), "1:05:09");
   EXPECT_EQ(duration(*formatter, 309), "5:09");
   formatter->setZeroFormattingBehavior(Zero::pad);
+  EXPECT_EQ(formatter->zeroFormattingBehavior(), Zero::pad);
   EXPECT_EQ(duration(*formatter, 3909), "1:05:09");
   EXPECT_EQ(duration(*formatter, 309), "0:05:09");
 }
@@ -170,6 +173,9 @@ TEST_F(NSDateComponentsFormatterTest, SettingsRefuseWhatCannotBeFormatted) {
   formatter->setAllowedUnits(NSCalendarUnit::day | NSCalendarUnit::hour);
   formatter->setMaximumUnitCount(1);
   EXPECT_EQ(duration(*formatter, 26 * 3600), "1 day");
+  formatter->setMaximumUnitCount(-3);  // read as no limit
+  EXPECT_EQ(formatter->maximumUnitCount(), 0);
+  EXPECT_EQ(duration(*formatter, 26 * 3600), "1 day, 2 hours");
 }
 
 }  // namespace

@@ -206,6 +206,9 @@ TEST_F(URLSessionTest, ServerWithUntrustedCertificateIsRefused) {
   const Outcome outcome = fetch(URLRequest(*URL::URLWithString(untrusted.baseURL() + "/")));
   EXPECT_EQ(outcome.errorCode(), NSURLErrorServerCertificateUntrusted);
   EXPECT_EQ(outcome.error->domain(), NSURLErrorDomain);
+  // The error tells what failed and for which address.
+  EXPECT_EQ(outcome.error->localizedDescription(), "The certificate for this server is invalid.");
+  EXPECT_EQ(outcome.error->failingURLString(), untrusted.baseURL() + "/");
   EXPECT_FALSE(outcome.body);
   EXPECT_FALSE(outcome.response);
   EXPECT_FALSE(answered);
