@@ -35,6 +35,7 @@ TEST(SecPKCS12Import, OneIdentityWithItsCertificateAndKey) {
   EXPECT_EQ(item.identity->certificateSubjectSummary(), "client");
   EXPECT_EQ(item.identity->certificateData(), client.certificateDER());
   EXPECT_EQ(EVP_PKEY_eq(item.identity->privateKey(), client.key.get()), 1);
+  EXPECT_EQ(X509_cmp(item.identity->certificate(), client.certificate.get()), 0);
   EXPECT_EQ(item.label, "client");
   EXPECT_EQ(item.certChain, (std::vector<Data>{client.certificateDER(), ca.certificateDER()}));
 }
