@@ -135,6 +135,25 @@ TEST_F(RunLoopTest, InvalidatedOrFiredTimerReleasesWhatItHeld) {
   }
 }
 
+TEST_F(RunLoopTest, TimerKeepsItsUserInfoUntilInvalidated) {
+  struct Target : NSObject {
+    int ticks = 0;
+    void tick() { ++ticks; }
+  };
+  const auto target = std::make_shared<Target>();
+  struct Info : NSObject {};
+  const std::shared_ptr<NSObject> info = std::make_shared<Info>();
+  const auto timer = NSTimer::timerWithTimeInterval(
+      1.0, target, Selector::make<Target>("tick", &Target::tick), info, true);
+  loop.addTimer(timer);
+  loop.advanceBy(2.0);
+  EXPECT_EQ(target->ticks, 2);
+  EXPECT_EQ(timer->userInfo(), info) << "firing must not drop the user info";
+  timer->invalidate();
+  EXPECT_EQ(timer->userInfo(), nullptr);
+  EXPECT_EQ(NSTimer::timerWithTimeInterval(1.0, false, [](NSTimer&) {})->userInfo(), nullptr);
+}
+
 TEST_F(RunLoopTest, DueTimerFiresAmidTasksThatQueueThemselvesAgain) {
   int tasksBeforeTimer = -1;
   int tasks = 0;
