@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,10 +12,6 @@ namespace platform {
 // What a server answered about a loaded resource, apart from its body. Immutable once made.
 class URLResponse : public NSObject {
  public:
-  static std::shared_ptr<URLResponse> make(URL url, std::optional<std::string> mimeType,
-                                           std::int64_t expectedContentLength,
-                                           std::optional<std::string> textEncodingName);
-
   // The address the answer came from (after any redirects).
   const URL& url() const { return url_; }
   // The media type of the body without parameters ("application/json"), when given.
