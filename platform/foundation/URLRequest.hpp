@@ -33,7 +33,6 @@ class URLRequest {
                       double timeoutInterval = kDefaultTimeoutInterval);
 
   const URL& url() const { return url_; }
-  void setURL(URL url) { url_ = std::move(url); }
 
   NSURLRequestCachePolicy cachePolicy() const { return cachePolicy_; }
 
