@@ -174,6 +174,11 @@ TEST(JSONCoding, NonFiniteNumbersAndInvalidTextFailToEncode) {
   nlohmann::json tree = {{"a", {{"b", nlohmann::json::array({1, nan})}}}};
   EXPECT_THROW(JSONEncoder().encodeJSON(tree), EncodingError);
   EXPECT_THROW(JSONEncoder().encode(std::string("\xff")), EncodingError);
+  try {
+    JSONEncoder().encode(nan);
+  } catch (const EncodingError& error) {
+    EXPECT_EQ(error.kind(), EncodingError::Kind::invalidValue);
+  }
 }
 
 }  // namespace
