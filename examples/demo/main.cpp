@@ -3,11 +3,13 @@
 // It makes a home directory and an application bundle, prints what the library knows about the
 // application, shows the key-value stores keeping values across two runs of itself, and then
 // walks a user through days of use of the review-prompting engine and through a settings screen
-// built from the library's controls, and lets the user pick another application icon.
+// built from the library's controls and containers, and lets the user pick another application
+// icon.
 
 #include <iostream>
 
 #include "AppIconWalkthrough.hpp"
+#include "ContainersWalkthrough.hpp"
 #include "ControlsWalkthrough.hpp"
 #include "Corvane/review/App.hpp"
 #include "DemoEnvironment.hpp"
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
   std::cout << "\n";
   const bool reviewed = demo::ReviewWalkthrough(*options).run();
   const bool controlsWork = demo::ControlsWalkthrough(options->out).run();
+  const bool containersWork = demo::ContainersWalkthrough(options->out).run();
   const bool iconsWork = demo::AppIconWalkthrough(options->out, environment.home().string()).run();
-  return reviewed && controlsWork && iconsWork ? 0 : 1;
+  return reviewed && controlsWork && containersWork && iconsWork ? 0 : 1;
 }
