@@ -1,12 +1,22 @@
-// Cost of one durable write to the key-value store as the store grows: a set appends one journal
-// record and flushes it, and only now and then folds the journal into a new snapshot, so the time
-// per set should stay nearly flat from 10 to 10,000 stored keys (compaction amortised over the
-// writes between snapshots). Reads are memory reads and are measured alongside.
+// The key-value store against SQLite in WAL mode with synchronous=NORMAL, which gives the same
+// guarantee (a committed change survives a crash of the process, a power loss may take the last
+// ones), in the same run:
+//   writes      one set of a small value into a store of 1,000 and 100,000 keys (goal: at least
+//               3x SQLite's writes per second);
+//   reads       one read of a small value (goal: 100 ns or less);
+//   open        loading a store of 1,000 and 100,000 keys;
+//   fold        the background fold's cost per key at 10,000 and 100,000 keys (flat when linear);
+//   growth      the longest single write while a store grows to 200,000 keys (no write waits for
+//               a fold).
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "platform/foundation/DurableKeyValueFile.hpp"
@@ -14,41 +24,151 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::Data;
+using platform::DurableKeyValueFile;
+using platform::PlistValue;
 
-// A fresh store with `keys` entries of about 100 bytes, in its own temporary folder.
-struct Fixture {
-  explicit Fixture(std::int64_t keys) {
+struct TemporaryFolder {
+  TemporaryFolder() {
     std::string pattern = (fs::temp_directory_path() / "kv-bench-XXXXXX").string();
-    directory = ::mkdtemp(pattern.data());
-    store = platform::DurableKeyValueFile::open(directory / "bench.plist");
-    for (std::int64_t i = 0; i < keys; ++i) {
-      store->setValue("key-" + std::to_string(i), platform::PlistValue(std::string(100, 'x')));
-    }
+    path = ::mkdtemp(pattern.data());
   }
-  ~Fixture() {
-    store.reset();
-    fs::remove_all(directory);
-  }
-  fs::path directory;
-  std::shared_ptr<platform::DurableKeyValueFile> store;
+  ~TemporaryFolder() { fs::remove_all(path); }
+  fs::path path;
 };
 
-void BM_SetInteger(benchmark::State& state) {
-  Fixture fixture(state.range(0));
+std::string keyFor(std::int64_t i) { return "key-" + std::to_string(i); }
+PlistValue smallValue(std::int64_t i) { return PlistValue::Array{i, std::string(40, 'x')}; }
+
+// A store holding `keys` small values, flushed and folded.
+std::shared_ptr<DurableKeyValueFile> filledStore(const fs::path& file, std::int64_t keys) {
+  auto store = DurableKeyValueFile::open(file);
+  for (std::int64_t i = 0; i < keys; ++i) store->setValue(keyFor(i), smallValue(i));
+  store->synchronize();
+  return store;
+}
+
+void BM_StoreSet(benchmark::State& state) {
+  TemporaryFolder folder;
+  auto store = filledStore(folder.path / "bench.plist", state.range(0));
   std::int64_t n = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(fixture.store->setValue("counter", platform::PlistValue(++n)));
+    benchmark::DoNotOptimize(store->setValue(keyFor(n % state.range(0)), smallValue(n)));
+    ++n;
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SetInteger)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreSet)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-void BM_Read(benchmark::State& state) {
-  Fixture fixture(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(fixture.store->valueForKey("key-7"));
+struct SQLiteStore {
+  explicit SQLiteStore(const fs::path& file) {
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("sqlite open");
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=NORMAL");
+    exec("CREATE TABLE IF NOT EXISTS kv (k TEXT PRIMARY KEY, v BLOB) WITHOUT ROWID");
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv (k, v) VALUES (?, ?)", -1, &insert, nullptr);
+  }
+  ~SQLiteStore() {
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+  }
+  void exec(const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+  // One change, committed on its own as each store write is.
+  bool set(const std::string& key, const Data& value) {
+    sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(insert, 2, value.bytes(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    const bool ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+    return ok;
+  }
+  sqlite3* db = nullptr;
+  sqlite3_stmt* insert = nullptr;
+};
+
+void BM_SQLiteSet(benchmark::State& state) {
+  TemporaryFolder folder;
+  SQLiteStore sqlite(folder.path / "bench.sqlite");
+  sqlite.exec("BEGIN");
+  for (std::int64_t i = 0; i < state.range(0); ++i) {
+    sqlite.set(keyFor(i), smallValue(i).toBinaryPlist());
+  }
+  sqlite.exec("COMMIT");
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    // The value encoded as the store encodes it, so both do the same work per write.
+    benchmark::DoNotOptimize(sqlite.set(keyFor(n % state.range(0)), smallValue(n).toBinaryPlist()));
+    ++n;
+  }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Read)->Arg(10)->Arg(10000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_SQLiteSet)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_StoreRead(benchmark::State& state) {
+  TemporaryFolder folder;
+  auto store = filledStore(folder.path / "bench.plist", state.range(0));
+  store->setValue("small", PlistValue(7));
+  for (auto _ : state) benchmark::DoNotOptimize(store->valueForKey("small"));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StoreRead)->Arg(1000)->Arg(100000)->Unit(benchmark::kNanosecond);
+
+void BM_StoreOpen(benchmark::State& state) {
+  TemporaryFolder folder;
+  const fs::path file = folder.path / "bench.plist";
+  filledStore(file, state.range(0)).reset();
+  for (auto _ : state) {
+    auto store = DurableKeyValueFile::open(file);
+    benchmark::DoNotOptimize(store.get());
+    state.PauseTiming();
+    store.reset();  // closing joins the background thread: not part of the open
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StoreOpen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One fold of a store of N keys: a record as large as the files hands the journal to the fold,
+// and synchronize() waits for it. Reported per key.
+void BM_FoldPerKey(benchmark::State& state) {
+  TemporaryFolder folder;
+  const fs::path file = folder.path / "bench.plist";
+  auto store = filledStore(file, state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Data filler(std::vector<std::uint8_t>(fs::file_size(file) + 1));
+    state.ResumeTiming();
+    store->setValue("filler", filler);
+    store->synchronize();
+  }
+  // Seconds per key (printed with an SI prefix: "1.2u" is 1.2 microseconds).
+  state.counters["per_key"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FoldPerKey)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();  // the fold runs on the store's own thread
+
+// Grows a store to 200,000 keys and reports the longest single write.
+void BM_GrowthLongestWrite(benchmark::State& state) {
+  for (auto _ : state) {
+    TemporaryFolder folder;
+    auto store = DurableKeyValueFile::open(folder.path / "bench.plist");
+    double longest = 0;
+    for (std::int64_t i = 0; i < 200000; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      store->setValue(keyFor(i), smallValue(i));
+      const std::chrono::duration<double, std::micro> took =
+          std::chrono::steady_clock::now() - start;
+      longest = std::max(longest, took.count());
+    }
+    state.counters["longest_write_us"] = longest;
+    store->synchronize();
+  }
+}
+BENCHMARK(BM_GrowthLongestWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

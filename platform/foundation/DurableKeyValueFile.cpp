@@ -374,7 +374,10 @@ void DurableKeyValueFile::loadSnapshot() {
   if (outcome == ReadOutcome::Missing) return;
   auto parsed = outcome == ReadOutcome::Read ? decodeSnapshot(bytes) : std::nullopt;
   if (auto* dictionary = dictionaryIn(parsed)) {
-    state_ = std::move(*dictionary);
+    while (!dictionary->empty()) {
+      auto entry = dictionary->extract(dictionary->begin());
+      shardFor(entry.key()).values.emplace(std::move(entry.key()), std::move(entry.mapped()));
+    }
     snapshotSize_ = bytes.size();
     return;
   }
@@ -404,11 +407,11 @@ void DurableKeyValueFile::loadJournal(const std::filesystem::path& file) {
   needsSnapshot_ = true;
 }
 
-bool DurableKeyValueFile::openJournalForAppend() {
+bool DurableKeyValueFile::openJournalForAppend(bool flushDirectory) {
   const bool existed = std::filesystem::exists(journalPath());
   journalFd_ = ::open(journalPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kFileMode);
   if (journalFd_ < 0) return false;
-  if (!existed) syncDirectory(*files_, path_.parent_path());
+  if (!existed && flushDirectory) syncDirectory(*files_, path_.parent_path());
   return true;
 }
 
@@ -434,16 +437,30 @@ void DurableKeyValueFile::goMemoryOnly() {
 
 // --- reading -------------------------------------------------------------------------------------
 
+DurableKeyValueFile::Shard& DurableKeyValueFile::shardFor(const std::string& key) const {
+  return shards_[std::hash<std::string>{}(key) % kShards];
+}
+
 std::optional<PlistValue> DurableKeyValueFile::valueForKey(const std::string& key) const {
-  std::shared_lock lock(stateMutex_);
-  const auto it = state_.find(key);
-  if (it == state_.end()) return std::nullopt;
+  const Shard& shard = shardFor(key);
+  std::shared_lock lock(shard.mutex);
+  const auto it = shard.values.find(key);
+  if (it == shard.values.end()) return std::nullopt;
   return it->second;
 }
 
+PlistValue::Dictionary DurableKeyValueFile::sortedState() const {
+  PlistValue::Dictionary all;
+  for (const Shard& shard : shards_) {
+    std::shared_lock lock(shard.mutex);
+    all.insert(shard.values.begin(), shard.values.end());
+  }
+  return all;
+}
+
 PlistValue::Dictionary DurableKeyValueFile::dictionary() const {
-  std::shared_lock lock(stateMutex_);
-  return state_;
+  std::lock_guard lock(fileMutex_);
+  return sortedState();
 }
 
 // --- writing -------------------------------------------------------------------------------------
@@ -480,11 +497,12 @@ bool DurableKeyValueFile::write(const std::string& key, std::optional<PlistValue
 }
 
 void DurableKeyValueFile::apply(const std::string& key, std::optional<PlistValue> value) {
-  std::unique_lock lock(stateMutex_);
+  Shard& shard = shardFor(key);
+  std::unique_lock lock(shard.mutex);
   if (value) {
-    state_.insert_or_assign(key, std::move(*value));
+    shard.values.insert_or_assign(key, std::move(*value));
   } else {
-    state_.erase(key);
+    shard.values.erase(key);
   }
 }
 
@@ -519,7 +537,8 @@ void DurableKeyValueFile::rotateJournal() {
   const int old = journalFd_;
   journalFd_ = -1;
   journalSize_ = 0;
-  if (!openJournalForAppend()) needsSnapshot_ = true;  // the next write snapshots from memory
+  // The new name reaches the disk with the fold's directory flush: not the writer's to wait for.
+  if (!openJournalForAppend(false)) needsSnapshot_ = true;  // the next write snapshots from memory
   {
     std::lock_guard lock(workerMutex_);
     rotated_ = true;
@@ -534,11 +553,7 @@ void DurableKeyValueFile::rotateJournal() {
 bool DurableKeyValueFile::compact() {
   std::unique_lock worker(workerMutex_);
   waitForFold(worker);
-  std::optional<Data> bytes;
-  {
-    std::shared_lock lock(stateMutex_);
-    bytes = BinaryPropertyList::encode(PlistValue(state_), kFileDepth);
-  }
+  const auto bytes = BinaryPropertyList::encode(PlistValue(sortedState()), kFileDepth);
   if (!bytes || !replaceFileDurably(*files_, path_, *bytes)) return false;
   snapshotSize_ = bytes->size();
   std::error_code ignored;
@@ -641,6 +656,9 @@ void DurableKeyValueFile::fold() {
     rotatedFd_ = -1;
   }
   if (oldJournal >= 0) ::close(oldJournal);
+  // The rotation's renaming and the new journal's name reach the disk before anything else, so a
+  // flush of the new journal is a flush of a file the directory names.
+  syncDirectory(*files_, path_.parent_path());
   bool ok = false;
   std::uint64_t size = 0;
   {

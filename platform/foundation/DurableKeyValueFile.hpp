@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/DurableKeyValueFileOperations.hpp"
@@ -131,7 +133,7 @@ class DurableKeyValueFile {
   bool prepareDirectory();
   void loadSnapshot();
   void loadJournal(const std::filesystem::path& file);
-  bool openJournalForAppend();
+  bool openJournalForAppend(bool flushDirectory = true);
   bool setAside(const std::filesystem::path& file);
   void goMemoryOnly();
 
@@ -149,8 +151,17 @@ class DurableKeyValueFile {
   const Options options_;
   const std::shared_ptr<DurableKeyValueFileOperations> files_;
 
-  mutable std::shared_mutex stateMutex_;  // guards state_
-  PlistValue::Dictionary state_;
+  // The values, hashed into shards: a read locks one shard for reading, a write one for writing,
+  // and a shard's rehash as it grows is small enough not to stall a write.
+  struct Shard {
+    mutable std::shared_mutex mutex;
+    std::unordered_map<std::string, PlistValue> values;
+  };
+  static constexpr std::size_t kShards = 64;
+  Shard& shardFor(const std::string& key) const;
+  // Every value, sorted; the caller holds fileMutex_ so that no write lands halfway.
+  PlistValue::Dictionary sortedState() const;
+  mutable std::array<Shard, kShards> shards_;
 
   // Serialises writers: the journal and the fields below.
   mutable std::mutex fileMutex_;

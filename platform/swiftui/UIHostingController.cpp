@@ -14,6 +14,7 @@
 #include "platform/swiftui/ViewRenderer.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace platform::swiftui {
@@ -27,6 +28,23 @@ class HostingView final : public UIView {
   void setController(const std::shared_ptr<UIHostingController>& controller) {
     controller_ = controller;
   }
+  // A finger on the view presses the SwiftUI button under it: the action runs when the finger
+  // comes up inside the same button, as a real tap.
+  void touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>&) override {
+    auto controller = controller_.lock();
+    if (!controller || touches.empty()) return;
+    controller->touchDown((*touches.begin())->locationInView(this));
+  }
+  void touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>&) override {
+    auto controller = controller_.lock();
+    if (!controller || touches.empty()) return;
+    controller->touchUp((*touches.begin())->locationInView(this));
+  }
+  void touchesCancelled(const UITouchSet&, const std::shared_ptr<UIEvent>&) override {
+    if (auto controller = controller_.lock()) controller->touchCancelled();
+  }
+  void touchesMoved(const UITouchSet&, const std::shared_ptr<UIEvent>&) override {}
+
   void drawRect(const CGRect&) override {
     auto controller = controller_.lock();
     CGContext* context = UIGraphicsGetCurrentContext();
@@ -206,6 +224,23 @@ void UIHostingController::runAction(const ViewNode& button) {
     DispatchQueue::main().async(action);
   }
 }
+
+void UIHostingController::touchDown(CGPoint point) {
+  const ViewNode* button = buttonAtPoint(placedRoot(), point);
+  pressedButton_ = button ? std::optional<std::string>(button->identity) : std::nullopt;
+}
+
+void UIHostingController::touchUp(CGPoint point) {
+  auto pressed = std::move(pressedButton_);
+  pressedButton_.reset();
+  if (!pressed) return;
+  const ViewNode* button = buttonAtPoint(placedRoot(), point);
+  if (!button || button->identity != *pressed) return;
+  ViewNode released = *button;
+  runAction(released);
+}
+
+void UIHostingController::touchCancelled() { pressedButton_.reset(); }
 
 bool UIHostingController::tapAtPoint(CGPoint point) {
   const ViewNode* button = buttonAtPoint(placedRoot(), point);

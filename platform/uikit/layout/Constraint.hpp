@@ -24,6 +24,10 @@ class Constraint {
 
   bool operator==(const Constraint& other) const { return data_ == other.data_; }
   bool operator<(const Constraint& other) const { return data_->id < other.data_->id; }
+  std::uint64_t id() const { return data_->id; }
+  struct Hash {
+    std::size_t operator()(const Constraint& c) const { return static_cast<std::size_t>(c.id()); }
+  };
 
  private:
   struct Data {

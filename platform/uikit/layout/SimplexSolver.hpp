@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/uikit/layout/Constraint.hpp"
@@ -83,10 +83,10 @@ class SimplexSolver {
   void removeMarkerEffects(const Symbol& marker, double strength);
   void pivot(const Symbol& leaving, const Symbol& entering);
 
-  std::map<Constraint, Tag> constraints_;
+  std::unordered_map<Constraint, Tag, Constraint::Hash> constraints_;
   std::vector<Constraint> order_;  // constraints in the order they were added, for rebuild()
-  std::map<Variable, Symbol> variables_;
-  std::map<Variable, Edit> edits_;
+  std::unordered_map<Variable, Symbol, Variable::Hash> variables_;
+  std::unordered_map<Variable, Edit, Variable::Hash> edits_;
   RowTable rows_;
   std::vector<Symbol> infeasibleRows_;
   Objective objective_;

@@ -20,6 +20,9 @@ class Variable {
   bool operator==(const Variable& other) const { return data_ == other.data_; }
   bool operator<(const Variable& other) const { return id() < other.id(); }
   std::uint64_t id() const { return data_->id; }
+  struct Hash {
+    std::size_t operator()(const Variable& v) const { return static_cast<std::size_t>(v.id()); }
+  };
 
  private:
   struct Data {

@@ -72,6 +72,28 @@ TEST(PlistValue, DeeplyNestedXMLIsRefusedNotAStackOverflow) {
   EXPECT_FALSE(PlistValue::fromPlistBytes(nested(1000000)));
 }
 
+TEST(PlistValue, XMLGuardReadsMarkupAsAParserDoes) {
+  auto nestedBehind = [](const std::string& hideClose) {
+    std::string text = "<plist>";
+    for (int i = 0; i < 5000; ++i) text += "<array>" + hideClose;
+    return Data::fromString(text + "</plist>");
+  };
+  // Closing tags inside comments, CDATA or attribute values close nothing.
+  EXPECT_FALSE(PlistValue::fromPlistBytes(nestedBehind("<!-- </array> -->")));
+  EXPECT_FALSE(PlistValue::fromPlistBytes(nestedBehind("<![CDATA[</array>]]>")));
+  EXPECT_FALSE(PlistValue::fromPlistBytes(nestedBehind("<?pi </array> ?>")));
+  // NUL, as a byte or a character reference, is refused before the XML reader sees it.
+  EXPECT_FALSE(PlistValue::fromPlistBytes(
+      Data::fromString("<plist><dict><key>k</key><string>a&#x0;b</string></dict></plist>")));
+  EXPECT_FALSE(PlistValue::fromPlistBytes(
+      Data::fromString(std::string("<plist><string>\0</string></plist>", 33))));
+  // The same markup in a well-formed file still reads.
+  EXPECT_EQ(PlistValue::fromPlistBytes(Data::fromString(
+                "<?xml version=\"1.0\"?><!-- </dict> --><plist version=\"1.0\"><dict>"
+                "<key>k</key><string>v</string><!-- <array> --></dict></plist>")),
+            PlistValue(PlistValue::Dictionary{{"k", "v"}}));
+}
+
 TEST(PlistValue, NumberBridges) {
   EXPECT_EQ(PlistValue(true).integerValue(), 1);
   EXPECT_EQ(PlistValue(-3.9).integerValue(), -3);
