@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/foundation/Clock.hpp"
+#include "platform/foundation/NSBundle.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/swiftui/AnimationTimeline.hpp"
@@ -13,6 +14,7 @@
 #include "platform/swiftui/ViewLayout.hpp"
 #include "platform/swiftui/ViewRenderer.hpp"
 #include "platform/uikit/UIGraphics.hpp"
+#include "platform/uikit/UINavigationItem.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIView.hpp"
@@ -143,12 +145,38 @@ void UIHostingController::loadView() {
   setView(view);
 }
 
+namespace {
+
+// The title given by the first navigationTitle of the tree (depth first, outer modifiers first).
+const std::string* findNavigationTitle(const ViewNode& node) {
+  for (auto it = node.modifiers.rbegin(); it != node.modifiers.rend(); ++it) {
+    if (const auto* title = dynamic_cast<const NavigationTitleModifier*>(it->get()))
+      return &title->title;
+  }
+  for (const auto& child : node.children) {
+    if (const auto* title = findNavigationTitle(child)) return title;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void UIHostingController::adoptNavigationTitle(const ViewNode& tree) {
+  // The title is a localisation key of the main bundle's default table, as the view's texts.
+  if (const auto* key = findNavigationTitle(tree)) {
+    auto title = NSBundle::mainBundle()->localizedStringForKey(*key);
+    setTitle(title);
+    navigationItem()->setTitle(std::move(title));
+  }
+}
+
 void UIHostingController::refresh() {
   auto shown = std::make_unique<Shown>();
   shown->tree = evaluateRootView();
   shown->size = view()->bounds().size;
   shown->layout = std::make_unique<ViewLayout>(shown->tree, shown->size, graph_.get(),
                                                environment().layoutDirection);
+  adoptNavigationTitle(shown->tree);
   // The new tree replaces the old one only once the old layout is no longer needed.
   shown_ = std::move(shown);
   animations_->update(shown_->layout->root(), now());

@@ -35,6 +35,9 @@ struct PlacedView;
 // appearance, and for views that come into the tree while it is shown; disappear actions run when
 // it disappears or the view leaves the tree.
 //
+// The first navigationTitle in the tree becomes the controller's title and its navigation item's
+// title (looked up in the main bundle's strings table), at each evaluation.
+//
 // A host or test interacts as a user would: a tap on the view through its window (UIKit touches)
 // or tapAtPoint hit-tests the drawn buttons (topmost first) and presses the one there;
 // pressButtonWithLabel finds a button by the text of its label.
@@ -93,6 +96,9 @@ class UIHostingController : public UIViewController {
  private:
   struct Shown;
   void ensureLayout();
+  // Takes the tree's navigation title (navigationTitle) as the controller's title and its
+  // navigation item's, so a navigation controller's bar shows it.
+  void adoptNavigationTitle(const ViewNode& tree);
   void updateAppearances();
   void runAction(const ViewNode& button);
   std::string outermostScrollView();
