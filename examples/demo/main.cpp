@@ -12,6 +12,7 @@
 #include "DemoEnvironment.hpp"
 #include "DemoOptions.hpp"
 #include "ReviewWalkthrough.hpp"
+#include "ShimmerPickerWalkthrough.hpp"
 #include "StorePersistence.hpp"
 
 namespace {
@@ -49,5 +50,6 @@ int main(int argc, char** argv) {
   std::cout << "\n";
   const bool reviewed = demo::ReviewWalkthrough(*options).run();
   const bool controlsWork = demo::ControlsWalkthrough(options->out).run();
-  return reviewed && controlsWork ? 0 : 1;
+  const bool shimmerAndPickerWork = demo::ShimmerPickerWalkthrough(options->out).run();
+  return reviewed && controlsWork && shimmerAndPickerWork ? 0 : 1;
 }
