@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <type_traits>
+#include <vector>
 
 #include "platform/combine/AnyCancellable.hpp"
 #include "platform/combine/AnyPublisher.hpp"
