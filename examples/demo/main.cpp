@@ -7,6 +7,7 @@
 
 #include <iostream>
 
+#include "ContainersWalkthrough.hpp"
 #include "ControlsWalkthrough.hpp"
 #include "Corvane/review/App.hpp"
 #include "DemoEnvironment.hpp"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   std::cout << "\n";
   const bool reviewed = demo::ReviewWalkthrough(*options).run();
   const bool controlsWork = demo::ControlsWalkthrough(options->out).run();
+  const bool containersWork = demo::ContainersWalkthrough(options->out).run();
   const bool shimmerAndPickerWork = demo::ShimmerPickerWalkthrough(options->out).run();
-  return reviewed && controlsWork && shimmerAndPickerWork ? 0 : 1;
+  return reviewed && controlsWork && containersWork && shimmerAndPickerWork ? 0 : 1;
 }
