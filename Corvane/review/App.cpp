@@ -7,7 +7,7 @@ namespace corvane {
 namespace {
 
 std::optional<platform::PlistValue> infoValue(const std::string& key) {
-  return platform::NSBundle::mainBundle()->objectForInfoDictionaryKey(key);
+  return platform::NSBundle::mainBundle()->infoDictionaryValueForKey(key);
 }
 
 std::optional<std::string> infoString(const std::string& key) {

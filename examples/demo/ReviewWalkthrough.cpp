@@ -25,6 +25,7 @@
 #include "platform/storekit/SKStoreReviewController.hpp"
 #include "platform/swiftui/UIHostingController.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 
@@ -305,16 +306,19 @@ void ReviewWalkthrough::answerDeveloperMessage() {
   }
   savePicture(*hosting, "devmessage-2-with-reviews.png", "with the reviews");
   advance(45);
-  // The user's finger lands on the middle of the drawn pill: the tap is hit-tested on the screen.
+  // The user's finger lands on the middle of the drawn pill, on the window's screen: the window
+  // hit-tests its views, and the hosting view hit-tests the drawn buttons.
   const auto pill = hosting->frameOfButtonWithLabel("Write Review");
-  if (!pill) {
-    say("no Write Review button is drawn");
+  const auto window = hosting->view()->window();
+  if (!pill || !window) {
+    say("no Write Review button is on the screen");
     return;
   }
-  const platform::CGPoint finger{platform::CGRectGetMidX(*pill), platform::CGRectGetMidY(*pill)};
-  say("the user reads it and taps at (" + platform::doubleDescription(finger.x) + ", " +
-      platform::doubleDescription(finger.y) +
-      "): " + (hosting->tapAtPoint(finger) ? "the Write Review button" : "nothing"));
+  const platform::CGPoint finger = hosting->view()->convertPointToView(
+      {platform::CGRectGetMidX(*pill), platform::CGRectGetMidY(*pill)}, nullptr);
+  say("the user reads it and taps the screen at (" + platform::doubleDescription(finger.x) + ", " +
+      platform::doubleDescription(finger.y) + ")");
+  if (window->tapAtPoint(finger) != hosting->view()) say("the tap did not reach the screen");
   platform::RunLoop::main().runUntilIdle();
   say(std::string("developer message dismissed: ") +
       (root_->presentedViewController() ? "no" : "yes"));

@@ -101,12 +101,21 @@ std::optional<PlistValue::Dictionary> NSBundle::infoDictionary() const {
 }
 
 std::optional<std::string> NSBundle::bundleIdentifier() const {
-  const auto value = objectForInfoDictionaryKey("CFBundleIdentifier");
+  const auto value = infoDictionaryValueForKey("CFBundleIdentifier");
   if (!value || !value->isString()) return std::nullopt;
   return *value->asString();
 }
 
 std::optional<PlistValue> NSBundle::objectForInfoDictionaryKey(const std::string& key) const {
+  auto value = infoDictionaryValueForKey(key);
+  if (value && value->isString()) {
+    if (auto translated = localizedEntry(key, "InfoPlist"))
+      return PlistValue(std::move(*translated));
+  }
+  return value;
+}
+
+std::optional<PlistValue> NSBundle::infoDictionaryValueForKey(const std::string& key) const {
   // Looked up in the shared, loaded dictionary: no copy of the whole dictionary per key.
   const auto info = currentInfo();
   if (!info) return std::nullopt;
@@ -144,7 +153,7 @@ std::vector<std::string> NSBundle::localizationSearchOrder() const {
   if (const auto region = locale.regionCode())
     order.push_back(locale.languageCode() + "-" + *region);
   order.push_back(locale.languageCode());
-  if (const auto region = objectForInfoDictionaryKey("CFBundleDevelopmentRegion");
+  if (const auto region = infoDictionaryValueForKey("CFBundleDevelopmentRegion");
       region && region->isString())
     order.push_back(*region->asString());
   order.push_back("en");
@@ -175,14 +184,20 @@ std::string NSBundle::localizedStringForKey(const std::string& key,
                                             const std::optional<std::string>& value,
                                             const std::optional<std::string>& table) const {
   const std::string tableName = table && !table->empty() ? *table : "Localizable";
-  if (!isPlainName(tableName)) return value && !value->empty() ? *value : key;
+  if (auto entry = localizedEntry(key, tableName)) return std::move(*entry);
+  return value && !value->empty() ? *value : key;
+}
+
+std::optional<std::string> NSBundle::localizedEntry(const std::string& key,
+                                                    const std::string& table) const {
+  if (!isPlainName(table)) return std::nullopt;
   for (const auto& localization : localizationSearchOrder()) {
-    const StringsTable* strings = stringsTable(localization, tableName);
+    const StringsTable* strings = stringsTable(localization, table);
     if (strings == nullptr) continue;
     if (const auto it = strings->find(key); it != strings->end()) return it->second;
     break;  // the preferred table exists but lacks the key: no fallback to other languages
   }
-  return value && !value->empty() ? *value : key;
+  return std::nullopt;
 }
 
 }  // namespace platform

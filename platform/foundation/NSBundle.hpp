@@ -31,7 +31,13 @@ class NSBundle : public NSObject {
   // The contents of Info.plist; absent when the file is missing or is not a dictionary.
   // Re-read when the file changes on disk.
   std::optional<PlistValue::Dictionary> infoDictionary() const;
+  // The value of `key` in the information dictionary, localised: a text value that the
+  // "InfoPlist.strings" table of the preferred localisation translates (same search as
+  // localizedStringForKey) comes back translated. Absent when the key is missing.
   std::optional<PlistValue> objectForInfoDictionaryKey(const std::string& key) const;
+  // The value of `key` exactly as Info.plist holds it (no translation, no copy of the whole
+  // dictionary); absent when the key is missing.
+  std::optional<PlistValue> infoDictionaryValueForKey(const std::string& key) const;
 
   // The file "<name>.<extension>" at the bundle's top level or in the preferred .lproj folder;
   // absent when there is no such file. An empty extension means the name is the whole file name.
@@ -56,6 +62,8 @@ class NSBundle : public NSObject {
   // The information dictionary as last loaded, re-read first when the file changed.
   std::shared_ptr<const PlistValue::Dictionary> currentInfo() const;
   std::vector<std::string> localizationSearchOrder() const;
+  // The entry for `key` in the preferred localisation's "<table>.strings"; absent without one.
+  std::optional<std::string> localizedEntry(const std::string& key, const std::string& table) const;
   const StringsTable* stringsTable(const std::string& localization, const std::string& table) const;
 
   std::string path_;

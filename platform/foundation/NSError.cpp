@@ -64,4 +64,9 @@ NSError NSError::urlError(std::int64_t code, std::optional<std::string> failingU
   return NSError(NSURLErrorDomain, code, urlErrorDescription(code), std::move(failingURLString));
 }
 
+std::string NSError::description() const {
+  return "Error Domain=" + domain_ + " Code=" + std::to_string(code_) + " \"" +
+         localizedDescription_ + "\"";
+}
+
 }  // namespace platform

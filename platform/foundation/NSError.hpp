@@ -8,6 +8,11 @@ namespace platform {
 
 // The error domain of the URL loading system.
 inline constexpr const char* NSURLErrorDomain = "NSURLErrorDomain";
+// The error domains of the system's POSIX error numbers and of the frameworks' own errors.
+inline constexpr const char* NSPOSIXErrorDomain = "NSPOSIXErrorDomain";
+inline constexpr const char* NSCocoaErrorDomain = "NSCocoaErrorDomain";
+// NSCocoaErrorDomain: the feature is not supported on this device.
+inline constexpr std::int64_t NSFeatureUnsupportedError = 3328;
 
 // Codes of NSURLErrorDomain, with the platform's values.
 enum NSURLErrorCode : std::int64_t {
@@ -47,6 +52,9 @@ class NSError {
   const std::string& domain() const { return domain_; }
   std::int64_t code() const { return code_; }
   const std::string& localizedDescription() const { return localizedDescription_; }
+  // The platform's description of the error, as string interpolation prints it:
+  // Error Domain=<domain> Code=<code> "<localized description>".
+  std::string description() const;
   // The address of the request that failed, when known.
   const std::optional<std::string>& failingURLString() const { return failingURLString_; }
 

@@ -87,6 +87,9 @@ constexpr const char* kFontConfiguration = R"(<?xml version="1.0"?>
 // process.
 PangoContext* sharedContext() {
   static PangoContext* context = [] {
+    // Pango's font map initialises fontconfig's default configuration on a thread of its own;
+    // done here first, that thread finds it ready and touches nothing the text layer uses.
+    FcInit();
     FcConfig* config = FcConfigCreate();
     FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfiguration),
                                    FcTrue);

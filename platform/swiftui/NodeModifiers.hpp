@@ -133,6 +133,15 @@ class EnvironmentModifier final : public NodeModifier {
   std::function<void(EnvironmentValues&)> change_;
 };
 
+// Marks where the layout direction changes for the content (put in by evaluation, after an
+// environment change of the direction): layout places the content's leading and trailing by it.
+class LayoutDirectionModifier final : public NodeModifier {
+ public:
+  explicit LayoutDirectionModifier(LayoutDirection direction) : direction(direction) {}
+  std::string name() const override { return "layoutDirection"; }
+  const LayoutDirection direction;
+};
+
 class NavigationTitleModifier final : public NodeModifier {
  public:
   explicit NavigationTitleModifier(std::string title) : title(std::move(title)) {}

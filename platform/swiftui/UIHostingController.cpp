@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/foundation/Clock.hpp"
+#include "platform/foundation/NSBundle.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/swiftui/AnimationTimeline.hpp"
@@ -13,7 +14,9 @@
 #include "platform/swiftui/ViewLayout.hpp"
 #include "platform/swiftui/ViewRenderer.hpp"
 #include "platform/uikit/UIGraphics.hpp"
+#include "platform/uikit/UINavigationItem.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace platform::swiftui {
@@ -27,6 +30,23 @@ class HostingView final : public UIView {
   void setController(const std::shared_ptr<UIHostingController>& controller) {
     controller_ = controller;
   }
+  // A finger on the view presses the SwiftUI button under it: the action runs when the finger
+  // comes up inside the same button, as a real tap.
+  void touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>&) override {
+    auto controller = controller_.lock();
+    if (!controller || touches.empty()) return;
+    controller->touchDown((*touches.begin())->locationInView(this));
+  }
+  void touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>&) override {
+    auto controller = controller_.lock();
+    if (!controller || touches.empty()) return;
+    controller->touchUp((*touches.begin())->locationInView(this));
+  }
+  void touchesCancelled(const UITouchSet&, const std::shared_ptr<UIEvent>&) override {
+    if (auto controller = controller_.lock()) controller->touchCancelled();
+  }
+  void touchesMoved(const UITouchSet&, const std::shared_ptr<UIEvent>&) override {}
+
   void drawRect(const CGRect&) override {
     auto controller = controller_.lock();
     CGContext* context = UIGraphicsGetCurrentContext();
@@ -125,12 +145,38 @@ void UIHostingController::loadView() {
   setView(view);
 }
 
+namespace {
+
+// The title given by the first navigationTitle of the tree (depth first, outer modifiers first).
+const std::string* findNavigationTitle(const ViewNode& node) {
+  for (auto it = node.modifiers.rbegin(); it != node.modifiers.rend(); ++it) {
+    if (const auto* title = dynamic_cast<const NavigationTitleModifier*>(it->get()))
+      return &title->title;
+  }
+  for (const auto& child : node.children) {
+    if (const auto* title = findNavigationTitle(child)) return title;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void UIHostingController::adoptNavigationTitle(const ViewNode& tree) {
+  // The title is a localisation key of the main bundle's default table, as the view's texts.
+  if (const auto* key = findNavigationTitle(tree)) {
+    auto title = NSBundle::mainBundle()->localizedStringForKey(*key);
+    setTitle(title);
+    navigationItem()->setTitle(std::move(title));
+  }
+}
+
 void UIHostingController::refresh() {
   auto shown = std::make_unique<Shown>();
   shown->tree = evaluateRootView();
   shown->size = view()->bounds().size;
   shown->layout = std::make_unique<ViewLayout>(shown->tree, shown->size, graph_.get(),
                                                environment().layoutDirection);
+  adoptNavigationTitle(shown->tree);
   // The new tree replaces the old one only once the old layout is no longer needed.
   shown_ = std::move(shown);
   animations_->update(shown_->layout->root(), now());
@@ -206,6 +252,23 @@ void UIHostingController::runAction(const ViewNode& button) {
     DispatchQueue::main().async(action);
   }
 }
+
+void UIHostingController::touchDown(CGPoint point) {
+  const ViewNode* button = buttonAtPoint(placedRoot(), point);
+  pressedButton_ = button ? std::optional<std::string>(button->identity) : std::nullopt;
+}
+
+void UIHostingController::touchUp(CGPoint point) {
+  auto pressed = std::move(pressedButton_);
+  pressedButton_.reset();
+  if (!pressed) return;
+  const ViewNode* button = buttonAtPoint(placedRoot(), point);
+  if (!button || button->identity != *pressed) return;
+  ViewNode released = *button;
+  runAction(released);
+}
+
+void UIHostingController::touchCancelled() { pressedButton_.reset(); }
 
 bool UIHostingController::tapAtPoint(CGPoint point) {
   const ViewNode* button = buttonAtPoint(placedRoot(), point);

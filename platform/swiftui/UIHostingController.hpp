@@ -35,8 +35,12 @@ struct PlacedView;
 // appearance, and for views that come into the tree while it is shown; disappear actions run when
 // it disappears or the view leaves the tree.
 //
-// A host or test interacts as a user would: tapAtPoint hit-tests the drawn buttons (topmost
-// first) and presses the one there; pressButtonWithLabel finds a button by the text of its label.
+// The first navigationTitle in the tree becomes the controller's title and its navigation item's
+// title (looked up in the main bundle's strings table), at each evaluation.
+//
+// A host or test interacts as a user would: a tap on the view through its window (UIKit touches)
+// or tapAtPoint hit-tests the drawn buttons (topmost first) and presses the one there;
+// pressButtonWithLabel finds a button by the text of its label.
 // Main thread only.
 class UIHostingController : public UIViewController {
  public:
@@ -70,6 +74,11 @@ class UIHostingController : public UIViewController {
   // whether a button was there. The action runs at once on the main thread, or is queued on the
   // main queue when called from another thread.
   bool tapAtPoint(CGPoint point);
+  // UIKit touches on the view (a window's tapAtPoint reaches the buttons through these): a
+  // button pressed at touch down runs its action when the touch ends inside it.
+  void touchDown(CGPoint point);
+  void touchUp(CGPoint point);
+  void touchCancelled();
   // Presses the first button (in tree order, among those laid out) whose label shows `text`.
   bool pressButtonWithLabel(const std::string& text);
   // The frame, in the view's coordinates, of the first laid-out button whose label shows `text`.
@@ -87,6 +96,9 @@ class UIHostingController : public UIViewController {
  private:
   struct Shown;
   void ensureLayout();
+  // Takes the tree's navigation title (navigationTitle) as the controller's title and its
+  // navigation item's, so a navigation controller's bar shows it.
+  void adoptNavigationTitle(const ViewNode& tree);
   void updateAppearances();
   void runAction(const ViewNode& button);
   std::string outermostScrollView();
@@ -97,6 +109,7 @@ class UIHostingController : public UIViewController {
   std::unique_ptr<Shown> shown_;
   std::unique_ptr<AnimationTimeline> animations_;
   bool appeared_ = false;
+  std::optional<std::string> pressedButton_;
 };
 
 }  // namespace platform::swiftui

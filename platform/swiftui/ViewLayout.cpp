@@ -179,7 +179,17 @@ CGSize ViewLayout::size(Element element, ProposedSize proposal) {
 }
 
 CGSize ViewLayout::sizeUncached(Element element, ProposedSize proposal) {
-  if (element.level > 0) return sizeModified(element, proposal);
+  if (element.level > 0) {
+    const NodeModifier* modifier = element.node->modifiers[element.level - 1].get();
+    if (const auto* direction = dynamic_cast<const LayoutDirectionModifier*>(modifier)) {
+      auto saved = direction_;
+      direction_ = direction->direction;
+      CGSize result = size({element.node, element.level - 1}, proposal);
+      direction_ = saved;
+      return result;
+    }
+    return sizeModified(element, proposal);
+  }
   return sizePrimitive(*element.node, proposal);
 }
 
@@ -189,6 +199,15 @@ void ViewLayout::place(Element element, ProposedSize proposal, const CGRect& fra
   out.level = element.level;
   out.frame = frame;
   if (element.level > 0) {
+    const NodeModifier* modifier = element.node->modifiers[element.level - 1].get();
+    if (const auto* direction = dynamic_cast<const LayoutDirectionModifier*>(modifier)) {
+      auto saved = direction_;
+      direction_ = direction->direction;
+      out.children.emplace_back();
+      place({element.node, element.level - 1}, proposal, frame, out.children.back());
+      direction_ = saved;
+      return;
+    }
     placeModified(element, proposal, frame, out);
   } else {
     placePrimitive(*element.node, proposal, frame, out);

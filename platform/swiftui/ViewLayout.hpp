@@ -61,7 +61,8 @@ struct PlacedView {
 // - Lazy stacks and grids build their children in order only until the visible part of the
 //   enclosing scroll view (plus a margin of half a screen) is covered; the rest is estimated
 //   from the average of the children built.
-// Leading and trailing follow `direction`.
+// Leading and trailing follow `direction`, and below an environment change of the layout
+// direction, that direction.
 class ViewLayout {
  public:
   ViewLayout(const ViewNode& root, CGSize size, ViewGraph* graph,

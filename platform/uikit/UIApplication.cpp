@@ -185,6 +185,8 @@ void UIApplication::reset() {
   scenes_.clear();
   keyWindow_.reset();
   launched_ = false;
+  supportsAlternateIcons_ = true;
+  alternateIconRequests_.clear();
   std::lock_guard lock(urlMutex_);
   opener_ = nullptr;
   openedURLs_.clear();

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
+#include "platform/foundation/NSError.hpp"
 #include "platform/foundation/NSNotification.hpp"
 #include "platform/foundation/PlistValue.hpp"
 #include "platform/foundation/URL.hpp"
@@ -52,6 +55,12 @@ using UIApplicationOpenURLOptions = std::map<std::string, PlistValue>;
 // is only recorded and reported as opened. Nothing ever runs a shell or command with it. Every
 // address asked for is recorded (openedURLs), whichever opener ran.
 //
+// Alternate icons: the names the main bundle declares under "CFBundleIcons" →
+// "CFBundleAlternateIcons" can be chosen; an absent name is the primary icon. The choice is kept
+// in a small store of its own in the home directory (domain "<bundle identifier>.alternate-icon"),
+// so it survives a relaunch over the same home, as the system keeps it for an installed
+// application.
+//
 // Main thread only, except openedURLs and the opener setting, which are safe from any thread.
 class UIApplication : public UIResponder {
  public:
@@ -71,7 +80,25 @@ class UIApplication : public UIResponder {
   void openURL(const URL& url, const UIApplicationOpenURLOptions& options = {},
                std::function<void(bool)> completion = nullptr);
 
+  // Whether the application may change its icon (a platform setting, true by default).
+  bool supportsAlternateIcons() const { return supportsAlternateIcons_; }
+  // The current alternate icon's name; absent while the primary icon is in use.
+  std::optional<std::string> alternateIconName() const;
+  // Asks for the icon `name` (absent: the primary icon). The completion, when given, runs once on
+  // the main queue: with no error when the icon changed, with an error (and nothing changed) when
+  // alternate icons are not supported (NSCocoaErrorDomain, NSFeatureUnsupportedError) or `name`
+  // is not declared by the main bundle (NSPOSIXErrorDomain, ENOENT).
+  void setAlternateIconName(
+      const std::optional<std::string>& name,
+      std::function<void(const std::optional<NSError>&)> completion = nullptr);
+
   // --- host and test API --------------------------------------------------------------------
+  // Host setting: whether alternate icons are supported.
+  void setSupportsAlternateIcons(bool supported) { supportsAlternateIcons_ = supported; }
+  // Every name setAlternateIconName was asked for, in order (absent: the primary icon).
+  const std::vector<std::optional<std::string>>& alternateIconRequests() const {
+    return alternateIconRequests_;
+  }
   // Connects a new window scene, lets `willConnect` set it up (make its window, as a scene
   // delegate does), posts UIApplicationDidFinishLaunchingNotification the first time, and moves
   // the scene to foreground-active. Returns the scene.
@@ -92,7 +119,8 @@ class UIApplication : public UIResponder {
   // Every address openURL was asked to open, in order.
   std::vector<URL> openedURLs() const;
   // Test API: disconnects every scene (without notifications), forgets the key window, the
-  // opened addresses, the opener and the launch.
+  // opened addresses, the opener, the launch and the icon requests; alternate icons are supported
+  // again. The chosen icon stays in its store, as it would across a relaunch.
   void reset();
 
   // Used by windows: records `window` as the application's key window.
@@ -115,6 +143,9 @@ class UIApplication : public UIResponder {
   mutable std::mutex urlMutex_;
   URLOpener opener_;
   std::vector<URL> openedURLs_;
+
+  bool supportsAlternateIcons_ = true;
+  std::vector<std::optional<std::string>> alternateIconRequests_;
 };
 
 }  // namespace platform

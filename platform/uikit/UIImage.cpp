@@ -4,6 +4,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "platform/foundation/NSBundle.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UITraitCollection.hpp"
 
 namespace platform {
 
@@ -54,6 +59,59 @@ std::shared_ptr<UIImage> UIImage::imageWithData(const Data& png, double scale) {
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
   return imageWithSurface(cairo_image_surface_create_from_png(path.c_str()), 1.0);
+}
+
+namespace {
+
+// The scales bundle images come in, each with its file suffix.
+struct ScaleVariant {
+  double scale;
+  const char* suffix;
+};
+constexpr ScaleVariant kVariants[] = {{1.0, ""}, {2.0, "@2x"}, {3.0, "@3x"}};
+
+// The variants in the order they are tried for `scale`: exact, then larger scales from the nearest
+// up, then smaller ones from the nearest down; the plain (1x) file always comes last.
+std::vector<ScaleVariant> variantsInPreferenceOrder(double scale) {
+  std::vector<ScaleVariant> exact, larger, smaller;
+  for (const auto& variant : kVariants) {
+    if (variant.scale == 1.0) continue;
+    if (variant.scale == scale) {
+      exact.push_back(variant);
+    } else if (variant.scale > scale) {
+      larger.push_back(variant);
+    } else {
+      smaller.insert(smaller.begin(), variant);
+    }
+  }
+  std::vector<ScaleVariant> order = exact;
+  order.insert(order.end(), larger.begin(), larger.end());
+  order.insert(order.end(), smaller.begin(), smaller.end());
+  order.push_back(kVariants[0]);
+  return order;
+}
+
+}  // namespace
+
+std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name,
+                                             const std::shared_ptr<NSBundle>& bundle,
+                                             const std::shared_ptr<UITraitCollection>& traits) {
+  const auto source = bundle ? bundle : NSBundle::mainBundle();
+  if (!source || name.empty()) return nullptr;
+  std::string stem = name;
+  if (stem.size() > 4 && stem.ends_with(".png")) stem.resize(stem.size() - 4);
+  double scale = traits ? traits->displayScale() : 0.0;
+  if (scale <= 0) scale = UIScreen::mainScreen()->scale();
+  for (const auto& variant : variantsInPreferenceOrder(scale)) {
+    // pathForResource refuses names that would leave the bundle ("/" or "..").
+    const auto path = source->pathForResource(stem + variant.suffix, "png");
+    if (!path) continue;
+    // Read as bytes first: only regular files are read, so a FIFO never blocks the caller.
+    const auto bytes = Data::dataWithContentsOfFile(*path);
+    if (!bytes) continue;
+    if (auto image = imageWithData(*bytes, variant.scale)) return image;
+  }
+  return nullptr;
 }
 
 UIImage::~UIImage() { cairo_surface_destroy(surface_); }

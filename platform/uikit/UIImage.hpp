@@ -13,6 +13,9 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
+class NSBundle;
+class UITraitCollection;
+
 // An immutable bitmap image: pixels plus a scale that says how many pixels make one point.
 //
 // `size` is in points (pixels divided by scale). Pixels are kept as cairo keeps them (32-bit,
@@ -33,6 +36,15 @@ class UIImage : public NSObject {
   static std::shared_ptr<UIImage> imageWithData(const Data& png, double scale = 1.0);
   // Reads a PNG file; absent when it cannot be read.
   static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
+  // The PNG resource `name` of `bundle` (null: the main bundle) drawn for the display scale of
+  // `traits` (null or unspecified: the main screen's). Of the files "<name>@3x.png",
+  // "<name>@2x.png" and "<name>.png" (the 1x variant), the one for the exact scale is taken first,
+  // then the nearest larger scale, then the nearest smaller, the plain file last; the image gets
+  // the scale of the file it came from. A trailing ".png" in `name` is allowed. Absent when no
+  // variant exists or none of them is a readable PNG.
+  static std::shared_ptr<UIImage> imageNamed(
+      const std::string& name, const std::shared_ptr<NSBundle>& bundle = nullptr,
+      const std::shared_ptr<UITraitCollection>& traits = nullptr);
 
   ~UIImage() override;
 

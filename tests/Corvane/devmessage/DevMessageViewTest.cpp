@@ -220,10 +220,13 @@ TEST_F(DevMessageViewTest, WriteReviewOpensThePageFirstAndDismissesSecond) {
   });
   auto frame = hosting_->frameOfButtonWithLabel("Write Review");
   ASSERT_TRUE(frame);
-  // A tap on the drawn pill, found by hit-testing; the padding around it is not the button.
+  // The padding around the pill is not the button.
   EXPECT_FALSE(hosting_->tapAtPoint({frame->origin.x - 4, platform::CGRectGetMidY(*frame)}));
-  EXPECT_TRUE(
-      hosting_->tapAtPoint({platform::CGRectGetMidX(*frame), platform::CGRectGetMidY(*frame)}));
+  // A finger on the window's screen over the drawn pill: UIKit hit-tests the window, the hosting
+  // view hit-tests the drawn buttons.
+  auto finger = hosting_->view()->convertPointToView(
+      {platform::CGRectGetMidX(*frame), platform::CGRectGetMidY(*frame)}, nullptr);
+  EXPECT_EQ(window_->tapAtPoint(finger), hosting_->view());
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(seen, std::vector<std::string>{"Open Review Page while presented"});
   ASSERT_EQ(app()->openedURLs().size(), 1u);

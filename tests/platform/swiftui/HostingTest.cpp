@@ -84,7 +84,7 @@ class HostingTest : public ::testing::Test {
   int appeared = 0, childAppeared = 0, childDisappeared = 0;
 };
 
-TEST_F(HostingTest, StateSurvivesEvaluationsAndRefreshesOnceOnTheMainQueue) {
+TEST_F(HostingTest, StateSurvivesEvaluationsAndSetsFromOtherThreadsRefreshOnce) {
   auto hosting = UIHostingController::make(Counter(&appeared, &childAppeared, &childDisappeared));
   EXPECT_EQ(texts(*hosting)[0], "0");
   ASSERT_TRUE(hosting->pressButtonWithLabel("Add"));
@@ -151,6 +151,14 @@ TEST_F(HostingTest, TapsReachTheTopmostButtonDrawnThere) {
     EXPECT_EQ(pressed, std::vector<std::string>{expected});
   }
   EXPECT_FALSE(hosting->tapAtPoint({20, 160}));  // the blue colour is no button
+  // UIKit touches: a button runs when the touch ends inside the button it began in.
+  pressed.clear();
+  hosting->touchDown({50, 20});
+  hosting->touchUp({150, 20});
+  EXPECT_TRUE(pressed.empty());
+  hosting->touchDown({150, 20});
+  hosting->touchUp({160, 30});
+  EXPECT_EQ(pressed, std::vector<std::string>{"under"});
   // Scrolled out of the scroll view, the button cannot be tapped through the views below.
   hosting->setScrollOffset({0, 200});
   pressed.clear();

@@ -75,6 +75,15 @@ TEST(LayoutTest, StacksShareSpaceAndSpacersTakeTheRest) {
   CGRect spacer = row.framesOfKind("Spacer")[0];
   EXPECT_NEAR(spacer.size.width, 200 - a.size.width - b.size.width - 16, 1e-9);
 
+  // Right to left, leading is on the right; padding's leading edge too.
+  Laid rtl(HStack({Text("A"), Spacer(), Text("B")})
+               .padding(Edge::leading, 10.0)
+               .environment(
+                   [](EnvironmentValues& e) { e.layoutDirection = LayoutDirection::rightToLeft; }),
+           {200, 50});
+  EXPECT_NEAR(rtl.frameOf("A")->origin.x + rtl.frameOf("A")->size.width, 190, 1e-9);
+  EXPECT_DOUBLE_EQ(rtl.frameOf("B")->origin.x, 0);
+
   // A text next to a spacer keeps its one line: spacers come last.
   Laid pill(HStack({Spacer(), Text("Write Review"), Spacer()}), {300, 50});
   EXPECT_NEAR(pill.frameOf("Write Review")->size.height, TextLayout::lineHeight(kBody), 1e-9);

@@ -1,0 +1,179 @@
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSBundle.hpp"
+#include "platform/foundation/NSPathUtilities.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIImage.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UITraitCollection.hpp"
+#include "tests/support/TemporaryBundle.hpp"
+
+namespace platform {
+namespace {
+
+using corvane::testing::TemporaryBundle;
+
+PlistValue::Dictionary infoWithIcons(const std::vector<std::string>& names) {
+  PlistValue::Dictionary alternates;
+  for (const auto& name : names)
+    alternates[name] = PlistValue(PlistValue::Dictionary{{"CFBundleIconFiles", PlistValue("x")}});
+  return {{"CFBundleIdentifier", PlistValue("com.example.icons")},
+          {"CFBundleIcons",
+           PlistValue(PlistValue::Dictionary{{"CFBundleAlternateIcons", PlistValue(alternates)}})}};
+}
+
+// PNG bytes of a `width` x `height` opaque image.
+std::string pngBytes(int width, int height) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  std::string bytes;
+  cairo_surface_write_to_png_stream(
+      surface,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &bytes);
+  cairo_surface_destroy(surface);
+  return bytes;
+}
+
+class AlternateIconsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { app->reset(); }
+  void TearDown() override {
+    RunLoop::main().runUntilIdle();
+    app->reset();
+  }
+
+  // Asks for `name` and returns what the completion received, after the main queue ran it.
+  std::vector<std::optional<NSError>> request(const std::optional<std::string>& name) {
+    std::vector<std::optional<NSError>> received;
+    app->setAlternateIconName(name,
+                              [&](const std::optional<NSError>& e) { received.push_back(e); });
+    EXPECT_TRUE(received.empty()) << "the completion runs later, on the main queue";
+    RunLoop::main().runUntilIdle();
+    return received;
+  }
+
+  TemporaryBundle bundle{infoWithIcons({"Dark", "Light"})};
+  std::shared_ptr<UIApplication> app = UIApplication::sharedApplication();
+};
+
+TEST_F(AlternateIconsTest, DeclaredNamesSwitchAndThePrimaryIconComesBack) {
+  EXPECT_EQ(app->alternateIconName(), std::nullopt);
+  const auto dark = request("Dark");
+  ASSERT_EQ(dark.size(), 1u);
+  EXPECT_EQ(dark[0], std::nullopt);
+  EXPECT_EQ(app->alternateIconName(), "Dark");
+  EXPECT_EQ(request(std::nullopt).size(), 1u);
+  EXPECT_EQ(app->alternateIconName(), std::nullopt);
+  EXPECT_EQ(app->alternateIconRequests(),
+            (std::vector<std::optional<std::string>>{"Dark", std::nullopt}));
+}
+
+TEST_F(AlternateIconsTest, UndeclaredNamesAndMissingSupportAreRefusedWithAnError) {
+  request("Dark");
+  const auto undeclared = request("Neon");
+  ASSERT_EQ(undeclared.size(), 1u);
+  ASSERT_TRUE(undeclared[0]);
+  EXPECT_EQ(undeclared[0]->domain(), NSPOSIXErrorDomain);
+  EXPECT_EQ(undeclared[0]->code(), ENOENT);
+  EXPECT_EQ(app->alternateIconName(), "Dark");
+
+  app->setSupportsAlternateIcons(false);
+  const auto unsupported = request("Light");
+  ASSERT_EQ(unsupported.size(), 1u);
+  ASSERT_TRUE(unsupported[0]);
+  EXPECT_EQ(unsupported[0]->code(), NSFeatureUnsupportedError);
+  EXPECT_EQ(app->alternateIconName(), "Dark");
+}
+
+TEST_F(AlternateIconsTest, TheChoiceBelongsToTheHomeItWasMadeIn) {
+  request("Light");
+  corvane::testing::TemporaryDirectory otherHome;
+  setHomeDirectory(otherHome.string());
+  EXPECT_EQ(app->alternateIconName(), std::nullopt);
+  setHomeDirectory(bundle.homePath());
+  EXPECT_EQ(app->alternateIconName(), "Light");
+}
+
+TEST(InfoPlistLocalization, TextValuesComeTranslatedWhileTheDictionaryStaysAsWritten) {
+  TemporaryBundle bundle{
+      {{"CFBundleDisplayName", PlistValue("Notes")}, {"CFBundleVersion", PlistValue("7")}}};
+  bundle.writeStrings("en", "\"CFBundleDisplayName\" = \"Notes EN\";\n\"CFBundleVersion\" = \"x\";",
+                      "InfoPlist");
+  const auto main = NSBundle::mainBundle();
+  EXPECT_EQ(main->objectForInfoDictionaryKey("CFBundleDisplayName"), PlistValue("Notes EN"));
+  EXPECT_EQ(main->infoDictionaryValueForKey("CFBundleDisplayName"), PlistValue("Notes"));
+  EXPECT_EQ(main->infoDictionary()->at("CFBundleDisplayName"), PlistValue("Notes"));
+  EXPECT_EQ(main->objectForInfoDictionaryKey("Missing"), std::nullopt);
+}
+
+// Which file imageNamed picks: files present (suffixes), display scale, the scale it loads with.
+struct VariantCase {
+  std::vector<std::string> suffixes;
+  double displayScale;
+  std::optional<double> chosenScale;
+};
+
+class ImageNamedTest : public ::testing::TestWithParam<VariantCase> {};
+
+TEST_P(ImageNamedTest, ChoosesTheVariantForTheDisplayScale) {
+  const auto& c = GetParam();
+  TemporaryBundle bundle;
+  // Each variant is 6 points wide, so its pixel width tells which file was read.
+  for (const auto& suffix : c.suffixes) {
+    const int scale = suffix == "@3x" ? 3 : suffix == "@2x" ? 2 : 1;
+    bundle.writeResource("Icon-preview" + suffix + ".png", pngBytes(6 * scale, 6 * scale));
+  }
+  const auto image = UIImage::imageNamed(
+      "Icon-preview", nullptr, UITraitCollection::traitCollectionWithDisplayScale(c.displayScale));
+  if (!c.chosenScale) {
+    EXPECT_EQ(image, nullptr);
+    return;
+  }
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->scale(), *c.chosenScale);
+  EXPECT_EQ(image->pixelWidth(), static_cast<int>(6 * *c.chosenScale));
+  EXPECT_EQ(image->size().width, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, ImageNamedTest,
+    ::testing::Values(VariantCase{{"", "@2x", "@3x"}, 3, 3.0},  // exact
+                      VariantCase{{"", "@2x", "@3x"}, 2, 2.0},  // exact
+                      VariantCase{{"", "@3x"}, 2, 3.0},         // nearest larger before plain
+                      VariantCase{{"", "@2x"}, 3, 2.0},         // then smaller
+                      VariantCase{{"@2x", "@3x"}, 1, 2.0},      // larger, nearest first
+                      VariantCase{{""}, 3, 1.0},                // the plain file last
+                      VariantCase{{}, 3, std::nullopt}));
+
+TEST(ImageNamed, UnreadableFilesAndEscapingNamesGiveNoImage) {
+  TemporaryBundle bundle;
+  bundle.writeResource("Broken.png", "not a png");
+  EXPECT_EQ(UIImage::imageNamed("Broken"), nullptr);
+  EXPECT_EQ(UIImage::imageNamed("../Broken"), nullptr);
+  EXPECT_EQ(UIImage::imageNamed(""), nullptr);
+}
+
+TEST(ImageNamed, WithoutTraitsTheMainScreenScaleDecides) {
+  TemporaryBundle bundle;
+  bundle.writeResource("Dot@2x.png", pngBytes(2, 2));
+  bundle.writeResource("Dot@3x.png", pngBytes(3, 3));
+  const double saved = UIScreen::mainScreen()->scale();
+  UIScreen::mainScreen()->setScale(2);
+  const auto image = UIImage::imageNamed("Dot.png");
+  UIScreen::mainScreen()->setScale(saved);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->scale(), 2);
+}
+
+}  // namespace
+}  // namespace platform
