@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/uikit/UIView.hpp"
@@ -71,10 +70,11 @@ struct Item {
   Expression topExpression() const { return Expression(top) + base.origin.y; }
   Expression widthExpression() const { return Expression(width) + base.size.width; }
   Expression heightExpression() const { return Expression(height) + base.size.height; }
+  double solvedWidth() const { return base.size.width + width.value(); }
   CGRect solvedFrame() const {
-    return {snapped(leftExpression().value()), snapped(topExpression().value()),
-            std::max(0.0, snapped(widthExpression().value())),
-            std::max(0.0, snapped(heightExpression().value()))};
+    return {snapped(base.origin.x + left.value()), snapped(base.origin.y + top.value()),
+            std::max(0.0, snapped(solvedWidth())),
+            std::max(0.0, snapped(base.size.height + height.value()))};
   }
 };
 
@@ -149,9 +149,10 @@ class System {
   void sync() {
     removedAny_ = false;
     for (auto& item : items_) syncWishes(item);
-    syncConstraints();
+    auto collected = syncConstraints();
     if (removedAny_) {
-      for (auto& [source, entry] : entries_) {
+      for (const auto& c : collected) {
+        const Entry& entry = entries_.at(c.get());
         if (entry.constraint && !solver_.hasConstraint(*entry.constraint)) add(*entry.constraint);
       }
     }
@@ -171,9 +172,8 @@ class System {
     for (int round = 0; round < 4; ++round) {
       bool changed = false;
       for (auto& item : items_) {
-        changed |=
-            refreshHeight(*item.view, item.widthExpression().value(), item.heightExpression(),
-                          item.solvedHeightIntrinsic, item.verticalWishes);
+        changed |= refreshHeight(*item.view, item.solvedWidth(), item.heightExpression(),
+                                 item.solvedHeightIntrinsic, item.verticalWishes);
       }
       if (fitting_) {
         changed |= refreshHeight(root_, rootWidth_.value(), rootHeight_, rootHeightIntrinsic_,
@@ -245,29 +245,39 @@ class System {
                   placeOf(second.get())};
   }
 
-  void syncConstraints() {
-    std::unordered_set<const NSLayoutConstraint*> seen;
-    for (const auto& c : collectConstraints()) {
-      seen.insert(c.get());
+  // Returns the constraints found, in the order they were met.
+  std::vector<std::shared_ptr<NSLayoutConstraint>> syncConstraints() {
+    ++generation_;
+    auto collected = collectConstraints();
+    for (const auto& c : collected) {
       Inputs inputs = inputsOf(*c);
       auto found = entries_.find(c.get());
       if (found != entries_.end()) {
-        if (found->second.source.lock() == c && found->second.inputs == inputs) continue;
+        if (found->second.source.lock() == c && found->second.inputs == inputs) {
+          found->second.generation = generation_;
+          continue;
+        }
         if (found->second.constraint) remove(*found->second.constraint);
         entries_.erase(found);
       }
       std::optional<Constraint> now = translate(*c);
       if (now) add(*now);
-      entries_.emplace(c.get(), Entry{c, inputs, now});
+      entries_.emplace(c.get(), Entry{c, inputs, now, generation_});
     }
+    // Constraints no longer active (or no longer mentioning the scope) leave the system, in the
+    // order they came in, so that the result does not depend on where they sit in memory.
+    std::vector<Constraint> stale;
     for (auto it = entries_.begin(); it != entries_.end();) {
-      if (seen.count(it->first)) {
+      if (it->second.generation == generation_) {
         ++it;
         continue;
       }
-      if (it->second.constraint) remove(*it->second.constraint);
+      if (it->second.constraint) stale.push_back(*it->second.constraint);
       it = entries_.erase(it);
     }
+    std::sort(stale.begin(), stale.end());
+    for (const auto& c : stale) remove(c);
+    return collected;
   }
 
   std::vector<std::shared_ptr<NSLayoutConstraint>> collectConstraints() {
@@ -425,13 +435,15 @@ class System {
   UIView& root_;
   bool fitting_;
   std::vector<Item> items_;
-  std::map<const UIView*, std::size_t> index_;
+  std::unordered_map<const UIView*, std::size_t> index_;
   struct Entry {
     std::weak_ptr<NSLayoutConstraint> source;
     Inputs inputs;
     std::optional<Constraint> constraint;
+    std::uint64_t generation;  // the last pass that found the constraint
   };
-  std::map<const NSLayoutConstraint*, Entry> entries_;
+  std::unordered_map<const NSLayoutConstraint*, Entry> entries_;
+  std::uint64_t generation_ = 0;
   Variable rootWidth_{"width"}, rootHeight_{"height"};
   double rootHeightIntrinsic_ = -1;
   std::vector<Constraint> rootHorizontalWishes_, rootVerticalWishes_;
