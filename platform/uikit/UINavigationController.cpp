@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/uikit/UINavigationItem.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UITransition.hpp"
 #include "platform/uikit/UIView.hpp"
@@ -138,6 +139,27 @@ void UINavigationController::setViewControllers(
   for (const auto& c : added) {
     if (c != newTop || oldTop == newTop) c->didMoveToParentViewController(self);
   }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::optional<std::string> UINavigationController::backButtonTitle() const {
+  const auto& stack = viewControllers();
+  if (stack.size() < 2) return std::nullopt;
+  auto& beneath = stack[stack.size() - 2];
+  auto item = beneath->navigationItem();
+  switch (item->backButtonDisplayMode()) {
+    case UINavigationItemBackButtonDisplayMode::Minimal:
+      return std::string();
+    case UINavigationItemBackButtonDisplayMode::Generic:
+      return std::string("Back");
+    case UINavigationItemBackButtonDisplayMode::Default:
+      break;
+  }
+  const std::string& title = !item->title().empty() ? item->title() : beneath->title();
+  return title.empty() ? std::string("Back") : title;
 }
 
 }  // namespace platform

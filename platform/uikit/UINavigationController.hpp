@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/uikit/UIViewController.hpp"
@@ -30,7 +32,8 @@ class UINavigationController : public UIViewController {
   // Replaces the whole stack (refused entries are skipped).
   void setViewControllers(const std::vector<std::shared_ptr<UIViewController>>& controllers,
                           bool animated);
-  void pushViewController(const std::shared_ptr<UIViewController>& controller, bool animated);
+  virtual void pushViewController(const std::shared_ptr<UIViewController>& controller,
+                                  bool animated);
   // Pops the top controller and returns it; the root is never popped (absent then).
   std::shared_ptr<UIViewController> popViewControllerAnimated(bool animated);
   // Pops everything above the root and returns what was popped, top last.
@@ -39,6 +42,12 @@ class UINavigationController : public UIViewController {
   std::shared_ptr<UIViewController> topViewController() const;
   // The controller presented by the navigation controller if any, else the top controller.
   std::shared_ptr<UIViewController> visibleViewController() const;
+
+  // What the back button shown on the top controller says, from the navigation item of the
+  // controller beneath it: its title ("Back" when it has none) in the default mode, "Back" in the
+  // generic mode, nothing (the arrow alone) in the minimal mode. Absent when there is no back
+  // button (fewer than two controllers).
+  std::optional<std::string> backButtonTitle() const;
 
   void loadView() override;
   void viewDidLayoutSubviews() override;

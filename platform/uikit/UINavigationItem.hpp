@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// What the back button to the previous screen shows (raw values as the platform's): the previous
+// title (or "Back" when it does not fit), always "Back", or the arrow alone.
+enum class UINavigationItemBackButtonDisplayMode : long { Default = 0, Generic = 1, Minimal = 2 };
+
 // What a navigation bar shows while a controller is on top: title and bar buttons.
 class UINavigationItem : public NSObject {
  public:
@@ -18,6 +22,9 @@ class UINavigationItem : public NSObject {
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
+  // How the back button shown on the screen above this one looks.
+  UINavigationItemBackButtonDisplayMode backButtonDisplayMode() const { return backMode_; }
+  void setBackButtonDisplayMode(UINavigationItemBackButtonDisplayMode mode) { backMode_ = mode; }
   std::shared_ptr<UIBarButtonItem> leftBarButtonItem() const {
     return left_.empty() ? nullptr : left_.front();
   }
@@ -47,6 +54,7 @@ class UINavigationItem : public NSObject {
   UINavigationItem() = default;
 
   std::string title_;
+  UINavigationItemBackButtonDisplayMode backMode_ = UINavigationItemBackButtonDisplayMode::Default;
   std::vector<std::shared_ptr<UIBarButtonItem>> left_;
   std::vector<std::shared_ptr<UIBarButtonItem>> right_;
 };

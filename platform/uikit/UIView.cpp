@@ -381,3 +381,41 @@ void UIView::removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constra
 }
 
 }  // namespace platform
+
+namespace platform {
+
+UIEdgeInsets UIView::safeAreaInsets() const {
+  auto window = this->window();
+  if (!window) return UIEdgeInsetsZero;
+  UIEdgeInsets outer = window->windowSafeAreaInsets();
+  CGRect inWindow = convertRectToView(bounds(), window.get());
+  CGRect windowBounds = window->bounds();
+  return {std::max(0.0, outer.top - (CGRectGetMinY(inWindow) - CGRectGetMinY(windowBounds))),
+          std::max(0.0, outer.left - (CGRectGetMinX(inWindow) - CGRectGetMinX(windowBounds))),
+          std::max(0.0, outer.bottom - (CGRectGetMaxY(windowBounds) - CGRectGetMaxY(inWindow))),
+          std::max(0.0, outer.right - (CGRectGetMaxX(windowBounds) - CGRectGetMaxX(inWindow)))};
+}
+
+void UIView::transitionFromView(const std::shared_ptr<UIView>& fromView,
+                                const std::shared_ptr<UIView>& toView, double duration,
+                                UIViewAnimationOptions options,
+                                std::function<void(bool finished)> completion) {
+  auto container = fromView ? fromView->superview() : nullptr;
+  if (!container || !toView || toView == fromView) {
+    if (completion) completion(false);
+    return;
+  }
+  const auto& siblings = container->subviews();
+  auto place = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), fromView) -
+                                        siblings.begin());
+  fromView->removeFromSuperview();
+  container->insertSubviewAtIndex(toView, place);
+  bool dissolves = (options & (7ull << 20)) == UIViewAnimationOptionTransitionCrossDissolve;
+  double shownAlpha = toView->alpha();
+  // The new view fades in from transparent; the old one has left at once, as on the platform.
+  if (dissolves) toView->setAlpha(0);
+  UIViewAnimation::run(
+      duration, 0, options, [&] { toView->setAlpha(shownAlpha); }, std::move(completion));
+}
+
+}  // namespace platform

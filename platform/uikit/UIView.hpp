@@ -11,6 +11,7 @@
 #include "platform/uikit/NSLayoutAnchor.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIColor.hpp"
+#include "platform/uikit/UIGeometry.hpp"
 #include "platform/uikit/UIResponder.hpp"
 #include "platform/uikit/UIViewAnimation.hpp"
 
@@ -88,6 +89,10 @@ class UIView : public UIResponder, public CALayerDelegate {
   CGRect convertRectToView(const CGRect& rect, const UIView* view) const;
   CGRect convertRectFromView(const CGRect& rect, const UIView* view) const;
 
+  // The part of the view that the window's system bars and rounded corners cover (the window's
+  // safeAreaInsets where they overlap the view); zero outside a window.
+  UIEdgeInsets safeAreaInsets() const;
+
   // --- appearance -----------------------------------------------------------------------------
   const std::shared_ptr<CALayer>& layer() const { return layer_; }
   // The layer's background colour, as a UIColor; setting it sets the layer's.
@@ -120,6 +125,13 @@ class UIView : public UIResponder, public CALayerDelegate {
   static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
                                   const std::function<void()>& animations,
                                   std::function<void(bool finished)> completion = nullptr);
+  // Replaces `fromView` by `toView` in fromView's superview (at its place) and, with the
+  // cross-dissolve option, fades toView in over `duration` seconds; `completion` runs at the end.
+  // Without a superview of fromView nothing is swapped and the completion runs with false.
+  static void transitionFromView(const std::shared_ptr<UIView>& fromView,
+                                 const std::shared_ptr<UIView>& toView, double duration,
+                                 UIViewAnimationOptions options,
+                                 std::function<void(bool finished)> completion = nullptr);
   // What the screen shows at the clock's current moment (the model value when nothing animates).
   CGRect presentationFrame() const { return UIViewAnimation::presentationFrame(*this); }
   double presentationAlpha() const { return UIViewAnimation::presentationAlpha(*this); }

@@ -274,3 +274,13 @@ std::shared_ptr<UIResponder> UIViewController::nextResponder() const {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void UIViewController::viewWillTransitionToSize(
+    CGSize size, const std::shared_ptr<UIViewControllerTransitionCoordinator>& coordinator) {
+  auto children = children_;
+  for (const auto& child : children) child->viewWillTransitionToSize(size, coordinator);
+}
+
+}  // namespace platform

@@ -6,12 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/quartz/CGGeometry.hpp"
 #include "platform/uikit/UIResponder.hpp"
 
 namespace platform {
 
 class UIView;
 class UINavigationController;
+class UIViewControllerTransitionCoordinator;
 class UINavigationItem;
 class UIPresentationController;
 
@@ -28,6 +30,9 @@ enum class UIModalPresentationStyle : int {
   OverCurrentContext = 6,
   Popover = 7,
 };
+
+// The style of the status bar's content (raw values as the platform's).
+enum class UIStatusBarStyle : long { Default = 0, LightContent = 1, DarkContent = 3 };
 
 // Manages one screenful of views: loading its view, appearance, modal presentation and child
 // controllers.
@@ -142,6 +147,17 @@ class UIViewController : public UIResponder {
   void setTitle(std::string title) { title_ = std::move(title); }
   // The item a navigation bar shows for this controller, made on first use.
   std::shared_ptr<UINavigationItem> navigationItem();
+
+  // --- system chrome preferences ---------------------------------------------------------------
+  virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::Default; }
+  virtual bool prefersStatusBarHidden() const { return false; }
+  virtual bool prefersHomeIndicatorAutoHidden() const { return false; }
+
+  // --- size transitions -----------------------------------------------------------------------
+  // Told before the view changes to `size` (a window rotating or resizing); work added to the
+  // coordinator runs along the transition's animation. The base passes it on to the children.
+  virtual void viewWillTransitionToSize(
+      CGSize size, const std::shared_ptr<UIViewControllerTransitionCoordinator>& coordinator);
 
   std::shared_ptr<UIResponder> nextResponder() const override;
 

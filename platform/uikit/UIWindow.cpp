@@ -4,6 +4,7 @@
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIViewController.hpp"
+#include "platform/uikit/UIViewControllerTransitionCoordinator.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 
 namespace platform {
@@ -156,6 +157,30 @@ void UIWindow::layoutSubviews() {
   for (const auto& sub : subviews()) {
     if (sub->owningViewController()) sub->setFrame(bounds());
   }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void UIWindow::setSafeAreaInsets(const UIEdgeInsets& insets) {
+  safeArea_ = insets;
+  setNeedsLayout();
+  if (root_ && root_->viewIfLoaded()) root_->viewIfLoaded()->setNeedsLayout();
+}
+
+void UIWindow::transitionToSize(CGSize size, double duration) {
+  auto coordinator = UIViewControllerTransitionCoordinator::make(duration);
+  if (root_) root_->viewWillTransitionToSize(size, coordinator);
+  coordinator->run([&] {
+    setFrame({frame().origin, size});
+    if (root_) {
+      auto rootView = root_->view();
+      rootView->setFrame(bounds());
+      rootView->setNeedsLayout();
+    }
+    layoutIfNeeded();
+  });
 }
 
 }  // namespace platform

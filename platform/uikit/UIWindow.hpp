@@ -43,6 +43,16 @@ class UIWindow : public UIView {
   bool isKeyWindow() const;
   void setHidden(bool hidden) override;
 
+  // Host and test API: the insets that the system bars and rounded corners take from the window
+  // (zero by default); views read their share through safeAreaInsets.
+  UIEdgeInsets windowSafeAreaInsets() const { return safeArea_; }
+  void setSafeAreaInsets(const UIEdgeInsets& insets);
+  // Host and test API: the window rotates or resizes to `size` over `duration` seconds. The root
+  // controller hears viewWillTransitionToSize first (and passes it to its children); then the
+  // window and the root view take the new size and are laid out inside one animation block,
+  // together with what controllers added to the coordinator.
+  void transitionToSize(CGSize size, double duration = 0.3);
+
   // --- events ---------------------------------------------------------------------------------
   // Delivers each touch of `event` to the view it began in, by its phase (touchesBegan, Moved,
   // Ended, Cancelled); a touch that hit no view is dropped.
@@ -70,6 +80,7 @@ class UIWindow : public UIView {
 
   std::shared_ptr<UIViewController> root_;
   std::weak_ptr<UIWindowScene> scene_;
+  UIEdgeInsets safeArea_ = UIEdgeInsetsZero;
 };
 
 }  // namespace platform
