@@ -1,8 +1,8 @@
 #include "platform/uikit/VisualFormatParser.hpp"
 
-#include <cctype>
 #include <charconv>
 
+#include "platform/foundation/CharacterClasses.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace platform {
@@ -14,8 +14,8 @@ constexpr double standardSuperviewSpacing = 20;
 constexpr const char* noSuperview =
     "'|' stands for the superview, but the view next to it has none";
 
-bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNameStart(char c) { return ascii::isAlpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNameChar(char c) { return ascii::isAlphaNumeric(static_cast<unsigned char>(c)) || c == '_'; }
 
 struct AlignmentOption {
   NSLayoutFormatOptions option;
@@ -193,7 +193,7 @@ std::optional<double> VisualFormatParser::parseNumber(bool allowSign) {
     ++start;
   }
   if (start >= format_.size() ||
-      !(std::isdigit(static_cast<unsigned char>(format_[start])) || format_[start] == '.')) {
+      !(ascii::isDigit(static_cast<unsigned char>(format_[start])) || format_[start] == '.')) {
     return std::nullopt;
   }
   double value = 0;
@@ -299,7 +299,8 @@ void VisualFormatParser::addAlignment(const std::vector<std::shared_ptr<UIView>>
 // --- scanning ------------------------------------------------------------------------------------
 
 void VisualFormatParser::skipBlanks() {
-  while (position_ < format_.size() && std::isspace(static_cast<unsigned char>(format_[position_])))
+  while (position_ < format_.size() &&
+         ascii::isSpace(static_cast<unsigned char>(format_[position_])))
     ++position_;
 }
 
