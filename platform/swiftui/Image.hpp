@@ -28,8 +28,9 @@ class Image final : public ViewBase<Image> {
   // Image(uiImage:); a null image shows nothing and has size zero.
   explicit Image(std::shared_ptr<UIImage> image);
 
-  // resizable(capInsets:resizingMode:): the image fills the space offered; the parts inside the
-  // cap insets (in points) keep their size.
+  // resizable(capInsets:resizingMode:): the image fills the space offered; the corners inside
+  // the cap insets (in points) keep their size, the edges between them stretch (or repeat, with
+  // tile) along themselves, the middle both ways.
   Image resizable(EdgeInsets capInsets = {},
                   ImageResizingMode resizingMode = ImageResizingMode::stretch) const;
 

@@ -82,5 +82,33 @@ TEST(DrawingTest, ContinuousCornersDifferFromCircularOnes) {
   }
 }
 
+TEST(DrawingTest, ResizableImagesKeepTheirCapsAndOthersTheirSize) {
+  // 10 x 10 points: a red frame 2 points wide around blue.
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(1);
+  auto framed = UIGraphicsImageRenderer::make({10, 10}, format)
+                    ->imageWithActions([](UIGraphicsImageRendererContext& context) {
+                      context.CGContext().setFillColor(CGColor::sRGB(1, 0, 0, 1));
+                      context.CGContext().fillRect({0, 0, 10, 10});
+                      context.CGContext().setFillColor(CGColor::sRGB(0, 0, 1, 1));
+                      context.CGContext().fillRect({2, 2, 6, 6});
+                    });
+  auto red = [](const std::shared_ptr<UIImage>& image, double x, double y) {
+    return image->pixelAtPoint(x, y)->red > 200;
+  };
+  auto stretched = draw(Image(framed).resizable().frame(40, 40), {40, 40});
+  EXPECT_TRUE(red(stretched, 6, 20));  // the frame grew four times as wide
+  auto capped = draw(Image(framed).resizable(EdgeInsets{2, 2, 2, 2}).frame(40, 40), {40, 40});
+  EXPECT_TRUE(red(capped, 1, 20));
+  EXPECT_TRUE(red(capped, 20, 39));
+  EXPECT_FALSE(red(capped, 6, 20));  // the caps kept their 2 points
+  EXPECT_FALSE(red(capped, 20, 20));
+  auto natural = draw(Image(framed), {40, 40});  // centred at its own size
+  EXPECT_TRUE(red(natural, 15.5, 20));
+  EXPECT_FALSE(red(natural, 20, 20));
+  EXPECT_EQ(natural->pixelAtPoint(5, 5)->red, 255);  // white around it
+  EXPECT_EQ(natural->pixelAtPoint(5, 5)->blue, 255);
+}
+
 }  // namespace
 }  // namespace platform::swiftui

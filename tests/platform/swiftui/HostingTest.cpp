@@ -11,6 +11,7 @@
 #include "platform/swiftui/Color.hpp"
 #include "platform/swiftui/EmptyView.hpp"
 #include "platform/swiftui/HStack.hpp"
+#include "platform/swiftui/LinearGradient.hpp"
 #include "platform/swiftui/ScrollView.hpp"
 #include "platform/swiftui/Spacer.hpp"
 #include "platform/swiftui/State.hpp"
@@ -225,6 +226,48 @@ TEST_F(HostingTest, AnimationsInterpolateOnThePlatformClock) {
       EXPECT_NEAR(redLeftEdge(*hosting), left, 0.7) << "at " << at;
     }
   }
+}
+
+// A gradient band whose end points move and a square that fades, both animated by one value.
+class Fader : public ViewBase<Fader> {
+ public:
+  AnyView body() const override {
+    double phase = this->phase.wrappedValue();
+    return VStack(HorizontalAlignment::leading, 0,
+                  {LinearGradient(Gradient({Color::black(), Color::white()}), UnitPoint{phase, 0},
+                                  UnitPoint{phase + 0.01, 0})
+                       .frame(200, 10),
+                   Color::red().frame(10, 10).opacity(1 - phase)})
+        .animation(Animation::linear(2), phase);
+  }
+  State<double> phase{0};
+};
+
+TEST_F(HostingTest, OpacitiesAndGradientPointsAnimate) {
+  ScopedManualClock time;
+  auto hosting = UIHostingController::make(Fader());
+  hosting->view()->setFrame({0, 0, 200, 20});
+  auto picture = [&] {
+    auto format = UIGraphicsImageRendererFormat::defaultFormat();
+    format->setScale(1);
+    return UIGraphicsImageRenderer::make({200, 20}, format)
+        ->imageWithActions([&](UIGraphicsImageRendererContext& context) {
+          hosting->drawInContext(context.CGContext());
+        });
+  };
+  picture();
+  hosting->rootView().as<Fader>()->phase.setWrappedValue(1);
+  RunLoop::main().runUntilIdle();
+  time.clock().advance(1);  // half way
+  auto image = picture();
+  // The band's edge has moved half way: black left of x = 100, white right of it.
+  EXPECT_LT(image->pixelAt(90, 5)->red, 30);
+  EXPECT_GT(image->pixelAt(110, 5)->red, 225);
+  EXPECT_NEAR(image->pixelAt(5, 15)->alpha, 128, 3);  // half faded
+  time.clock().advance(1);
+  image = picture();
+  EXPECT_LT(image->pixelAt(190, 5)->red, 30);
+  EXPECT_EQ(image->pixelAt(5, 15)->alpha, 0);
 }
 
 TEST_F(HostingTest, ChangesOutsideAnAnimationShowAtOnce) {
