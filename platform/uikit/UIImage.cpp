@@ -116,6 +116,13 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name,
 
 UIImage::~UIImage() { cairo_surface_destroy(surface_); }
 
+std::shared_ptr<UIImage> UIImage::imageWithRenderingMode(UIImageRenderingMode mode) const {
+  // The pixels never change, so both images share one surface.
+  auto image = std::shared_ptr<UIImage>(new UIImage(cairo_surface_reference(surface_), scale_));
+  image->renderingMode_ = mode;
+  return image;
+}
+
 int UIImage::pixelWidth() const { return cairo_image_surface_get_width(surface_); }
 
 int UIImage::pixelHeight() const { return cairo_image_surface_get_height(surface_); }

@@ -16,6 +16,10 @@ namespace platform {
 class NSBundle;
 class UITraitCollection;
 
+// How an image is drawn: as it is, or as a template whose opaque parts take the tint colour
+// (raw values as the platform's).
+enum class UIImageRenderingMode : long { Automatic = 0, AlwaysOriginal = 1, AlwaysTemplate = 2 };
+
 // An immutable bitmap image: pixels plus a scale that says how many pixels make one point.
 //
 // `size` is in points (pixels divided by scale). Pixels are kept as cairo keeps them (32-bit,
@@ -46,7 +50,16 @@ class UIImage : public NSObject {
       const std::string& name, const std::shared_ptr<NSBundle>& bundle = nullptr,
       const std::shared_ptr<UITraitCollection>& traits = nullptr);
 
+  // The platform's system symbol of `name`, drawn as a vector shape on a 24-point square in
+  // template mode; absent for a symbol this stand-in does not draw. Known: "xmark.circle.fill",
+  // "xmark", "chevron.left".
+  static std::shared_ptr<UIImage> systemImageNamed(const std::string& name);
+
   ~UIImage() override;
+
+  UIImageRenderingMode renderingMode() const { return renderingMode_; }
+  // The same pixels with another rendering mode.
+  std::shared_ptr<UIImage> imageWithRenderingMode(UIImageRenderingMode mode) const;
 
   // Size in points.
   CGSize size() const;
@@ -70,6 +83,7 @@ class UIImage : public NSObject {
 
   cairo_surface_t* surface_;
   double scale_;
+  UIImageRenderingMode renderingMode_ = UIImageRenderingMode::Automatic;
 };
 
 }  // namespace platform

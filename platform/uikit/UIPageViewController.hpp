@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/uikit/UIViewController.hpp"
+
+namespace platform {
+
+class UIPageViewController;
+
+// Which way a page change goes (raw values as the platform's).
+enum class UIPageViewControllerNavigationDirection : long { Forward = 0, Reverse = 1 };
+enum class UIPageViewControllerTransitionStyle : long { PageCurl = 0, Scroll = 1 };
+enum class UIPageViewControllerNavigationOrientation : long { Horizontal = 0, Vertical = 1 };
+
+// Supplies the pages around the one shown; none (null) at either end.
+class UIPageViewControllerDataSource {
+ public:
+  virtual ~UIPageViewControllerDataSource() = default;
+  virtual std::shared_ptr<UIViewController> pageViewControllerViewControllerBeforeViewController(
+      UIPageViewController& pageViewController,
+      const std::shared_ptr<UIViewController>& viewController) = 0;
+  virtual std::shared_ptr<UIViewController> pageViewControllerViewControllerAfterViewController(
+      UIPageViewController& pageViewController,
+      const std::shared_ptr<UIViewController>& viewController) = 0;
+};
+
+// Shows one page (a child controller) at a time; the data source (held weakly) is asked for the
+// neighbours when the user swipes. setViewControllers replaces the page shown: the new page
+// becomes a child and its view fills the page view controller's, the old one leaves; the
+// completion runs with true at the end of the transition (on the main queue when animated, see
+// UITransition). An empty list or a null page is refused: nothing changes and the completion
+// does not run. Main thread only.
+class UIPageViewController : public UIViewController {
+ public:
+  using Completion = std::function<void(bool finished)>;
+
+  static std::shared_ptr<UIPageViewController> make(
+      UIPageViewControllerTransitionStyle style = UIPageViewControllerTransitionStyle::Scroll,
+      UIPageViewControllerNavigationOrientation orientation =
+          UIPageViewControllerNavigationOrientation::Horizontal);
+
+  explicit UIPageViewController(
+      UIPageViewControllerTransitionStyle style = UIPageViewControllerTransitionStyle::Scroll,
+      UIPageViewControllerNavigationOrientation orientation =
+          UIPageViewControllerNavigationOrientation::Horizontal)
+      : style_(style), orientation_(orientation) {}
+
+  UIPageViewControllerTransitionStyle transitionStyle() const { return style_; }
+  UIPageViewControllerNavigationOrientation navigationOrientation() const { return orientation_; }
+  std::shared_ptr<UIPageViewControllerDataSource> dataSource() const { return dataSource_.lock(); }
+  void setDataSource(const std::weak_ptr<UIPageViewControllerDataSource>& dataSource) {
+    dataSource_ = dataSource;
+  }
+
+  // The pages shown (one for the scroll style).
+  const std::vector<std::shared_ptr<UIViewController>>& viewControllers() const { return pages_; }
+  virtual void setViewControllers(const std::vector<std::shared_ptr<UIViewController>>& pages,
+                                  UIPageViewControllerNavigationDirection direction, bool animated,
+                                  Completion completion = nullptr);
+
+  void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
+
+ private:
+  UIPageViewControllerTransitionStyle style_;
+  UIPageViewControllerNavigationOrientation orientation_;
+  std::weak_ptr<UIPageViewControllerDataSource> dataSource_;
+  std::vector<std::shared_ptr<UIViewController>> pages_;
+};
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "platform/uikit/UITabBar.hpp"
+
+#include "platform/quartz/CGContext.hpp"
+#include "platform/uikit/UIGraphics.hpp"
+
+namespace platform {
+
+void UITabBarButton::initialize() {
+  UIControl::initialize();
+  titleLabel_ = UILabel::make();
+  titleLabel_->setFont(UIFont::systemFontOfSize(10));
+  titleLabel_->setTextAlignment(NSTextAlignment::Center);
+  addSubview(titleLabel_);
+}
+
+void UITabBarButton::layoutSubviews() {
+  UIControl::layoutSubviews();
+  // The title sits in the lower part of the button, where the platform puts it under the icon.
+  CGRect b = bounds();
+  titleLabel_->setFrame({0, b.size.height - 18, b.size.width, 14});
+}
+
+void UITabBarButton::touchUpInsideCompleted(const std::shared_ptr<UITouch>& touch,
+                                            const std::shared_ptr<UIEvent>& event) {
+  UIControl::touchUpInsideCompleted(touch, event);
+  if (auto tap = onTap_) tap();
+}
+
+std::shared_ptr<UITabBar> UITabBar::make(const CGRect& frame) { return create<UITabBar>(frame); }
+
+void UITabBar::initialize() {
+  UIView::initialize();
+  setBackgroundColor(UIColor::colorWithWhite(0.97, 1));
+}
+
+void UITabBar::setTintColor(const UIColor& color) {
+  tintColor_ = color;
+  restyle();
+}
+
+void UITabBar::setTabTitles(const std::vector<std::string>& titles) {
+  for (const auto& button : buttons_) button->removeFromSuperview();
+  buttons_.clear();
+  std::weak_ptr<UITabBar> weakBar = std::static_pointer_cast<UITabBar>(shared_from_this());
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    auto button = create<UITabBarButton>();
+    button->titleLabel()->setText(titles[i]);
+    button->onTap_ = [weakBar, i] {
+      auto bar = weakBar.lock();
+      if (bar && bar->tapHandler_) bar->tapHandler_(i);
+    };
+    // Tabs go beneath whatever else the bar holds (an indicator a controller placed on top).
+    insertSubviewAtIndex(button, i);
+    buttons_.push_back(button);
+  }
+  restyle();
+  setNeedsLayout();
+}
+
+void UITabBar::setSelectedTab(std::size_t index) {
+  selected_ = index;
+  restyle();
+}
+
+void UITabBar::restyle() {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    bool selected = i == selected_;
+    buttons_[i]->setSelected(selected);
+    buttons_[i]->titleLabel()->setTextColor(selected ? tintColor_ : UIColor::systemGrayColor());
+  }
+}
+
+void UITabBar::layoutSubviews() {
+  UIView::layoutSubviews();
+  if (buttons_.empty()) return;
+  double width = bounds().size.width / static_cast<double>(buttons_.size());
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i]->setFrame({width * static_cast<double>(i), 1, width, kContentHeight - 1});
+  }
+}
+
+void UITabBar::drawRect(const CGRect& rect) {
+  UIView::drawRect(rect);
+  // The hairline along the top edge that separates the bar from the content.
+  if (auto* context = UIGraphicsGetCurrentContext()) {
+    context->setFillColor(UIColor::separatorColor().CGColor());
+    context->fillRect({0, 0, bounds().size.width, 0.5});
+  }
+}
+
+}  // namespace platform
