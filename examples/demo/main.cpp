@@ -7,6 +7,7 @@
 
 #include <iostream>
 
+#include "ContainersWalkthrough.hpp"
 #include "ControlsWalkthrough.hpp"
 #include "Corvane/review/App.hpp"
 #include "DemoEnvironment.hpp"
@@ -49,5 +50,6 @@ int main(int argc, char** argv) {
   std::cout << "\n";
   const bool reviewed = demo::ReviewWalkthrough(*options).run();
   const bool controlsWork = demo::ControlsWalkthrough(options->out).run();
-  return reviewed && controlsWork ? 0 : 1;
+  const bool containersWork = demo::ContainersWalkthrough(options->out).run();
+  return reviewed && controlsWork && containersWork ? 0 : 1;
 }

@@ -3,6 +3,8 @@
 #include "Corvane/controllers/ZyBottomBannerViewController.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "tests/Corvane/controls/ControlsPictures.hpp"
+#include "tests/support/Snapshot.hpp"
 
 namespace corvane {
 namespace {
@@ -113,6 +115,19 @@ TEST(ZyBottomBannerViewControllerTest, AContainerWithoutContentStaysEmptyAndCalm
   container->setBottomView(banner);
   EXPECT_EQ(banner->frame(), (CGRect{0, 794, 390, 50}));
   EXPECT_EQ(container->preferredStatusBarStyle(), UIStatusBarStyle::Default);
+}
+
+TEST(ZyBottomBannerViewControllerPicture, AFiftyPointBannerUnderTheContent) {
+  ScopedManualClock clock;
+  auto content = UIViewController::make();
+  content->view()->setBackgroundColor(UIColor::secondarySystemBackgroundColor());
+  auto container = ZyBottomBannerViewController::make(content);
+  container->view()->setFrame({0, 0, 200, 240});
+  auto banner = UIView::make({0, 0, 200, 50});
+  banner->setBackgroundColor(UIColor::systemBlueColor());
+  container->setBottomView(banner);
+  RunLoop::main().advanceBy(0.3);
+  EXPECT_SNAPSHOT(render(*container->view()), "banner_container");
 }
 
 }  // namespace

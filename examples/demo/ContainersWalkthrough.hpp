@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Clock.hpp"
+#include "platform/uikit/UIWindow.hpp"
+
+namespace demo {
+
+// The containers section of the demo: a tab bar controller with three tabs tapped in turn (the
+// indicator sliding under the tapped tab, printed at a few moments of the manual clock), a modal
+// container closed by a tap on its button, and a banner container whose banner comes and goes.
+// Everything goes through taps at window points and the clock. With an output folder it writes a
+// picture after each step.
+class ContainersWalkthrough {
+ public:
+  // `outDir` empty: no pictures are written.
+  explicit ContainersWalkthrough(std::string outDir);
+
+  // Runs the section; false when a container did not behave as it should.
+  bool run();
+
+ private:
+  void tabs();
+  void modal();
+  void banner();
+  void writePicture(const std::string& name);
+  bool check(bool condition, const std::string& what);
+
+  std::string outDir_;
+  platform::ScopedManualClock clock_;
+  std::shared_ptr<platform::UIWindow> window_;
+  bool ok_ = true;
+};
+
+}  // namespace demo
