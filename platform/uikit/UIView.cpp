@@ -390,10 +390,15 @@ UIEdgeInsets UIView::safeAreaInsets() const {
   UIEdgeInsets outer = window->windowSafeAreaInsets();
   CGRect inWindow = convertRectToView(bounds(), window.get());
   CGRect windowBounds = window->bounds();
-  return {std::max(0.0, outer.top - (CGRectGetMinY(inWindow) - CGRectGetMinY(windowBounds))),
-          std::max(0.0, outer.left - (CGRectGetMinX(inWindow) - CGRectGetMinX(windowBounds))),
-          std::max(0.0, outer.bottom - (CGRectGetMaxY(windowBounds) - CGRectGetMaxY(inWindow))),
-          std::max(0.0, outer.right - (CGRectGetMaxX(windowBounds) - CGRectGetMaxX(inWindow)))};
+  // Each inset is the part of the window's that reaches into the view, at most the view's extent.
+  auto share = [](double inset, double distance, double extent) {
+    return std::clamp(inset - distance, 0.0, std::max(0.0, extent));
+  };
+  double width = CGRectGetWidth(inWindow), height = CGRectGetHeight(inWindow);
+  return {share(outer.top, CGRectGetMinY(inWindow) - CGRectGetMinY(windowBounds), height),
+          share(outer.left, CGRectGetMinX(inWindow) - CGRectGetMinX(windowBounds), width),
+          share(outer.bottom, CGRectGetMaxY(windowBounds) - CGRectGetMaxY(inWindow), height),
+          share(outer.right, CGRectGetMaxX(windowBounds) - CGRectGetMaxX(inWindow), width)};
 }
 
 void UIView::transitionFromView(const std::shared_ptr<UIView>& fromView,
