@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -54,7 +55,8 @@ class LoopbackHTTPSServer {
   std::unique_ptr<httplib::Server> server_;
   bool plain_ = false;
   std::thread thread_;
-  int port_ = 0;
+  // Atomic: a handler of another server (a redirect to this one) may read it while start() sets it.
+  std::atomic<int> port_{0};
 
   std::mutex mutex_;
   std::condition_variable changed_;
