@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "DemoIcons.hpp"
 #include "platform/foundation/NSBundle.hpp"
 #include "platform/foundation/NSPathUtilities.hpp"
 #include "platform/foundation/PlistValue.hpp"
@@ -41,6 +42,7 @@ void DemoEnvironment::writeBundle() {
       {"CFBundleVersion", "311"},
       {"CFBundleDevelopmentRegion", "en"},
       {"appFiguresAppId", "214587623"},
+      {"CFBundleIcons", DemoIcons::bundleIconsDeclaration()},
   });
   const platform::Data bytes = info.toBinaryPlist();
   std::ofstream(bundle_ / "Info.plist", std::ios::binary)

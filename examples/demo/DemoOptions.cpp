@@ -52,6 +52,9 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
       int run = 0;
       ok = ok && parseNumber(value, run);
       if (ok) options.storeRun = run;
+    } else if (arg == "--icon-check") {
+      ok = ok && !value.empty();
+      if (ok) options.iconCheck = std::string(value);
     } else {
       error = (arg == "--help" || arg == "-h" ? "" : "unknown option " + std::string(arg) + "\n") +
               usage();

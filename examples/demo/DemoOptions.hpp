@@ -15,6 +15,7 @@ struct DemoOptions {
   std::string home;  // an existing home directory to use (default: a temporary one)
   std::string out = "corvane-demo-pictures";  // where the pictures of the screens go
   std::optional<int> storeRun;                // internal: run N of the store persistence check
+  std::optional<std::string> iconCheck;       // internal: the relaunch that expects this icon
 
   // Parses argv; on a bad or --help argument prints usage to `error` text and returns absent.
   static std::optional<DemoOptions> parse(int argc, char** argv, std::string& error);

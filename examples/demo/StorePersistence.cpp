@@ -1,40 +1,20 @@
 #include "StorePersistence.hpp"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <iostream>
-#include <vector>
 
+#include "Relaunch.hpp"
 #include "platform/foundation/Date.hpp"
 #include "platform/foundation/DebugPrint.hpp"
 #include "platform/foundation/NSUbiquitousKeyValueStore.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"
-
-extern char** environ;
 
 namespace demo {
 
 namespace {
 
 using platform::PlistValue;
-
-bool runChildProcess(const std::string& home, int run) {
-  const std::string runText = std::to_string(run);
-  std::vector<std::string> args = {"corvane-demo", "--store-run", runText, "--home", home};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::fflush(stdout);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
-    return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 void printValue(const std::string& store, const std::string& key,
                 const std::optional<PlistValue>& value) {
@@ -81,7 +61,8 @@ int readRun() {
 }  // namespace
 
 bool StorePersistence::runTwice(const std::string& home) {
-  return runChildProcess(home, 1) && runChildProcess(home, 2);
+  return relaunch({"--store-run", "1", "--home", home}) &&
+         relaunch({"--store-run", "2", "--home", home});
 }
 
 int StorePersistence::runChild(int run) { return run == 1 ? writeRun() : readRun(); }

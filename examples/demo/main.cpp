@@ -3,10 +3,12 @@
 // It makes a home directory and an application bundle, prints what the library knows about the
 // application, shows the key-value stores keeping values across two runs of itself, and then
 // walks a user through days of use of the review-prompting engine and through a settings screen
-// built from the library's controls.
+// built from the library's controls and containers, and lets the user pick another application
+// icon.
 
 #include <iostream>
 
+#include "AppIconWalkthrough.hpp"
 #include "ContainersWalkthrough.hpp"
 #include "ControlsWalkthrough.hpp"
 #include "Corvane/review/App.hpp"
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
   }
   demo::DemoEnvironment environment(options->home);
   if (options->storeRun) return demo::StorePersistence::runChild(*options->storeRun);
+  if (options->iconCheck) return demo::AppIconWalkthrough::runCheck(*options->iconCheck);
 
   std::cout << "corvane-demo: home " << environment.home().string() << "\n\n";
   printAppFacts();
@@ -53,5 +56,6 @@ int main(int argc, char** argv) {
   const bool controlsWork = demo::ControlsWalkthrough(options->out).run();
   const bool containersWork = demo::ContainersWalkthrough(options->out).run();
   const bool shimmerAndPickerWork = demo::ShimmerPickerWalkthrough(options->out).run();
-  return reviewed && controlsWork && containersWork && shimmerAndPickerWork ? 0 : 1;
+  const bool iconsWork = demo::AppIconWalkthrough(options->out, environment.home().string()).run();
+  return reviewed && controlsWork && containersWork && shimmerAndPickerWork && iconsWork ? 0 : 1;
 }

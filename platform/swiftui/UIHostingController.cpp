@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "platform/foundation/Clock.hpp"
-#include "platform/foundation/NSBundle.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/NSBundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/swiftui/AnimationTimeline.hpp"
 #include "platform/swiftui/Button.hpp"
