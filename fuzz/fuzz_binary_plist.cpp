@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the binary property-list reader: a file that reads must write again and
-// read back as the same tree.
+// read back as the same tree (compared once written and read a first time: a date keeps seconds
+// since 1970 and the file seconds since 2001, so a foreign date may round once, and never again).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,9 @@ namespace {
 
 bool hasNaN(const platform::PlistValue& value) {
   if (const double* real = value.asReal()) return *real != *real;
+  if (const auto* date = value.asDate()) {
+    return date->timeIntervalSince1970() != date->timeIntervalSince1970();
+  }
   if (const auto* array = value.asArray()) {
     for (const auto& item : *array) {
       if (hasNaN(item)) return true;
@@ -35,8 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     (void)list->stringValue(i);
     (void)list->valueForKey(i, "$class");
   }
-  auto value = list->toValue(BinaryPropertyList::Limits{});
-  if (!value) return 0;
+  auto read = list->toValue(BinaryPropertyList::Limits{});
+  if (!read) return 0;
+  auto first = BinaryPropertyList::encode(*read);
+  if (!first) std::abort();  // what was read must be writable
+  auto firstList = BinaryPropertyList::parse(*first);
+  if (!firstList) std::abort();
+  auto value = firstList->toValue(BinaryPropertyList::Limits{});
+  if (!value) std::abort();
   auto written = BinaryPropertyList::encode(*value);
   if (!written) std::abort();  // what was read must be writable
   auto back = BinaryPropertyList::parse(*written);

@@ -15,6 +15,7 @@
 #include "DemoEnvironment.hpp"
 #include "DemoOptions.hpp"
 #include "ReviewWalkthrough.hpp"
+#include "ShimmerPickerWalkthrough.hpp"
 #include "StorePersistence.hpp"
 
 namespace {
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   const bool reviewed = demo::ReviewWalkthrough(*options).run();
   const bool controlsWork = demo::ControlsWalkthrough(options->out).run();
   const bool containersWork = demo::ContainersWalkthrough(options->out).run();
+  const bool shimmerAndPickerWork = demo::ShimmerPickerWalkthrough(options->out).run();
   const bool iconsWork = demo::AppIconWalkthrough(options->out, environment.home().string()).run();
-  return reviewed && controlsWork && containersWork && iconsWork ? 0 : 1;
+  return reviewed && controlsWork && containersWork && shimmerAndPickerWork && iconsWork ? 0 : 1;
 }

@@ -3,9 +3,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/NSObject.hpp"
+#include "platform/quartz/CAAnimation.hpp"
 #include "platform/quartz/CGColor.hpp"
 #include "platform/quartz/CGGeometry.hpp"
 
@@ -74,10 +77,48 @@ class CALayer : public NSObject {
   void addSublayer(const std::shared_ptr<CALayer>& layer);
   // Inserts `layer` at `index` (clamped to the number of sublayers); refused like addSublayer.
   void insertSublayerAtIndex(const std::shared_ptr<CALayer>& layer, std::size_t index);
+  // Inserts `layer` just above (after) or below (before) `sibling` among the sublayers; without
+  // such a sibling, on top or at the bottom. Refused like addSublayer.
+  void insertSublayerAbove(const std::shared_ptr<CALayer>& layer,
+                           const std::shared_ptr<CALayer>& sibling);
+  void insertSublayerBelow(const std::shared_ptr<CALayer>& layer,
+                           const std::shared_ptr<CALayer>& sibling);
   // Detaches the layer from its superlayer; nothing happens without one.
   void removeFromSuperlayer();
   // Whether `layer` is the receiver or one of its ancestors.
   bool isSelfOrAncestor(const CALayer* layer) const;
+
+  // A layer whose alpha gates this one: the layer and its sublayers show only where the mask's
+  // drawing (its background, content, glyphs and sublayers, placed at its frame in this layer's
+  // bounds coordinates) is opaque. A layer serving as a mask is not drawn in its own place in the
+  // tree. The receiver itself is refused as its own mask.
+  const std::shared_ptr<CALayer>& mask() const { return mask_; }
+  void setMask(const std::shared_ptr<CALayer>& mask);
+  // Whether the layer is the mask of a layer that still exists.
+  bool isServingAsMask() const { return !maskedLayer_.expired(); }
+
+  // --- animations (see CAAnimation) ----------------------------------------------------------
+  // Adds a copy of `animation` under `key`, starting now on the platform clock; it replaces an
+  // animation under the same key. A null animation is ignored.
+  void addAnimation(const std::shared_ptr<CAAnimation>& animation, const std::string& key);
+  void removeAnimationForKey(const std::string& key);
+  void removeAllAnimations() { animations_.clear(); }
+  // The running animation under `key` (null when none); animations that have run their course
+  // are gone.
+  std::shared_ptr<CAAnimation> animationForKey(const std::string& key);
+  // The keys of the running animations, in the order they were added.
+  std::vector<std::string> animationKeys();
+  // A copy of the layer showing its animated values at the current moment of the platform clock
+  // (the model values where nothing animates); what the renderer draws. It shares the sublayers,
+  // mask and delegate of the layer.
+  std::shared_ptr<CALayer> presentationLayer();
+  // The value of an animatable property by key path ("opacity", "position", "position.x",
+  // "position.y", "bounds", "bounds.size", "cornerRadius", "borderWidth", "backgroundColor",
+  // "borderColor"; subclasses add theirs); absent for an unknown path or an unset colour.
+  virtual std::optional<CAAnimationValue> valueForKeyPath(std::string_view keyPath) const;
+  // Sets an animatable property; false (nothing changed) for an unknown path or a value of the
+  // wrong kind.
+  virtual bool setValueForKeyPath(std::string_view keyPath, const CAAnimationValue& value);
 
   // --- drawing -------------------------------------------------------------------------------
   std::shared_ptr<CALayerDelegate> delegate() const { return delegate_.lock(); }
@@ -92,9 +133,14 @@ class CALayer : public NSObject {
 
  protected:
   CALayer() = default;
+  // A copy of the model values, sublayers, mask and delegate (no animations), for the presentation
+  // layer; subclasses copy their own values too.
+  CALayer(const CALayer& other);
+  virtual std::shared_ptr<CALayer> makePresentationCopy() const;
 
  private:
   void detachSublayer(const CALayer* layer);
+  void dropFinishedAnimations();
 
   CGRect bounds_;
   CGPoint position_;
@@ -110,6 +156,14 @@ class CALayer : public NSObject {
   std::vector<std::shared_ptr<CALayer>> sublayers_;
   std::weak_ptr<CALayer> superlayer_;
   std::weak_ptr<CALayerDelegate> delegate_;
+  std::shared_ptr<CALayer> mask_;
+  std::weak_ptr<CALayer> maskedLayer_;
+  struct RunningAnimation {
+    std::string key;
+    std::shared_ptr<CAAnimation> animation;
+    double startTime;  // monotonic platform clock
+  };
+  std::vector<RunningAnimation> animations_;
 };
 
 }  // namespace platform

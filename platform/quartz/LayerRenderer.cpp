@@ -48,7 +48,11 @@ void LayerRenderer::addRoundedRectPath(cairo_t* cairo, const CGRect& rect, doubl
   cairo_close_path(cairo);
 }
 
-void LayerRenderer::renderTree(CALayer& layer, CGContext& context) {
+void LayerRenderer::renderTree(CALayer& model, CGContext& context) {
+  // What is drawn is the presentation: the model's values with its running animations applied.
+  std::shared_ptr<CALayer> presentation;
+  if (!model.animationKeys().empty()) presentation = model.presentationLayer();
+  CALayer& layer = presentation ? *presentation : model;
   if (layer.isHidden() || layer.opacity() <= 0) return;
   CGRect bounds = layer.bounds();
   // A layer whose geometry is NaN or infinite is skipped with its sublayers: cairo would refuse
@@ -59,7 +63,11 @@ void LayerRenderer::renderTree(CALayer& layer, CGContext& context) {
   cairo_translate(cairo, -bounds.origin.x, -bounds.origin.y);
   bool grouped = layer.opacity() < 1;
   if (grouped) cairo_push_group(cairo);
-  renderContents(layer, context);
+  if (layer.mask()) {
+    renderMasked(layer, context);
+  } else {
+    renderContents(layer, context);
+  }
   if (grouped) {
     cairo_pop_group_to_source(cairo);
     cairo_paint_with_alpha(cairo, layer.opacity());
@@ -68,13 +76,36 @@ void LayerRenderer::renderTree(CALayer& layer, CGContext& context) {
 }
 
 void LayerRenderer::renderPlaced(CALayer& layer, CGContext& context) {
-  if (layer.isHidden() || layer.opacity() <= 0) return;
-  CGRect frame = layer.frame();
+  std::shared_ptr<CALayer> presentation;
+  if (!layer.animationKeys().empty()) presentation = layer.presentationLayer();
+  const CALayer& shown = presentation ? *presentation : layer;
+  if (shown.isHidden() || shown.opacity() <= 0) return;
+  CGRect frame = shown.frame();
   if (!isFinite(frame)) return;
   context.saveGState();
   cairo_translate(context.cairo(), frame.origin.x, frame.origin.y);
   renderTree(layer, context);
   context.restoreGState();
+}
+
+void LayerRenderer::renderMasked(CALayer& layer, CGContext& context) {
+  // Masks of masks nest; a chain that loops back is cut off rather than followed forever.
+  static thread_local int depth = 0;
+  constexpr int kDeepestMask = 16;
+  if (depth >= kDeepestMask) return;
+  ++depth;
+  cairo_t* cairo = context.cairo();
+  cairo_push_group(cairo);
+  renderContents(layer, context);
+  cairo_pattern_t* content = cairo_pop_group(cairo);
+  cairo_push_group(cairo);
+  renderPlaced(*layer.mask(), context);
+  cairo_pattern_t* mask = cairo_pop_group(cairo);
+  cairo_set_source(cairo, content);
+  cairo_mask(cairo, mask);
+  cairo_pattern_destroy(mask);
+  cairo_pattern_destroy(content);
+  --depth;
 }
 
 void LayerRenderer::renderContents(CALayer& layer, CGContext& context) {
@@ -96,7 +127,9 @@ void LayerRenderer::renderContents(CALayer& layer, CGContext& context) {
   layer.drawInContext(context);
   // Copy: drawing code must not be able to invalidate the iteration.
   auto sublayers = layer.sublayers();
-  for (const auto& sublayer : sublayers) renderPlaced(*sublayer, context);
+  for (const auto& sublayer : sublayers) {
+    if (!sublayer->isServingAsMask()) renderPlaced(*sublayer, context);
+  }
   context.restoreGState();
 
   if (layer.borderWidth() > 0 && std::isfinite(layer.borderWidth()) && layer.borderColor()) {

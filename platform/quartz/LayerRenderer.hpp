@@ -17,7 +17,9 @@ class CGContext;
 // rounded bounds. A layer with opacity below 1 is drawn into a group first and composited with
 // that opacity, so overlapping sublayers do not show through one another. A layer whose bounds or
 // frame is NaN or infinite is skipped with its sublayers, so that it cannot spoil the context for
-// the layers drawn after it.
+// the layers drawn after it. Each layer is drawn as its presentation layer shows it at the current
+// moment of the platform clock; a layer with a mask is drawn gated by the mask's alpha, and a layer
+// serving as a mask is not drawn in its own place.
 class LayerRenderer {
  public:
   // Renders `layer` and its sublayers with the layer's bounds origin at the context's origin.
@@ -31,6 +33,8 @@ class LayerRenderer {
  private:
   // Renders `layer` placed at its frame in the coordinate space currently set on the context.
   static void renderPlaced(CALayer& layer, CGContext& context);
+  // Draws the contents of a layer with a mask, gated by the alpha of the mask's drawing.
+  static void renderMasked(CALayer& layer, CGContext& context);
   // Draws background, content, sublayers and border in the layer's bounds coordinates.
   static void renderContents(CALayer& layer, CGContext& context);
 };

@@ -220,6 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       valuesFor({"a", "b", "c"}), true},
         JournalDamage{"ForeignBytesAtEnd", [](auto& path, auto&) { appendBytes(path, "hello"); },
+                      valuesFor({"a", "b", "c"}), true},
+        // Zeros are a torn tail only when nothing but zeros follows, however long the run.
+        JournalDamage{"ForeignBytesAfterZeros",
+                      [](auto& path, auto&) { appendBytes(path, std::string(40, '\0') + "hello"); },
                       valuesFor({"a", "b", "c"}), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
