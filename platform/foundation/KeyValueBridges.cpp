@@ -1,20 +1,18 @@
 #include "platform/foundation/KeyValueBridges.hpp"
 
-#include <cctype>
 #include <charconv>
 #include <limits>
 #include <string_view>
 
+#include "platform/foundation/CharacterClasses.hpp"
 #include "platform/foundation/NSPathUtilities.hpp"
 
 namespace platform {
 
 namespace {
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using ascii::isDigit;
+using ascii::isSpace;
 
 std::string_view trimLeading(std::string_view text) {
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
@@ -87,14 +85,6 @@ double leadingDouble(std::string_view text) {
   return negative ? -result : result;
 }
 
-bool equalsIgnoringCase(std::string_view text, std::string_view word) {
-  if (text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
-  }
-  return true;
-}
-
 std::string_view trimmed(std::string_view text) {
   text = trimLeading(text);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
@@ -127,7 +117,8 @@ bool KeyValueBridges::boolValue(const std::optional<PlistValue>& value) {
   if (!value) return false;
   if (const auto* text = value->asString()) {
     const std::string_view word = trimmed(*text);
-    if (equalsIgnoringCase(word, "yes") || equalsIgnoringCase(word, "true")) return true;
+    if (ascii::equalsIgnoringCase(word, "yes") || ascii::equalsIgnoringCase(word, "true"))
+      return true;
     return leadingInteger(word) != 0;
   }
   return value->boolValue().value_or(false);

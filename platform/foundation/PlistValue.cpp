@@ -1,11 +1,11 @@
 #include "platform/foundation/PlistValue.hpp"
 
 #include "platform/foundation/BinaryPropertyList.hpp"
+#include "platform/foundation/CharacterClasses.hpp"
 
 #include <plist/plist.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -128,7 +128,7 @@ bool referencesNul(std::string_view text) {
     bool zero = true;
     bool digits = false;
     for (; j < text.size() && std::isxdigit(static_cast<unsigned char>(text[j])); ++j) {
-      if (!hex && !std::isdigit(static_cast<unsigned char>(text[j]))) break;
+      if (!hex && !ascii::isDigit(static_cast<unsigned char>(text[j]))) break;
       digits = true;
       zero = zero && text[j] == '0';
     }
