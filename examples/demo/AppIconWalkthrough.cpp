@@ -1,5 +1,7 @@
 #include "AppIconWalkthrough.hpp"
 
+#include "DemoPictures.hpp"
+
 #include <cairo.h>
 #include <unistd.h>
 
@@ -128,17 +130,11 @@ bool AppIconWalkthrough::check(bool condition, const std::string& what) {
 void AppIconWalkthrough::writePicture(const std::shared_ptr<platform::UIImage>& image,
                                       const std::string& name, const std::string& what) {
   if (outDir_.empty()) return;
-  std::error_code error;
-  std::filesystem::create_directories(outDir_, error);
-  const auto path = std::filesystem::absolute(std::filesystem::path(outDir_) / name, error);
-  const auto png = image ? image->pngData() : std::nullopt;
-  std::ofstream file(path, std::ios::binary);
-  if (png && file.write(reinterpret_cast<const char*>(png->bytes()),
-                        static_cast<std::streamsize>(png->size()))) {
-    std::cout << "    picture of " << what << ": " << path.string() << " (" << image->pixelWidth()
-              << "x" << image->pixelHeight() << " pixels)\n";
+  if (const auto path = writePNG(image, outDir_, name)) {
+    std::cout << "    picture of " << what << ": " << *path << " (" << image->pixelWidth() << "x"
+              << image->pixelHeight() << " pixels)\n";
   } else {
-    std::cout << "    could not write " << path.string() << "\n";
+    std::cout << "    could not write " << name << " in " << outDir_ << "\n";
   }
 }
 

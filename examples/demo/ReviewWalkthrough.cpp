@@ -1,5 +1,7 @@
 #include "ReviewWalkthrough.hpp"
 
+#include "DemoPictures.hpp"
+
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -342,19 +344,13 @@ bool ReviewWalkthrough::waitForReviews(platform::swiftui::UIHostingController& h
 
 void ReviewWalkthrough::savePicture(platform::swiftui::UIHostingController& hosting,
                                     const std::string& name, const std::string& what) {
-  std::error_code error;
-  std::filesystem::create_directories(options_.out, error);
-  const auto path = std::filesystem::absolute(std::filesystem::path(options_.out) / name, error);
   const auto image = corvane::toImage(*hosting.view(), true);
-  const auto png = image ? image->pngData() : std::nullopt;
-  std::ofstream file(path, std::ios::binary);
-  if (png && file.write(reinterpret_cast<const char*>(png->bytes()),
-                        static_cast<std::streamsize>(png->size()))) {
-    say("picture of the screen " + what + ": " + path.string() + " (" +
+  if (const auto path = writePNG(image, options_.out, name)) {
+    say("picture of the screen " + what + ": " + *path + " (" +
         std::to_string(image->pixelWidth()) + "x" + std::to_string(image->pixelHeight()) +
         " pixels)");
   } else {
-    say("could not write " + path.string());
+    say("could not write " + name + " in " + options_.out);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "ShimmerPickerWalkthrough.hpp"
 
+#include "DemoPictures.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -95,25 +97,9 @@ bool ShimmerPickerWalkthrough::check(bool condition, const std::string& what) {
 }
 
 void ShimmerPickerWalkthrough::writePicture(const std::string& name) {
-  window_->layoutIfNeeded();
-  auto format = UIGraphicsImageRendererFormat::defaultFormat();
-  format->setScale(2);
-  format->setOpaque(true);
-  auto renderer = UIGraphicsImageRenderer::make(window_->bounds().size, format);
-  auto image = renderer->imageWithActions([this](UIGraphicsImageRendererContext& context) {
-    context.CGContext().setFillColor(UIColor::whiteColor().CGColor());
-    context.CGContext().fillRect(window_->bounds());
-    window_->layer()->renderInContext(context.CGContext());
-  });
-  if (outDir_.empty() || !image) return;
-  auto png = image->pngData();
-  std::filesystem::create_directories(outDir_);
-  auto path = std::filesystem::absolute(std::filesystem::path(outDir_) / (name + ".png"));
-  std::ofstream file(path, std::ios::binary);
-  if (png)
-    file.write(reinterpret_cast<const char*>(png->bytes()),
-               static_cast<std::streamsize>(png->size()));
-  std::cout << "  picture: " << path.string() << "\n";
+  if (outDir_.empty()) return;
+  if (const auto path = writePNG(drawWindow(*window_), outDir_, name + ".png"))
+    std::cout << "  picture: " << *path << "\n";
 }
 
 bool ShimmerPickerWalkthrough::run() {

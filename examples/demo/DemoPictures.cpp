@@ -1,0 +1,41 @@
+#include "DemoPictures.hpp"
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/quartz/CALayer.hpp"
+#include "platform/uikit/UIColor.hpp"
+#include "platform/uikit/UIGraphicsImageRenderer.hpp"
+
+namespace demo {
+
+using namespace platform;
+
+std::shared_ptr<UIImage> drawWindow(UIWindow& window) {
+  window.layoutIfNeeded();
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(2);
+  format->setOpaque(true);
+  auto renderer = UIGraphicsImageRenderer::make(window.bounds().size, format);
+  return renderer->imageWithActions([&window](UIGraphicsImageRendererContext& context) {
+    context.CGContext().setFillColor(UIColor::whiteColor().CGColor());
+    context.CGContext().fillRect(window.bounds());
+    window.layer()->renderInContext(context.CGContext());
+  });
+}
+
+std::optional<std::string> writePNG(const std::shared_ptr<UIImage>& image,
+                                    const std::string& folder, const std::string& fileName) {
+  const auto png = image ? image->pngData() : std::nullopt;
+  if (!png) return std::nullopt;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const auto path = std::filesystem::absolute(std::filesystem::path(folder) / fileName, error);
+  std::ofstream file(path, std::ios::binary);
+  if (!file.write(reinterpret_cast<const char*>(png->bytes()),
+                  static_cast<std::streamsize>(png->size())))
+    return std::nullopt;
+  return path.string();
+}
+
+}  // namespace demo
