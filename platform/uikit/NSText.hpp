@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/quartz/TextLayout.hpp"
+
 namespace platform {
 
 // Horizontal alignment of text (raw values as the platform's on the phone).
@@ -21,5 +23,9 @@ enum class NSLineBreakMode : int {
   ByTruncatingTail = 4,
   ByTruncatingMiddle = 5,
 };
+
+// The text layer's alignment and line-break mode for the platform's values.
+TextAlignment textAlignmentFor(NSTextAlignment alignment);
+TextLineBreakMode textLineBreakModeFor(NSLineBreakMode mode);
 
 }  // namespace platform

@@ -11,40 +11,6 @@ namespace platform {
 
 namespace {
 
-TextLineBreakMode textLineBreakMode(NSLineBreakMode mode) {
-  switch (mode) {
-    case NSLineBreakMode::ByWordWrapping:
-      return TextLineBreakMode::wordWrap;
-    case NSLineBreakMode::ByCharWrapping:
-      return TextLineBreakMode::charWrap;
-    case NSLineBreakMode::ByClipping:
-      return TextLineBreakMode::clip;
-    case NSLineBreakMode::ByTruncatingHead:
-      return TextLineBreakMode::truncateHead;
-    case NSLineBreakMode::ByTruncatingTail:
-      return TextLineBreakMode::truncateTail;
-    case NSLineBreakMode::ByTruncatingMiddle:
-      return TextLineBreakMode::truncateMiddle;
-  }
-  return TextLineBreakMode::wordWrap;
-}
-
-TextAlignment textAlignment(NSTextAlignment alignment) {
-  switch (alignment) {
-    case NSTextAlignment::Left:
-      return TextAlignment::left;
-    case NSTextAlignment::Center:
-      return TextAlignment::center;
-    case NSTextAlignment::Right:
-      return TextAlignment::right;
-    case NSTextAlignment::Justified:
-      return TextAlignment::justified;
-    case NSTextAlignment::Natural:
-      return TextAlignment::natural;
-  }
-  return TextAlignment::natural;
-}
-
 TextColor toTextColor(const UIColor& color, double alphaFactor) {
   auto rgba = color.getRed().value_or(UIColor::RGBA{0, 0, 0, 0});
   return {rgba.red, rgba.green, rgba.blue, rgba.alpha * alphaFactor};
@@ -124,8 +90,8 @@ TextLayout layoutFor(const std::string& text, const UIFont& font, NSLineBreakMod
   TextLayoutOptions options;
   options.widthLimit = std::isfinite(width) && width > 0 ? width : 0;
   options.maximumLines = lineLimit(lines);
-  options.lineBreakMode = textLineBreakMode(mode);
-  options.alignment = textAlignment(alignment);
+  options.lineBreakMode = textLineBreakModeFor(mode);
+  options.alignment = textAlignmentFor(alignment);
   return TextLayout(text, font.textFont(), options);
 }
 

@@ -14,22 +14,6 @@ namespace {
 
 constexpr double kDefaultFontSize = 12;
 
-TextAlignment toTextAlignment(NSTextAlignment alignment) {
-  switch (alignment) {
-    case NSTextAlignment::Left:
-      return TextAlignment::left;
-    case NSTextAlignment::Center:
-      return TextAlignment::center;
-    case NSTextAlignment::Right:
-      return TextAlignment::right;
-    case NSTextAlignment::Justified:
-      return TextAlignment::justified;
-    case NSTextAlignment::Natural:
-      break;
-  }
-  return TextAlignment::natural;
-}
-
 // The start of the last UTF-8 character of `text` (its lead byte).
 std::size_t lastCharacterStart(const std::string& text) {
   std::size_t i = text.size();
@@ -128,7 +112,7 @@ void UITextView::drawRect(const CGRect&) {
   TextLayoutOptions options;
   options.widthLimit = lineWidth;
   options.lineBreakMode = TextLineBreakMode::wordWrap;
-  options.alignment = toTextAlignment(alignment_);
+  options.alignment = textAlignmentFor(alignment_);
   TextLayout layout(text_, effectiveFont().textFont(), options);
   UIColor color = textColor_.value_or(UIColor::labelColor());
   auto rgba = color.getRed().value_or(UIColor::RGBA{0, 0, 0, 0});
