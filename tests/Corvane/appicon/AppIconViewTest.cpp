@@ -1,6 +1,5 @@
 #include "Corvane/appicon/AppIconView.hpp"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/uikit/UIView.hpp"
 #include "tests/support/Snapshot.hpp"
 #include "tests/support/TemporaryBundle.hpp"
+#include "tests/support/TestImages.hpp"
 
 namespace corvane {
 namespace {
@@ -25,25 +25,6 @@ namespace {
 namespace ui = platform::swiftui;
 using platform::PlistValue;
 using platform::RunLoop;
-
-// PNG bytes of a `side` x `side` square of one colour.
-std::string squarePNG(int side, double red, double green, double blue) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, red, green, blue);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  std::string bytes;
-  cairo_surface_write_to_png_stream(
-      surface,
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &bytes);
-  cairo_surface_destroy(surface);
-  return bytes;
-}
 
 struct Icon {
   std::string name;
@@ -61,7 +42,7 @@ class AppIconViewTest : public ::testing::Test {
       alternates[icon.name] = PlistValue(PlistValue::Dictionary{});
       if (icon.hasPreview)
         bundle_.writeResource(icon.name + "-preview@3x.png",
-                              squarePNG(180, icon.red, icon.green, icon.blue));
+                              testing::solidColorPNG(180, 180, icon.red, icon.green, icon.blue));
     }
     bundle_.writeInfo(
         {{"CFBundleIdentifier", PlistValue("com.example.picker")},

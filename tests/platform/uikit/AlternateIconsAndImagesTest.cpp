@@ -1,4 +1,3 @@
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UITraitCollection.hpp"
 #include "tests/support/TemporaryBundle.hpp"
+#include "tests/support/TestImages.hpp"
 
 namespace platform {
 namespace {
@@ -27,21 +27,6 @@ PlistValue::Dictionary infoWithIcons(const std::vector<std::string>& names) {
   return {{"CFBundleIdentifier", PlistValue("com.example.icons")},
           {"CFBundleIcons",
            PlistValue(PlistValue::Dictionary{{"CFBundleAlternateIcons", PlistValue(alternates)}})}};
-}
-
-// PNG bytes of a `width` x `height` opaque image.
-std::string pngBytes(int width, int height) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  std::string bytes;
-  cairo_surface_write_to_png_stream(
-      surface,
-      [](void* closure, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &bytes);
-  cairo_surface_destroy(surface);
-  return bytes;
 }
 
 class AlternateIconsTest : public ::testing::Test {
@@ -131,7 +116,8 @@ TEST_P(ImageNamedTest, ChoosesTheVariantForTheDisplayScale) {
   // Each variant is 6 points wide, so its pixel width tells which file was read.
   for (const auto& suffix : c.suffixes) {
     const int scale = suffix == "@3x" ? 3 : suffix == "@2x" ? 2 : 1;
-    bundle.writeResource("Icon-preview" + suffix + ".png", pngBytes(6 * scale, 6 * scale));
+    bundle.writeResource("Icon-preview" + suffix + ".png",
+                         corvane::testing::solidColorPNG(6 * scale, 6 * scale));
   }
   const auto image = UIImage::imageNamed(
       "Icon-preview", nullptr, UITraitCollection::traitCollectionWithDisplayScale(c.displayScale));
@@ -165,8 +151,8 @@ TEST(ImageNamed, UnreadableFilesAndEscapingNamesGiveNoImage) {
 
 TEST(ImageNamed, WithoutTraitsTheMainScreenScaleDecides) {
   TemporaryBundle bundle;
-  bundle.writeResource("Dot@2x.png", pngBytes(2, 2));
-  bundle.writeResource("Dot@3x.png", pngBytes(3, 3));
+  bundle.writeResource("Dot@2x.png", corvane::testing::solidColorPNG(2, 2));
+  bundle.writeResource("Dot@3x.png", corvane::testing::solidColorPNG(3, 3));
   const double saved = UIScreen::mainScreen()->scale();
   UIScreen::mainScreen()->setScale(2);
   const auto image = UIImage::imageNamed("Dot.png");
