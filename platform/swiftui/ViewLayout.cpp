@@ -119,6 +119,21 @@ CGSize aspectSize(double ratio, ProposedSize space, CGSize ideal, ContentMode mo
   return {*h * ratio, *h};
 }
 
+// What a flexible frame offers its content: the proposal held within the bounds, or the ideal
+// length along an axis with no proposal.
+ProposedSize flexibleFrameOffer(const FlexibleFrame& b, ProposedSize p) {
+  auto offer = [](std::optional<double> proposed, std::optional<double> minimum,
+                  std::optional<double> ideal, std::optional<double> maximum) {
+    if (!proposed) return ideal;
+    double v = *proposed;
+    if (maximum) v = std::min(v, *maximum);
+    if (minimum) v = std::max(v, *minimum);
+    return std::optional<double>(v);
+  };
+  return {offer(p.width, b.minWidth, b.idealWidth, b.maxWidth),
+          offer(p.height, b.minHeight, b.idealHeight, b.maxHeight)};
+}
+
 }  // namespace
 
 struct ViewLayout::Lazy {
@@ -647,16 +662,7 @@ CGSize ViewLayout::sizeModified(Element element, ProposedSize p) {
   }
   if (const auto* flex = dynamic_cast<const FlexibleFrameModifier*>(modifier)) {
     const FlexibleFrame& b = flex->bounds;
-    auto offer = [](std::optional<double> proposed, std::optional<double> minimum,
-                    std::optional<double> ideal, std::optional<double> maximum) {
-      if (!proposed) return ideal;
-      double v = *proposed;
-      if (maximum) v = std::min(v, *maximum);
-      if (minimum) v = std::max(v, *minimum);
-      return std::optional<double>(v);
-    };
-    ProposedSize childOffer{offer(p.width, b.minWidth, b.idealWidth, b.maxWidth),
-                            offer(p.height, b.minHeight, b.idealHeight, b.maxHeight)};
+    const ProposedSize childOffer = flexibleFrameOffer(b, p);
     CGSize s = size(inner, childOffer);
     auto choose = [](std::optional<double> proposed, double child, std::optional<double> minimum,
                      std::optional<double> ideal, std::optional<double> maximum) {
@@ -708,16 +714,7 @@ void ViewLayout::placeModified(Element element, ProposedSize p, const CGRect& fr
   }
   if (const auto* flex = dynamic_cast<const FlexibleFrameModifier*>(modifier)) {
     const FlexibleFrame& b = flex->bounds;
-    auto offer = [](std::optional<double> proposed, std::optional<double> minimum,
-                    std::optional<double> ideal, std::optional<double> maximum) {
-      if (!proposed) return ideal;
-      double v = *proposed;
-      if (maximum) v = std::min(v, *maximum);
-      if (minimum) v = std::max(v, *minimum);
-      return std::optional<double>(v);
-    };
-    ProposedSize childOffer{offer(p.width, b.minWidth, b.idealWidth, b.maxWidth),
-                            offer(p.height, b.minHeight, b.idealHeight, b.maxHeight)};
+    const ProposedSize childOffer = flexibleFrameOffer(b, p);
     CGSize s = size(inner, childOffer);
     placeInner(childOffer, CGRect{alignedOrigin(frame, s, b.alignment, rightToLeft), s});
     return;
