@@ -63,6 +63,17 @@ void appendInteger(std::vector<std::uint8_t>& out, std::int64_t value) {
   appendBigEndian(out, bits, std::size_t{1} << power);
 }
 
+// A value of 2^63 or more: 16 bytes, the high half zero (the format's integers are signed).
+void appendUnsignedInteger(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    appendInteger(out, static_cast<std::int64_t>(value));
+    return;
+  }
+  out.push_back(static_cast<std::uint8_t>((kIntegerType << 4) | 4));
+  appendBigEndian(out, 0, 8);
+  appendBigEndian(out, value, 8);
+}
+
 void appendMarker(std::vector<std::uint8_t>& out, std::uint8_t type, std::uint64_t count) {
   if (count < 15) {
     out.push_back(static_cast<std::uint8_t>((type << 4) | count));
@@ -131,6 +142,7 @@ class Encoder {
     switch (value.kind()) {
       case PlistValue::Kind::Boolean:
       case PlistValue::Kind::Integer:
+      case PlistValue::Kind::UnsignedInteger:
       case PlistValue::Kind::Real:
       case PlistValue::Kind::String:
       case PlistValue::Kind::Data:
@@ -178,6 +190,9 @@ class Encoder {
         return true;
       case PlistValue::Kind::Integer:
         appendInteger(out_, *value.asInteger());
+        return true;
+      case PlistValue::Kind::UnsignedInteger:
+        appendUnsignedInteger(out_, *value.asUnsignedInteger());
         return true;
       case PlistValue::Kind::Real:
         appendDouble(out_, kRealType, *value.asReal());
@@ -333,11 +348,13 @@ bool BinaryPropertyList::readObject(std::uint64_t index, std::string& error) {
       object.kind = Kind::Integer;
       if (info > 4 || !fits(std::uint64_t{1} << info)) return false;
       if (info < 4) return true;
-      // 16 bytes: only what a signed 64-bit integer holds (the high half its sign extension).
+      // 16 bytes: a signed 64-bit integer (the high half its sign extension), or an unsigned one
+      // from 2^63 (the high half zero); nothing wider.
       const std::uint64_t high = bigEndian(position, 8);
-      const bool negative = (bytes_[position + 8] & 0x80) != 0;
-      error = "object " + std::to_string(index) + " is an integer beyond 64 signed bits";
-      return high == (negative ? ~std::uint64_t{0} : 0);
+      const bool lowTopBit = (bytes_[position + 8] & 0x80) != 0;
+      if (high == 0 && lowTopBit) object.kind = Kind::UnsignedInteger;
+      error = "object " + std::to_string(index) + " is an integer beyond 64 bits";
+      return high == 0 || (high == ~std::uint64_t{0} && lowTopBit);
     }
     case kRealType:
       object.kind = Kind::Real;
@@ -397,6 +414,11 @@ std::int64_t BinaryPropertyList::integerValue(std::uint64_t object) const {
   if (o.kind != Kind::Integer) return 0;
   if (o.info == 4) return static_cast<std::int64_t>(bigEndian(o.position + 8, 8));
   return static_cast<std::int64_t>(bigEndian(o.position, std::size_t{1} << o.info));
+}
+
+std::uint64_t BinaryPropertyList::unsignedIntegerValue(std::uint64_t object) const {
+  const Object& o = objects_[object];
+  return o.kind == Kind::UnsignedInteger ? bigEndian(o.position + 8, 8) : 0;
 }
 
 double BinaryPropertyList::realValue(std::uint64_t object) const {
@@ -511,6 +533,8 @@ std::optional<PlistValue> BinaryPropertyList::toValue(std::uint64_t object, cons
         return PlistValue(booleanValue(index));
       case Kind::Integer:
         return PlistValue(static_cast<long long>(integerValue(index)));
+      case Kind::UnsignedInteger:
+        return PlistValue(static_cast<unsigned long long>(unsignedIntegerValue(index)));
       case Kind::Real:
         return PlistValue(realValue(index));
       case Kind::Date:
@@ -623,6 +647,12 @@ std::uint64_t BinaryPropertyList::Writer::addBoolean(bool value) {
 std::uint64_t BinaryPropertyList::Writer::addInteger(std::int64_t value) {
   Pending pending;
   appendInteger(pending.head, value);
+  return add(std::move(pending));
+}
+
+std::uint64_t BinaryPropertyList::Writer::addUnsignedInteger(std::uint64_t value) {
+  Pending pending;
+  appendUnsignedInteger(pending.head, value);
   return add(std::move(pending));
 }
 
