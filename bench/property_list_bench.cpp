@@ -1,6 +1,7 @@
 // The property-list codecs on a store-shaped value (one dictionary of N keys, mostly small values),
 // reported per key so that linear cost shows as a flat line:
-//   encode      the binary writer, as a store's snapshot is written, at 10,000 to 640,000 keys;
+//   encode      the binary writer, as a store's snapshot is written, at 10,000 to 640,000 keys,
+//               beside a walk over the same value that writes nothing;
 //   decode      the binary reader, as a snapshot is loaded;
 //   xml         the XML writer and reader, at 10,000 keys.
 // The dictionary is built in a shuffled order, as a store builds its snapshot from its hash
@@ -62,6 +63,20 @@ void BM_BinaryEncode(benchmark::State& state) {
   perKey(state);
 }
 BENCHMARK(BM_BinaryEncode)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Arg(640000)
+    ->Unit(benchmark::kMillisecond);
+
+// The yardstick for the encoder: one walk over the same value that writes nothing (what reading
+// a dictionary whose nodes lie all over memory costs by itself).
+void BM_WalkOnly(benchmark::State& state) {
+  const PlistValue value = storeShaped(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(value.containsNull());
+  perKey(state);
+}
+BENCHMARK(BM_WalkOnly)
     ->Arg(10000)
     ->Arg(40000)
     ->Arg(160000)
