@@ -54,6 +54,12 @@ void perKey(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Store sizes from 10,000 to 640,000 keys.
+void storeSizes(benchmark::internal::Benchmark* benchmark) {
+  for (std::int64_t keys : {10000, 40000, 160000, 640000}) benchmark->Arg(keys);
+  benchmark->Unit(benchmark::kMillisecond);
+}
+
 void BM_BinaryEncode(benchmark::State& state) {
   const PlistValue value = storeShaped(state.range(0));
   for (auto _ : state) {
@@ -62,12 +68,7 @@ void BM_BinaryEncode(benchmark::State& state) {
   }
   perKey(state);
 }
-BENCHMARK(BM_BinaryEncode)
-    ->Arg(10000)
-    ->Arg(40000)
-    ->Arg(160000)
-    ->Arg(640000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryEncode)->Apply(storeSizes);
 
 // The yardstick for the encoder: one walk over the same value that writes nothing (what reading
 // a dictionary whose nodes lie all over memory costs by itself).
@@ -76,12 +77,7 @@ void BM_WalkOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(value.containsNull());
   perKey(state);
 }
-BENCHMARK(BM_WalkOnly)
-    ->Arg(10000)
-    ->Arg(40000)
-    ->Arg(160000)
-    ->Arg(640000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkOnly)->Apply(storeSizes);
 
 void BM_BinaryDecode(benchmark::State& state) {
   const Data bytes = *BinaryPropertyList::encode(storeShaped(state.range(0)));

@@ -30,11 +30,11 @@ struct NSKeyedArchiver::Entry {
     UnsignedInteger,
     Real,
     String,
-    Data,
+    Data,  // scalars
     UID,
     UIDs,
     Strings,
-    Keyed
+    Keyed  // references and keyed objects
   };
   Type type = Type::Keyed;
   bool boolean = false;

@@ -160,13 +160,17 @@ std::optional<double> parseReal(std::string_view text) {
   return sign(value);
 }
 
-std::string formatReal(double value) {
+std::string shortestReal(double value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string text(buffer, result.ptr);
-  if (text.find_first_of(".e") == std::string::npos) text += ".0";
+  return std::string(buffer, result.ptr);
+}
+
+std::string formatReal(double value) {
+  std::string text = shortestReal(value);
+  if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) text += ".0";
   return text;
 }
 

@@ -22,8 +22,11 @@ std::optional<Integer> parseInteger(std::string_view text);
 // infinity or zero, as the nearest double.
 std::optional<double> parseReal(std::string_view text);
 
-// The shortest text that reads back as the same double: "2.5", "311.0", "1e+20", "-0.0", "nan",
-// "inf", "-inf".
+// The shortest text that reads back as the same double, independent of the process's locale:
+// "2.5", "311", "1e+20", "-0", "nan", "inf", "-inf".
+std::string shortestReal(double value);
+
+// shortestReal with a fraction on integral values, as the XML form writes reals: "311.0", "-0.0".
 std::string formatReal(double value);
 
 // "YYYY-MM-DDTHH:MM:SSZ" (UTC; the year may carry a '-' and more than four digits) as seconds

@@ -1,11 +1,11 @@
 #include "platform/foundation/PlistValue.hpp"
 
 #include "platform/foundation/BinaryPropertyList.hpp"
+#include "platform/foundation/PlistText.hpp"
 #include "platform/foundation/XMLPropertyListReader.hpp"
 #include "platform/foundation/XMLPropertyListWriter.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -30,16 +30,6 @@ PlistValue withoutNulls(const PlistValue& value) {
     return PlistValue(std::move(kept));
   }
   return value;
-}
-
-// The shortest text that reads back as the same double ("2.4", "311", "1e+20"), independent of
-// the process's locale.
-std::string formatReal(double v) {
-  if (std::isnan(v)) return "nan";
-  if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, result.ptr);
 }
 
 }  // namespace
@@ -92,12 +82,14 @@ std::string PlistValue::description() const {
     std::string operator()(bool v) const { return v ? "1" : "0"; }
     std::string operator()(std::int64_t v) const { return std::to_string(v); }
     std::string operator()(std::uint64_t v) const { return std::to_string(v); }
-    std::string operator()(double v) const { return formatReal(v); }
+    std::string operator()(double v) const { return plisttext::shortestReal(v); }
     std::string operator()(const std::string& v) const { return v; }
     std::string operator()(const Data& v) const {
       return "{length = " + std::to_string(v.size()) + "}";
     }
-    std::string operator()(const Date& v) const { return formatReal(v.timeIntervalSince1970()); }
+    std::string operator()(const Date& v) const {
+      return plisttext::shortestReal(v.timeIntervalSince1970());
+    }
     std::string operator()(const Array& v) const {
       std::string out = "(";
       for (std::size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + v[i].description();
