@@ -49,6 +49,10 @@ constexpr auto kEventKeepAlive = std::chrono::seconds(10);
 // How long a request waits for the main thread before it is answered 503.
 constexpr auto kCommandDeadline = std::chrono::seconds(20);
 constexpr std::size_t kLogLines = 40;
+// A burst of commands (a user clicking Step again and again) is drawn once at its end: the loop
+// waits this long for a next command before it draws, for at most kLongestBurst.
+constexpr auto kBurstGap = std::chrono::milliseconds(25);
+constexpr auto kLongestBurst = std::chrono::milliseconds(300);
 
 struct Reply {
   int status = 200;
@@ -82,17 +86,18 @@ void collectControllers(const std::shared_ptr<UIViewController>& controller,
 std::optional<CGRect> findLabelInViews(const std::shared_ptr<UIView>& view,
                                        const std::string& label) {
   if (!view || view->isHidden()) return std::nullopt;
-  // Front-most first: later subviews are drawn over earlier ones.
-  const auto subviews = view->subviews();
-  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
-    if (auto found = findLabelInViews(*it, label)) return found;
+  // A button answers for its own title label; otherwise front-most first (later subviews are
+  // drawn over earlier ones).
   bool matches = false;
   if (const auto* button = dynamic_cast<const UIButton*>(view.get()))
     matches = button->currentTitle() == label;
   else if (const auto* text = dynamic_cast<const UILabel*>(view.get()))
     matches = text->text() == label;
-  if (!matches) return std::nullopt;
-  return view->convertRectToView(view->bounds(), nullptr);
+  if (matches) return view->convertRectToView(view->bounds(), nullptr);
+  const auto subviews = view->subviews();
+  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+    if (auto found = findLabelInViews(*it, label)) return found;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -426,10 +431,10 @@ struct GalleryServer::Impl {
   }
 
   // --- the main loop ----------------------------------------------------------------------------
-  std::deque<Command> nextCommands() {
+  template <typename Duration>
+  std::deque<Command> nextCommands(Duration wait) {
     std::unique_lock lock(commandMutex);
-    commandsReady.wait_for(lock, playing ? kPlayingWake : kIdleWake,
-                           [this] { return stopping || !commands.empty(); });
+    commandsReady.wait_for(lock, wait, [this] { return stopping || !commands.empty(); });
     std::deque<Command> batch;
     batch.swap(commands);
     return batch;
@@ -452,15 +457,21 @@ struct GalleryServer::Impl {
     if (!all.empty()) show(all.front().name);
     publishFrame();
     while (!stopRequested()) {
-      auto batch = nextCommands();
-      bool changed = !batch.empty();
-      for (auto& command : batch) command.reply.set_value(command.work());
+      auto batch = nextCommands(playing ? kPlayingWake : kIdleWake);
+      const bool changed = !batch.empty();
+      const auto burstEnd = std::chrono::steady_clock::now() + kLongestBurst;
+      while (!batch.empty()) {
+        for (auto& command : batch) command.reply.set_value(command.work());
+        if (std::chrono::steady_clock::now() >= burstEnd) break;
+        batch = nextCommands(kBurstGap);
+      }
+      bool moved = changed;
       if (playing) {
         playClock();
-        changed = true;
+        moved = true;
       }
-      if (RunLoop::main().runUntilIdle() > 0) changed = true;
-      if (changed) publishFrame();
+      if (RunLoop::main().runUntilIdle() > 0) moved = true;
+      if (moved) publishFrame();
     }
     std::deque<Command> left;
     {
