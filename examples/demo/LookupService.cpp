@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Corvane/review/ServiceHosts.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 #include "platform/foundation/URLSession.hpp"
 
 namespace demo {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/LoopbackHTTPSServer.hpp"
-#include "tests/support/TestCertificateAuthority.hpp"
+#include "Corvane/testing/LoopbackHTTPSServer.hpp"
+#include "Corvane/testing/TestCertificateAuthority.hpp"
 
 namespace demo {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Clock.hpp"
+#include "platform/foundation/MainThread.hpp"
 #include "platform/quartz/LayerRenderer.hpp"
 
 namespace platform {
@@ -40,6 +41,7 @@ CGRect CALayer::frame() const {
 }
 
 void CALayer::setFrame(const CGRect& frame) {
+  assertMainThread();
   CGRect f = CGRectStandardize(frame);
   bounds_.size = f.size;
   position_ = {f.origin.x + anchorPoint_.x * f.size.width,
@@ -49,10 +51,12 @@ void CALayer::setFrame(const CGRect& frame) {
 void CALayer::setOpacity(double opacity) { opacity_ = std::clamp(opacity, 0.0, 1.0); }
 
 void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) {
+  assertMainThread();
   insertSublayerAtIndex(layer, sublayers_.size());
 }
 
 void CALayer::insertSublayerAtIndex(const std::shared_ptr<CALayer>& layer, std::size_t index) {
+  assertMainThread();
   if (!layer || isSelfOrAncestor(layer.get())) return;
   auto keep = layer;  // the layer may be owned only by its old superlayer
   if (auto old = layer->superlayer()) {
@@ -100,6 +104,7 @@ void CALayer::setMask(const std::shared_ptr<CALayer>& mask) {
 // --- animations ----------------------------------------------------------------------------------
 
 void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& animation, const std::string& key) {
+  assertMainThread();
   if (!animation) return;
   removeAnimationForKey(key);
   animations_.push_back({key, animation->copy(), Clock::current()->monotonicNow()});
@@ -197,6 +202,7 @@ bool CALayer::setValueForKeyPath(std::string_view keyPath, const CAAnimationValu
 }
 
 void CALayer::removeFromSuperlayer() {
+  assertMainThread();
   auto keep = sharedAs<CALayer>();
   if (auto parent = superlayer()) parent->detachSublayer(this);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/MainThread.hpp"
 #include "platform/uikit/AutoLayoutSolver.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 #include "platform/uikit/UIViewController.hpp"
@@ -25,6 +26,7 @@ void UIView::initialize() {
 std::shared_ptr<CALayer> UIView::makeBackingLayer() { return layer_; }
 
 void UIView::setFrame(const CGRect& frame) {
+  assertMainThread();
   if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, this->frame());
   CGSize before = bounds().size;
   layer_->setFrame(frame);
@@ -32,6 +34,7 @@ void UIView::setFrame(const CGRect& frame) {
 }
 
 void UIView::setBounds(const CGRect& bounds) {
+  assertMainThread();
   if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, frame());
   CGSize before = this->bounds().size;
   layer_->setBounds(bounds);
@@ -148,10 +151,12 @@ void UIView::drawLayerInContext(CALayer&, CGContext& context) {
 // --- hierarchy -----------------------------------------------------------------------------------
 
 void UIView::addSubview(const std::shared_ptr<UIView>& view) {
+  assertMainThread();
   insertSubviewAtIndex(view, subviews_.size());
 }
 
 void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, std::size_t index) {
+  assertMainThread();
   if (!view || isDescendantOfView(view.get())) return;
   insertChecked(view, index);
 }
@@ -200,6 +205,7 @@ void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
 }
 
 void UIView::removeFromSuperview() {
+  assertMainThread();
   auto parent = superview();
   if (!parent) return;
   auto keep = std::static_pointer_cast<UIView>(shared_from_this());
@@ -288,6 +294,7 @@ void UIView::willRemoveSubview(const std::shared_ptr<UIView>&) {}
 // --- layout --------------------------------------------------------------------------------------
 
 void UIView::layoutIfNeeded() {
+  assertMainThread();
   if (inLayout_) return;  // a layoutSubviews asking for layout of its own subtree
   if (needsLayout_) {
     inLayout_ = true;
@@ -365,6 +372,7 @@ void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
 }
 
 void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint) {
+  assertMainThread();
   if (!constraint) return;
   if (auto holder = constraint->holder(); holder && holder.get() != this) {
     holder->removeConstraint(constraint);

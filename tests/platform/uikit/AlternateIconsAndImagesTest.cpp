@@ -109,6 +109,14 @@ struct VariantCase {
   double displayScale;
   std::optional<double> chosenScale;
 };
+// "Files1x3xAtScale2": the files present and the display scale, as the instance's name.
+std::string variantName(const VariantCase& c) {
+  std::string name = "Files";
+  for (const auto& suffix : c.suffixes) name += suffix.empty() ? "1x" : suffix.substr(1);
+  if (c.suffixes.empty()) name += "None";
+  return name + "AtScale" + std::to_string(static_cast<int>(c.displayScale));
+}
+void PrintTo(const VariantCase& c, std::ostream* out) { *out << variantName(c); }
 
 class ImageNamedTest : public ::testing::TestWithParam<VariantCase> {};
 
@@ -141,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VariantCase{{"", "@2x"}, 3, 2.0},         // then smaller
                       VariantCase{{"@2x", "@3x"}, 1, 2.0},      // larger, nearest first
                       VariantCase{{""}, 3, 1.0},                // the plain file last
-                      VariantCase{{}, 3, std::nullopt}));
+                      VariantCase{{}, 3, std::nullopt}),
+    [](const auto& info) { return variantName(info.param); });
 
 TEST(ImageNamed, UnreadableFilesAndEscapingNamesGiveNoImage) {
   TemporaryBundle bundle;
