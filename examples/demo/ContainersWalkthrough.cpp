@@ -48,11 +48,10 @@ std::string lowercased(std::string text) {
 }  // namespace
 
 ContainersWalkthrough::ContainersWalkthrough(std::string outDir)
-    : outDir_(std::move(outDir)), clock_(1767000000.0) {}
+    : WindowSection(std::move(outDir), 1767000000.0) {}
 
 bool ContainersWalkthrough::run() {
   std::cout << "== Containers: tabs, a modal container and a bottom banner ==\n";
-  window_ = UIWindow::make(CGRect{0, 0, 390, 844});
   window_->makeKeyAndVisible();
   tabs();
   modal();
@@ -139,20 +138,6 @@ void ContainersWalkthrough::banner() {
             << " points high again\n";
   check(content->frame() == CGRect{0, 0, 390, 844}, "the content takes the height back");
   writePicture("containers-banner-gone");
-}
-
-bool ContainersWalkthrough::check(bool condition, const std::string& what) {
-  if (!condition) {
-    std::cout << "  FAILED: " << what << "\n";
-    ok_ = false;
-  }
-  return condition;
-}
-
-void ContainersWalkthrough::writePicture(const std::string& name) {
-  if (outDir_.empty()) return;
-  if (const auto path = writePNG(drawWindow(*window_), outDir_, name + ".png"))
-    std::cout << "  picture: " << *path << "\n";
 }
 
 }  // namespace demo

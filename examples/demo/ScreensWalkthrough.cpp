@@ -88,12 +88,11 @@ CGPoint middleInWindow(const UIView& view) {
 }  // namespace
 
 ScreensWalkthrough::ScreensWalkthrough(std::string outDir)
-    : outDir_(std::move(outDir)), clock_(1767100000.0) {}
+    : WindowSection(std::move(outDir), 1767100000.0) {}
 
 bool ScreensWalkthrough::run() {
   std::cout << "== Screens: a navigation stack, a table and right-to-left ==\n";
   DemoIcons::writePreviews(NSBundle::mainBundle()->bundlePath());
-  window_ = UIWindow::make(CGRect{0, 0, 390, 844});
   window_->setSafeAreaInsets({47, 0, 34, 0});
   window_->makeKeyAndVisible();
   pickerInNavigation();
@@ -162,21 +161,6 @@ void ScreensWalkthrough::rightToLeft() {
   window_->layoutIfNeeded();
   std::cout << "  the icon picker with the layout direction right to left\n";
   writePicture("screens-right-to-left");
-}
-
-void ScreensWalkthrough::writePicture(const std::string& name) {
-  if (outDir_.empty()) return;
-  window_->layoutIfNeeded();
-  if (const auto path = writePNG(drawWindow(*window_), outDir_, name + ".png"))
-    std::cout << "  picture: " << *path << "\n";
-}
-
-bool ScreensWalkthrough::check(bool condition, const std::string& what) {
-  if (!condition) {
-    std::cout << "  FAILED: " << what << "\n";
-    ok_ = false;
-  }
-  return condition;
 }
 
 }  // namespace demo

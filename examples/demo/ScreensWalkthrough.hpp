@@ -3,18 +3,17 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/Clock.hpp"
-#include "platform/uikit/UIWindow.hpp"
+#include "WindowSection.hpp"
 
 namespace demo {
 
 // The screens section of the demo: the icon picker inside the library's navigation controller
-// (its title in the bar), a table of selectable rows pushed onto it (sliding in on the manual
-// clock, a row selected by a tap), a details screen pushed from there with the arrow-only back
+// (its title in the bar), a table of selectable rows in one with a row selected by a tap, a
+// details screen pushed from there (sliding in on the manual clock) with the arrow-only back
 // button and popped by a tap on it, and the picker again with the layout direction right to
 // left. Everything goes through taps at window points and the clock. With an output folder it
 // writes a picture of each screen.
-class ScreensWalkthrough {
+class ScreensWalkthrough : WindowSection {
  public:
   // `outDir` empty: no pictures are written.
   explicit ScreensWalkthrough(std::string outDir);
@@ -26,13 +25,6 @@ class ScreensWalkthrough {
   void pickerInNavigation();
   void tableAndDetails();
   void rightToLeft();
-  void writePicture(const std::string& name);
-  bool check(bool condition, const std::string& what);
-
-  std::string outDir_;
-  platform::ScopedManualClock clock_;
-  std::shared_ptr<platform::UIWindow> window_;
-  bool ok_ = true;
 };
 
 }  // namespace demo
