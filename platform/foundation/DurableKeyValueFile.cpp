@@ -14,6 +14,7 @@
 
 #include "platform/foundation/BinaryPropertyList.hpp"
 #include "platform/foundation/Date.hpp"
+#include "platform/foundation/UTF8.hpp"
 
 namespace platform {
 
@@ -69,9 +70,13 @@ std::optional<PlistValue> decodeRecordPayload(const Data& bytes) {
   return PlistValue::fromPlistBytes(bytes, kFileDepth);
 }
 
+bool holdsOnlyWritableText(const PlistValue& value);
+
 // A snapshot: binary as written, or XML as someone may have put in its place.
 std::optional<PlistValue> decodeSnapshot(const Data& bytes) {
-  return PlistValue::fromPlistBytes(bytes, kFileDepth);
+  auto parsed = PlistValue::fromPlistBytes(bytes, kFileDepth);
+  if (parsed && !holdsOnlyWritableText(*parsed)) return std::nullopt;
+  return parsed;
 }
 
 // --- records -------------------------------------------------------------------------------------
@@ -231,10 +236,17 @@ bool writeAll(DurableKeyValueFileOperations& files, int fd, const std::uint8_t* 
 }
 
 bool syncDirectory(DurableKeyValueFileOperations& files, const std::filesystem::path& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = files.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return false;
   const bool ok = files.fsync(fd) == 0;
-  ::close(fd);
+  files.close(fd);
+  return ok;
+}
+
+// Flushes `fd` and closes it; true when the flush succeeded.
+bool flushAndClose(DurableKeyValueFileOperations& files, int fd) {
+  const bool ok = files.fdatasync(fd) == 0;
+  files.close(fd);
   return ok;
 }
 
@@ -244,24 +256,27 @@ std::filesystem::path withSuffix(const std::filesystem::path& path, const std::s
   return out;
 }
 
-// Writes `bytes` as the new `path`: complete on disk once this returns true, the old file in
-// place otherwise.
-bool replaceFileDurably(DurableKeyValueFileOperations& files, const std::filesystem::path& path,
-                        const Data& bytes) {
-  const auto temporary = withSuffix(path, ".tmp");
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
-  bool ok = fd >= 0;
-  if (ok) {
-    ok = writeAll(files, fd, bytes.bytes(), bytes.size()) && files.fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+// Raises `counter` to `value` unless it is already past it.
+void raiseTo(std::atomic<std::uint64_t>& counter, std::uint64_t value) {
+  std::uint64_t known = counter.load();
+  while (known < value && !counter.compare_exchange_weak(known, value)) {
   }
-  ok = ok && files.rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return false;
+}
+
+// Whether every text in `value` is well-formed UTF-8: what the writers require, so a snapshot
+// read from elsewhere that holds anything else could never be written back.
+bool holdsOnlyWritableText(const PlistValue& value) {
+  if (const auto* text = value.asString()) return utf8::isValid(*text);
+  if (const auto* array = value.asArray()) {
+    for (const auto& element : *array) {
+      if (!holdsOnlyWritableText(element)) return false;
+    }
   }
-  syncDirectory(files, path.parent_path());
+  if (const auto* dictionary = value.asDictionary()) {
+    for (const auto& [key, element] : *dictionary) {
+      if (!utf8::isValid(key) || !holdsOnlyWritableText(element)) return false;
+    }
+  }
   return true;
 }
 
@@ -327,8 +342,8 @@ DurableKeyValueFile::~DurableKeyValueFile() {
     workerWake_.notify_all();
     worker_.join();
   }
-  if (rotatedFd_ >= 0) ::close(rotatedFd_);
-  if (journalFd_ >= 0) ::close(journalFd_);
+  if (rotatedFd_ >= 0) files_->close(rotatedFd_);
+  if (journalFd_ >= 0) files_->close(journalFd_);
 }
 
 std::filesystem::path DurableKeyValueFile::journalPath() const {
@@ -345,6 +360,9 @@ bool DurableKeyValueFile::isPersistent() const {
 }
 
 void DurableKeyValueFile::load() {
+  // Whatever the files hold was perhaps never flushed by the process that wrote it: the first
+  // synchronize() flushes the folder, and the journal when it holds anything.
+  nameChanged();
   if (!prepareDirectory()) return goMemoryOnly();
   loadSnapshot();
   // A fold that a crash cut short left its journal behind: it holds changes older than the
@@ -353,18 +371,28 @@ void DurableKeyValueFile::load() {
   if (persistent_ && foldWasCut) loadJournal(foldingJournalPath());
   if (persistent_) loadJournal(journalPath());
   if (persistent_ && !openJournalForAppend()) return goMemoryOnly();
+  if (journalSize_ > 0) appended_ = 1;
   // Until a snapshot holds its changes, the old journal must stay: it is replayed at each load.
   rotated_ = foldWasCut;
   if (persistent_ && (needsSnapshot_ || foldWasCut)) compact();
 }
 
 bool DurableKeyValueFile::prepareDirectory() {
+  const std::filesystem::path folder = path_.parent_path();
+  std::vector<std::filesystem::path> missing;
   std::error_code error;
-  std::filesystem::create_directories(path_.parent_path(), error);
-  if (error) return false;
+  for (auto p = folder; !p.empty() && !std::filesystem::exists(p, error); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (files_->mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) return false;
+    createdFolders_.push_back(it->parent_path());
+  }
+  if (!std::filesystem::is_directory(folder, error)) return false;
   // A temporary snapshot is only renamed into place once complete; one left over belongs to a
   // fold that a crash cut short.
-  std::filesystem::remove(withSuffix(path_, ".tmp"), error);
+  if (files_->unlink(withSuffix(path_, ".tmp").c_str()) == 0) nameChanged();
   return true;
 }
 
@@ -395,10 +423,10 @@ void DurableKeyValueFile::loadJournal(const std::filesystem::path& file) {
   journalSize_ = scan.goodLength;
   if (scan.end == JournalEnd::TornTail) {
     // Cut back to the last good record, so that appends continue right after it.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = files_->open(file.c_str(), O_WRONLY | O_CLOEXEC, 0);
     const bool cut = fd >= 0 && files_->ftruncate(fd, static_cast<off_t>(scan.goodLength)) == 0 &&
                      files_->fdatasync(fd) == 0;
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) files_->close(fd);
     if (!cut) scan.end = JournalEnd::Corrupt;  // cannot drop the tail, so keep the file aside
   }
   if (scan.end != JournalEnd::Corrupt) return;
@@ -407,11 +435,12 @@ void DurableKeyValueFile::loadJournal(const std::filesystem::path& file) {
   needsSnapshot_ = true;
 }
 
-bool DurableKeyValueFile::openJournalForAppend(bool flushDirectory) {
+bool DurableKeyValueFile::openJournalForAppend() {
   const bool existed = std::filesystem::exists(journalPath());
-  journalFd_ = ::open(journalPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kFileMode);
+  journalFd_ =
+      files_->open(journalPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kFileMode);
   if (journalFd_ < 0) return false;
-  if (!existed && flushDirectory) syncDirectory(*files_, path_.parent_path());
+  if (!existed) nameChanged();
   return true;
 }
 
@@ -424,14 +453,15 @@ bool DurableKeyValueFile::setAside(const std::filesystem::path& file) {
     target = stem + "-" + std::to_string(n);
   }
   if (files_->rename(file.c_str(), target.c_str()) != 0) return false;
-  syncDirectory(*files_, path_.parent_path());
+  // On disk with the fresh snapshot's folder flush, which follows before anything else.
+  nameChanged();
   return true;
 }
 
 void DurableKeyValueFile::goMemoryOnly() {
   persistent_ = false;
   needsSnapshot_ = false;
-  if (journalFd_ >= 0) ::close(journalFd_);
+  if (journalFd_ >= 0) files_->close(journalFd_);
   journalFd_ = -1;
 }
 
@@ -527,45 +557,86 @@ bool DurableKeyValueFile::compactionDue() const {
 }
 
 // Hands the journal to the background fold: renamed to "<path>.journal.1", a new one opened in
-// its place. Nothing happens while an earlier fold is still pending.
+// its place. Nothing happens while an earlier fold is still pending. Nothing here flushes: the
+// fold (or a synchronize() before it) puts the old journal and both names on disk.
 void DurableKeyValueFile::rotateJournal() {
   {
     std::lock_guard lock(workerMutex_);
     if (rotated_) return;
   }
   if (files_->rename(journalPath().c_str(), foldingJournalPath().c_str()) != 0) return;
+  nameChanged();
   const int old = journalFd_;
   journalFd_ = -1;
   journalSize_ = 0;
-  // The new name reaches the disk with the fold's directory flush: not the writer's to wait for.
-  if (!openJournalForAppend(false)) needsSnapshot_ = true;  // the next write snapshots from memory
+  if (!openJournalForAppend()) needsSnapshot_ = true;  // the next write snapshots from memory
   {
     std::lock_guard lock(workerMutex_);
     rotated_ = true;
     rotatedFd_ = old;
+    rotatedFlushed_ = flushed_ == appended_;
+    ++rotations_;
   }
   workerWake_.notify_all();
 }
 
-// Writes the whole state from memory as a new snapshot, then empties the journals; true once the
-// snapshot is in place and the journal is ready for appends. Waits for a running fold first, and
-// holds off new ones, so that only one writer ever replaces the snapshot.
+bool DurableKeyValueFile::replaceSnapshot(const Data& bytes) {
+  const auto temporary = withSuffix(path_, ".tmp");
+  const int fd =
+      files_->open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
+  bool ok = fd >= 0;
+  if (ok) {
+    ok = writeAll(*files_, fd, bytes.bytes(), bytes.size()) && files_->fsync(fd) == 0;
+    ok = (files_->close(fd) == 0) && ok;
+  }
+  ok = ok && files_->rename(temporary.c_str(), path_.c_str()) == 0;
+  if (!ok) {
+    files_->unlink(temporary.c_str());
+    return false;
+  }
+  nameChanged();
+  return flushFolder();
+}
+
+bool DurableKeyValueFile::flushFolder() {
+  const std::uint64_t changes = nameChanges_.load();
+  if (namesFlushed_.load() >= changes) return true;
+  if (!syncDirectory(*files_, path_.parent_path())) return false;
+  raiseTo(namesFlushed_, changes);
+  return true;
+}
+
+bool DurableKeyValueFile::flushCreatedFolders() {
+  while (!createdFolders_.empty()) {
+    if (!syncDirectory(*files_, createdFolders_.back())) return false;
+    createdFolders_.pop_back();
+  }
+  return true;
+}
+
+// Writes the whole state from memory as a new snapshot, then empties the journals; true once
+// everything is on disk and the journal is ready for appends. Waits for a running fold first,
+// and holds off new ones, so that only one writer ever replaces the snapshot.
 bool DurableKeyValueFile::compact() {
   std::unique_lock worker(workerMutex_);
   waitForFold(worker);
   const auto bytes = BinaryPropertyList::encode(PlistValue(sortedState()), kFileDepth);
-  if (!bytes || !replaceFileDurably(*files_, path_, *bytes)) return false;
+  if (!bytes || !replaceSnapshot(*bytes)) return false;
   snapshotSize_ = bytes->size();
-  std::error_code ignored;
   if (rotated_) {
-    std::filesystem::remove(foldingJournalPath(), ignored);
+    // Gone from the disk before the journal is emptied: it must never come back over the new
+    // snapshot without the newer records that follow it.
+    if (files_->unlink(foldingJournalPath().c_str()) != 0 && errno != ENOENT) return false;
+    nameChanged();
+    if (!flushFolder()) return false;
     rotated_ = false;
-    if (rotatedFd_ >= 0) ::close(rotatedFd_);
+    if (rotatedFd_ >= 0) files_->close(rotatedFd_);
     rotatedFd_ = -1;
   }
   if (journalFd_ < 0 && !openJournalForAppend()) return false;
   if (files_->ftruncate(journalFd_, 0) != 0 || files_->fdatasync(journalFd_) != 0) return false;
   journalSize_ = 0;
+  if (!flushFolder() || !flushCreatedFolders()) return false;
   flushed_ = appended_;
   needsSnapshot_ = false;
   return true;
@@ -576,27 +647,55 @@ void DurableKeyValueFile::waitForFold(std::unique_lock<std::mutex>& lock) {
 }
 
 bool DurableKeyValueFile::synchronize() {
-  std::lock_guard lock(fileMutex_);
-  if (!persistent_) return false;
-  if (flushFailed_.exchange(false)) needsSnapshot_ = true;
-  if (needsSnapshot_) return compact();
   {
-    std::unique_lock worker(workerMutex_);
-    if (rotated_) {
-      // Let the pending fold finish; should it fail, the snapshot is written from memory.
-      workerWake_.notify_all();
-      foldDone_.wait(worker, [this] { return !rotated_ || (!folding_ && foldFailed_); });
-      if (rotated_) {
-        worker.unlock();
-        return compact();
-      }
+    std::lock_guard lock(fileMutex_);
+    if (!persistent_) return false;
+    if (flushFailed_.exchange(false)) needsSnapshot_ = true;
+    if (needsSnapshot_) return compact();
+  }
+  return flushWritten();
+}
+
+bool DurableKeyValueFile::flushWritten() {
+  int journal = -1;
+  int rotated = -1;
+  std::uint64_t rotation = 0;
+  std::uint64_t appended = 0;
+  const std::uint64_t names = nameChanges_.load();
+  bool foldersPending = false;
+  {
+    std::lock_guard lock(fileMutex_);
+    if (!persistent_ || needsSnapshot_ || flushFailed_) return false;
+    appended = appended_;
+    foldersPending = !createdFolders_.empty();
+    if (flushed_ < appended && journalFd_ >= 0) journal = files_->dup(journalFd_);
+    std::lock_guard worker(workerMutex_);
+    // A fold that is running may be flushing it too: either flush will do.
+    if (rotatedFd_ >= 0 && !rotatedFlushed_) rotated = files_->dup(rotatedFd_);
+    rotation = rotations_;
+  }
+  bool ok = true;
+  if (rotated >= 0) {
+    ok = flushAndClose(*files_, rotated);
+    if (ok) {
+      std::lock_guard worker(workerMutex_);
+      if (rotations_ == rotation) rotatedFlushed_ = true;
     }
   }
-  if (files_->fdatasync(journalFd_) != 0) {
-    needsSnapshot_ = true;  // after a failed flush the kernel may have dropped the pages
-    return compact();
+  if (journal >= 0) ok = flushAndClose(*files_, journal) && ok;
+  if (!ok) {
+    flushFailed_ = true;  // the next write or synchronize() rewrites everything from memory
+    return false;
   }
-  flushed_ = appended_;
+  if (namesFlushed_.load() < names) {
+    if (!syncDirectory(*files_, path_.parent_path())) return false;
+    raiseTo(namesFlushed_, names);
+  }
+  if (foldersPending) {
+    std::lock_guard lock(fileMutex_);
+    if (!flushCreatedFolders()) return false;
+  }
+  raiseTo(flushed_, appended);
   return true;
 }
 
@@ -615,31 +714,8 @@ void DurableKeyValueFile::runWorker() {
       if (!foldNow) foldFailed_ = false;
     }
     if (foldNow) fold();
-    flushJournal();
+    flushWritten();
     if (stop) return;
-  }
-}
-
-// Flushes what writers have appended. Never waits for a writer (one may hold the lock while it
-// waits for this thread's fold): when the lock is taken, this round is skipped.
-void DurableKeyValueFile::flushJournal() {
-  int fd = -1;
-  std::uint64_t appended = 0;
-  {
-    std::unique_lock lock(fileMutex_, std::try_to_lock);
-    if (!lock || journalFd_ < 0 || flushed_ == appended_) return;
-    fd = ::dup(journalFd_);
-    appended = appended_;
-  }
-  if (fd < 0) return;
-  const bool ok = files_->fdatasync(fd) == 0;
-  ::close(fd);
-  if (!ok) {
-    flushFailed_ = true;  // the next write or synchronize() rewrites everything from memory
-    return;
-  }
-  std::uint64_t known = flushed_.load();
-  while (known < appended && !flushed_.compare_exchange_weak(known, appended)) {
   }
 }
 
@@ -652,16 +728,24 @@ void DurableKeyValueFile::fold() {
     std::lock_guard lock(workerMutex_);
     if (!rotated_ || folding_) return;
     folding_ = true;
-    oldJournal = rotatedFd_;
-    rotatedFd_ = -1;
+    if (!rotatedFlushed_) oldJournal = rotatedFd_;
   }
-  if (oldJournal >= 0) ::close(oldJournal);
-  // The rotation's renaming and the new journal's name reach the disk before anything else, so a
-  // flush of the new journal is a flush of a file the directory names.
-  syncDirectory(*files_, path_.parent_path());
-  bool ok = false;
+  bool ok = true;
+  // Only the compaction from memory closes the old journal, and it waits for this fold.
+  if (oldJournal >= 0) {
+    ok = files_->fdatasync(oldJournal) == 0;
+    if (ok) {
+      std::lock_guard lock(workerMutex_);
+      rotatedFlushed_ = true;
+    } else {
+      flushFailed_ = true;  // its pages may be lost: the next write snapshots from memory
+    }
+  }
+  // The rotation's names: the old journal under its new name, the new journal.
+  ok = ok && flushFolder();
   std::uint64_t size = 0;
-  {
+  if (ok) {
+    ok = false;
     Data snapshotBytes;
     Data journalBytes;
     const ReadOutcome snapshot = readFile(path_, snapshotBytes);
@@ -681,19 +765,25 @@ void DurableKeyValueFile::fold() {
           }
         }
         auto bytes = BinaryPropertyList::encode(*parsed, kFileDepth);
-        ok = bytes && replaceFileDurably(*files_, path_, *bytes);
+        ok = bytes && replaceSnapshot(*bytes);
         size = bytes ? bytes->size() : 0;
       }
     }
   }
-  std::error_code ignored;
-  if (ok) std::filesystem::remove(foldingJournalPath(), ignored);
+  if (ok && files_->unlink(foldingJournalPath().c_str()) == 0) {
+    nameChanged();
+    // Should this flush fail, the next synchronize() or background flush retries it; an old
+    // journal that comes back meanwhile is complete and replays to the same state.
+    flushFolder();
+  }
   {
     std::lock_guard lock(workerMutex_);
     folding_ = false;
     if (ok) {
       rotated_ = false;
       snapshotSize_ = size;
+      if (rotatedFd_ >= 0) files_->close(rotatedFd_);
+      rotatedFd_ = -1;
     }
     foldFailed_ = !ok;
   }

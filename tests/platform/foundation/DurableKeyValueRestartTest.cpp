@@ -109,20 +109,24 @@ TEST_F(DurableKeyValueRestartTest, EveryKindAtItsExtremesReadsBackEqualFromJourn
     SCOPED_TRACE(folded ? "from the snapshot" : "from the journal");
     fs::remove_all(file().parent_path());
     PlistValue::Dictionary values = extremes();
+    const auto options = foldingAbove(folded ? 1 : 1 << 30);
     {
-      auto store = DurableKeyValueFile::open(file(), foldingAbove(folded ? 1 : 1 << 30));
+      auto store = DurableKeyValueFile::open(file(), options);
       for (const auto& [key, value] : values) ASSERT_TRUE(store->setValue(key, value)) << key;
       EXPECT_TRUE(store->synchronize());
-      if (folded) {
-        // A record larger than snapshot and journal together hands the journal to a fold: once
-        // it is done, the snapshot alone holds everything.
+    }  // closing lets a pending fold finish
+    if (folded) {
+      // A record larger than snapshot and journal together hands the journal to a fold: once it
+      // is done, the snapshot alone holds everything.
+      {
+        auto store = DurableKeyValueFile::open(file(), options);
         const Data filler(
             std::vector<std::uint8_t>(fs::file_size(file()) + fs::file_size(journal()), 7));
         ASSERT_TRUE(store->setValue("filler", filler));
         values["filler"] = filler;
         EXPECT_TRUE(store->synchronize());
-        EXPECT_EQ(fs::file_size(journal()), 0u);
       }
+      EXPECT_EQ(fs::file_size(journal()), 0u);
     }
     EXPECT_EQ(reopened(), values);
   }
@@ -142,6 +146,9 @@ TEST_F(DurableKeyValueRestartTest, ManyKeysInALargeSnapshotReadBackEqual) {
       ASSERT_TRUE(store->setValue(key, value));
     }
     EXPECT_TRUE(store->synchronize());
+  }  // closing lets a pending fold finish
+  {
+    auto store = DurableKeyValueFile::open(file());
     // One record larger than both files hands the whole journal to a fold.
     const Data filler(std::vector<std::uint8_t>(fs::file_size(file()) + fs::file_size(journal())));
     ASSERT_TRUE(store->setValue("filler", filler));
@@ -206,7 +213,7 @@ TEST_F(DurableKeyValueRestartTest, ForeignSnapshotsOpenAndKeepEveryKeyTheyHold) 
   EXPECT_EQ(reopened(), withNew);
 }
 
-TEST_F(DurableKeyValueRestartTest, UnreadableXMLSnapshotsAreSetAsideWithoutAborting) {
+TEST_F(DurableKeyValueRestartTest, XMLSnapshotsItCannotReadOrWriteBackAreSetAside) {
   std::string deepWithComments = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>";
   for (int i = 0; i < 200000; ++i) deepWithComments += "<array><!-- </array> -->";
   const std::vector<std::pair<const char*, std::string>> cases{
@@ -219,6 +226,10 @@ TEST_F(DurableKeyValueRestartTest, UnreadableXMLSnapshotsAreSetAsideWithoutAbort
        }()},
       {"NUL as a reference", "<plist><dict><key>k</key><string>a&#0;b</string></dict></plist>"},
       {"NUL as a byte", std::string("<plist><dict><key>k\0</key><true/></dict></plist>", 46)},
+      // Readable perhaps, but never writable back: the store must not hold what it cannot save.
+      {"text that is not UTF-8",
+       "<plist><dict><key>k</key><string>a\xff\xfe b</string></dict></plist>"},
+      {"a key that is not UTF-8", "<plist><dict><key>k\xc0\xaf</key><true/></dict></plist>"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
@@ -228,6 +239,8 @@ TEST_F(DurableKeyValueRestartTest, UnreadableXMLSnapshotsAreSetAsideWithoutAbort
       auto store = DurableKeyValueFile::open(file());
       EXPECT_TRUE(store->isPersistent());
       EXPECT_TRUE(store->dictionary().empty());
+      EXPECT_TRUE(store->setValue("after", 1));
+      EXPECT_TRUE(store->synchronize());
     }
     EXPECT_EQ(readBytes(file().string() + ".corrupt-1700000000"), text);
   }
@@ -309,9 +322,10 @@ INSTANTIATE_TEST_SUITE_P(
 // --- when the snapshot is written ----------------------------------------------------------------
 
 TEST_F(DurableKeyValueRestartTest, TheJournalIsFoldedOnlyOnceItOutgrowsTheSnapshot) {
+  // The big record alone outgrew the empty snapshot: closing lets its fold finish.
+  ASSERT_TRUE(DurableKeyValueFile::open(file(), foldingAbove(1024))
+                  ->setValue("big", Data(std::vector<std::uint8_t>(64 * 1024, 1))));
   auto store = DurableKeyValueFile::open(file(), foldingAbove(1024));
-  ASSERT_TRUE(store->setValue("big", Data(std::vector<std::uint8_t>(64 * 1024, 1))));
-  ASSERT_TRUE(store->synchronize());  // the big record alone outgrew the empty snapshot
   const auto snapshot = fs::file_size(file());
   ASSERT_GT(snapshot, 64u * 1024);
   ASSERT_EQ(fs::file_size(journal()), 0u);
