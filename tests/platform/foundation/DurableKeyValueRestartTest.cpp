@@ -1,11 +1,18 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -318,6 +325,94 @@ INSTANTIATE_TEST_SUITE_P(
                             true},
                       Fault{"FailedFlush", [](FaultyFiles& f) { f.syncError = EIO; }, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The kernel's answer to a failed flush: the pages it could not write are dropped, so the file
+// goes back to what its last good flush left.
+class PageDroppingFiles : public DurableKeyValueFileOperations {
+ public:
+  std::atomic<bool> failNextFlush{false};
+
+  int fdatasync(int fd) override {
+    struct stat info {};
+    ::fstat(fd, &info);
+    std::unique_lock lock(mutex_);
+    if (failNextFlush.exchange(false)) {
+      ::ftruncate(fd, flushedSize_[info.st_ino]);
+      failed_ = true;
+      changed_.notify_all();
+      errno = EIO;
+      return -1;
+    }
+    flushedSize_[info.st_ino] = info.st_size;
+    return ::fdatasync(fd);
+  }
+  bool waitForFailure() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20), [this] { return failed_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<ino_t, off_t> flushedSize_;
+  bool failed_ = false;
+};
+
+TEST_F(DurableKeyValueRestartTest, AFailedBackgroundFlushMakesTheNextWriteSaveEverything) {
+  auto files = std::make_shared<PageDroppingFiles>();
+  DurableKeyValueFile::Options options = foldingAbove(1 << 30);
+  options.files = files;
+  options.flushInterval = std::chrono::milliseconds(1);
+  {
+    auto store = DurableKeyValueFile::open(file(), options);
+    files->failNextFlush = true;
+    ASSERT_TRUE(store->setValue("a", "lost from the journal"));
+    ASSERT_TRUE(files->waitForFailure());  // the background flush failed and dropped it
+    EXPECT_TRUE(store->setValue("b", "written after"));
+  }
+  const PlistValue::Dictionary expected{{"a", "lost from the journal"}, {"b", "written after"}};
+  EXPECT_EQ(reopened(), expected);
+}
+
+// Truncation fails once, as it would on a file that cannot be changed.
+class FailingTruncation : public DurableKeyValueFileOperations {
+ public:
+  std::atomic<int> failures{1};
+  int ftruncate(int fd, off_t length) override {
+    if (failures.fetch_sub(1) > 0) {
+      errno = EIO;
+      return -1;
+    }
+    return ::ftruncate(fd, length);
+  }
+};
+
+TEST_F(DurableKeyValueRestartTest, ATornTailThatCannotBeCutIsSetAsideNotAppendedTo) {
+  {
+    auto store = DurableKeyValueFile::open(file(), foldingAbove(1 << 30));
+    ASSERT_TRUE(store->setValue("a", 1));
+    ASSERT_TRUE(store->setValue("b", 2));
+  }
+  fs::resize_file(journal(), fs::file_size(journal()) - 3);  // b's record torn
+  DurableKeyValueFile::Options options = foldingAbove(1 << 30);
+  options.files = std::make_shared<FailingTruncation>();
+  {
+    auto store = DurableKeyValueFile::open(file(), options);
+    EXPECT_EQ(store->dictionary(), (PlistValue::Dictionary{{"a", 1}}));
+    EXPECT_TRUE(store->setValue("c", 3));
+  }
+  const auto setAside = [&] {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(file().parent_path())) {
+      count += entry.path().string().find(".corrupt-") != std::string::npos;
+    }
+    return count;
+  };
+  const std::size_t before = setAside();
+  // The next start finds clean files: c was not written after bytes that could not be cut off.
+  EXPECT_EQ(reopened(), (PlistValue::Dictionary{{"a", 1}, {"c", 3}}));
+  EXPECT_EQ(setAside(), before);
+}
 
 // --- when the snapshot is written ----------------------------------------------------------------
 
