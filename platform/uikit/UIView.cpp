@@ -114,6 +114,13 @@ void UIView::setBackgroundColor(std::optional<UIColor> color) {
 
 void UIView::drawRect(const CGRect&) {}
 
+UIColor UIView::tintColor() const {
+  for (const UIView* view = this; view; view = view->superview_.lock().get()) {
+    if (view->tintColor_) return *view->tintColor_;
+  }
+  return UIColor::systemBlueColor();
+}
+
 // --- touches -------------------------------------------------------------------------------------
 
 std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event) {
