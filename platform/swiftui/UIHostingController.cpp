@@ -69,7 +69,7 @@ bool labelShows(const ViewNode& node, const std::string& text) {
 
 // The laid-out elements of Button nodes, in tree order.
 void collectButtons(const PlacedView& element, std::vector<const PlacedView*>& out) {
-  if (element.node && element.level == 0 && element.node->kind == "Button") {
+  if (element.node && kindOf(element.element()).isButton()) {
     out.push_back(&element);
   }
   for (const auto& child : element.children) collectButtons(child, out);
@@ -303,7 +303,7 @@ bool UIHostingController::pressButtonWithLabel(const std::string& text) {
 
 std::string UIHostingController::outermostScrollView() {
   std::function<std::string(const PlacedView&)> find = [&](const PlacedView& e) -> std::string {
-    if (e.node && e.level == 0 && e.node->kind == "ScrollView") return e.node->identity;
+    if (e.node && kindOf(e.element()).isScrollView()) return e.node->identity;
     for (const auto& child : e.children) {
       auto found = find(child);
       if (!found.empty()) return found;

@@ -7,6 +7,7 @@
 #include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/State.hpp"
 #include "platform/swiftui/ViewNode.hpp"
+#include "platform/swiftui/layout/LazyRowHeights.hpp"
 
 namespace platform::swiftui {
 
@@ -78,6 +79,13 @@ std::shared_ptr<StateStorage> ViewGraph::storage(
     slot->attach(shared_from_this());
   }
   return slot;
+}
+
+LazyRowHeights& ViewGraph::rowHeights(const std::string& identity) {
+  std::lock_guard lock(mutex_);
+  auto& slot = rowHeights_[identity];
+  if (!slot) slot = std::make_shared<LazyRowHeights>();
+  return *slot;
 }
 
 CGPoint ViewGraph::scrollOffset(const std::string& identity) const {

@@ -18,6 +18,7 @@ class AnyView;
 class EnvironmentValues;
 class View;
 class ViewGraph;
+struct LazyRowHeights;
 struct ViewNode;
 
 // The storage of one State: a value behind a lock, owned by the graph of the host (or by the
@@ -62,6 +63,9 @@ class ViewGraph : public std::enable_shared_from_this<ViewGraph> {
                                         const std::function<bool(const StateStorage&)>& fits,
                                         const std::function<std::shared_ptr<StateStorage>()>& make);
 
+  // The row heights measured so far in the lazy container with `identity`.
+  LazyRowHeights& rowHeights(const std::string& identity);
+
   // The content offset of the scroll view with `identity` (zero until set).
   CGPoint scrollOffset(const std::string& identity) const;
   void setScrollOffset(const std::string& identity, CGPoint offset);
@@ -84,6 +88,7 @@ class ViewGraph : public std::enable_shared_from_this<ViewGraph> {
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<StateStorage>> storage_;
   std::map<std::string, CGPoint> scrollOffsets_;
+  std::map<std::string, std::shared_ptr<LazyRowHeights>> rowHeights_;
   std::vector<AppearActions> onScreen_;
   std::function<void()> refresh_;
   std::atomic<bool> refreshScheduled_{false};

@@ -1,0 +1,21 @@
+#pragma once
+
+// Small cairo steps the drawing kinds share (internal: includes cairo).
+
+#include <cairo.h>
+
+#include "platform/swiftui/Color.hpp"
+#include "platform/swiftui/ShapePath.hpp"
+
+namespace platform::swiftui {
+
+// A colour component or opacity held within 0...1.
+double unitInterval(double value);
+// Makes `color` (resolved) the source of `cairo`.
+void setSourceColor(cairo_t* cairo, const Color& color);
+// Replaces the current path of `cairo` with `path`.
+void setPath(cairo_t* cairo, const ShapePath& path);
+// Whether a frame is finite and within what cairo can draw.
+bool isDrawable(const CGRect& frame);
+
+}  // namespace platform::swiftui
