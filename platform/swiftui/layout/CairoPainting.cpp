@@ -1,5 +1,7 @@
 #include "platform/swiftui/layout/CairoPainting.hpp"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 

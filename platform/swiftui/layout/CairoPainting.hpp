@@ -1,11 +1,12 @@
 #pragma once
 
-// Small cairo steps the drawing kinds share (internal: includes cairo).
-
-#include <cairo.h>
+// Small cairo steps the drawing kinds share.
 
 #include "platform/swiftui/Color.hpp"
 #include "platform/swiftui/ShapePath.hpp"
+
+// cairo's own declaration of its context type, so that this header needs no cairo include.
+typedef struct _cairo cairo_t;  // NOLINT: the C library's name
 
 namespace platform::swiftui {
 

@@ -1,5 +1,7 @@
 #include "platform/swiftui/layout/ColorLayout.hpp"
 
+#include <cairo.h>
+
 #include "platform/quartz/CGContext.hpp"
 #include "platform/swiftui/ViewNode.hpp"
 #include "platform/swiftui/ViewRenderer.hpp"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cairo.h>
+
 #include "platform/quartz/CGContext.hpp"
 #include "platform/swiftui/LinearGradient.hpp"
 #include "platform/swiftui/ViewRenderer.hpp"

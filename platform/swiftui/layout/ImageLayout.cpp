@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <cairo.h>
+
 #include "platform/quartz/CGContext.hpp"
 #include "platform/swiftui/Image.hpp"
 #include "platform/swiftui/ViewLayout.hpp"

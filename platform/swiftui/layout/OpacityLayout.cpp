@@ -1,5 +1,7 @@
 #include "platform/swiftui/layout/OpacityLayout.hpp"
 
+#include <cairo.h>
+
 #include "platform/quartz/CGContext.hpp"
 #include "platform/swiftui/NodeModifiers.hpp"
 #include "platform/swiftui/ViewLayout.hpp"

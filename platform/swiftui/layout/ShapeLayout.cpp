@@ -1,5 +1,7 @@
 #include "platform/swiftui/layout/ShapeLayout.hpp"
 
+#include <cairo.h>
+
 #include "platform/quartz/CGContext.hpp"
 #include "platform/swiftui/Shape.hpp"
 #include "platform/swiftui/ViewRenderer.hpp"
