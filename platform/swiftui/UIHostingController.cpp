@@ -172,10 +172,12 @@ void UIHostingController::adoptNavigationTitle(const ViewNode& tree) {
 
 void UIHostingController::refresh() {
   auto shown = std::make_unique<Shown>();
+  graph_->beginPass();
   shown->tree = evaluateRootView();
   shown->size = view()->bounds().size;
   shown->layout = std::make_unique<ViewLayout>(shown->tree, shown->size, graph_.get(),
                                                environment().layoutDirection);
+  graph_->endPass();
   adoptNavigationTitle(shown->tree);
   // The new tree replaces the old one only once the old layout is no longer needed.
   shown_ = std::move(shown);
