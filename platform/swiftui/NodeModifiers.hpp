@@ -89,14 +89,18 @@ class LayerModifier final : public NodeModifier {
   ViewNode node;  // the evaluated view
 };
 
-// Clips the content to a shape.
+// Clips the content to a shape (clipShape), or to its frame (clipped: `name` "clipped").
 class ClipShapeModifier final : public NodeModifier {
  public:
-  ClipShapeModifier(AnyView shape, bool eoFill) : shape(std::move(shape)), eoFill(eoFill) {}
-  std::string name() const override { return "clipShape"; }
+  ClipShapeModifier(AnyView shape, bool eoFill, std::string name = "clipShape")
+      : shape(std::move(shape)), eoFill(eoFill), name_(std::move(name)) {}
+  std::string name() const override { return name_; }
   const LayoutKind& layout() const override;
   const AnyView shape;  // a Shape
   const bool eoFill;
+
+ private:
+  std::string name_;
 };
 
 // Shows the content through the alpha of another view.
