@@ -16,9 +16,10 @@ set(CORVANE_LAYER_DEPENDS_messageui uikit)
 # The subsystems of the library, Corvane/<subsystem>: the library corvane_lib_<subsystem>. Every
 # subsystem may use the whole platform. The review engine sits above the developer message screen
 # that it presents, and the screen is handed its Write Review action; Corvane::testing (the
-# fixture for hosts' tests) sits on top of everything.
+# fixture for hosts' tests) sits on top of everything. The gallery (Corvane::gallery, the live
+# preview server) uses only the platform, and no subsystem uses it.
 set(CORVANE_LIBRARY_LAYER_NAMES
-  util storage uikit swiftui controls controllers appicon devmessage review testing)
+  util storage uikit swiftui controls controllers appicon devmessage review testing gallery)
 set(CORVANE_LIBRARY_DEPENDS_util "")
 set(CORVANE_LIBRARY_DEPENDS_storage util)
 set(CORVANE_LIBRARY_DEPENDS_uikit util)
@@ -29,6 +30,7 @@ set(CORVANE_LIBRARY_DEPENDS_appicon uikit)
 set(CORVANE_LIBRARY_DEPENDS_devmessage util)
 set(CORVANE_LIBRARY_DEPENDS_review devmessage uikit)
 set(CORVANE_LIBRARY_DEPENDS_testing review)
+set(CORVANE_LIBRARY_DEPENDS_gallery "")
 
 # Sets <visible>_<layer> for every layer of the list <names>: itself and every layer beneath it,
 # from the table <depends>_<layer>.

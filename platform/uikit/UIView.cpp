@@ -27,7 +27,10 @@ std::shared_ptr<CALayer> UIView::makeBackingLayer() { return layer_; }
 
 void UIView::setFrame(const CGRect& frame) {
   assertMainThread();
-  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, this->frame());
+  if (UIViewAnimation::isRecording()) {
+    UIViewAnimation::willChange(*this, "position");
+    UIViewAnimation::willChange(*this, "bounds");
+  }
   CGSize before = bounds().size;
   layer_->setFrame(frame);
   if (bounds().size != before) setNeedsLayout();
@@ -35,7 +38,7 @@ void UIView::setFrame(const CGRect& frame) {
 
 void UIView::setBounds(const CGRect& bounds) {
   assertMainThread();
-  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, frame());
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChange(*this, "bounds");
   CGSize before = this->bounds().size;
   layer_->setBounds(bounds);
   if (bounds.size != before) setNeedsLayout();
@@ -84,12 +87,12 @@ std::optional<UIColor> UIView::backgroundColor() const {
 }
 
 void UIView::setCenter(CGPoint center) {
-  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, frame());
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChange(*this, "position");
   layer_->setPosition(center);
 }
 
 void UIView::setAlpha(double alpha) {
-  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeAlpha(*this, this->alpha());
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChange(*this, "opacity");
   layer_->setOpacity(alpha);
 }
 
@@ -106,8 +109,7 @@ void UIView::animateWithDuration(double duration, double delay, UIViewAnimationO
 }
 
 void UIView::setBackgroundColor(std::optional<UIColor> color) {
-  if (UIViewAnimation::isRecording())
-    UIViewAnimation::willChangeBackgroundColor(*this, backgroundColor());
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChange(*this, "backgroundColor");
   if (!color) return layer_->setBackgroundColor(std::nullopt);
   layer_->setBackgroundColor(color->CGColor());
 }

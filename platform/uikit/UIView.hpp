@@ -122,8 +122,8 @@ class UIView : public UIResponder, public CALayerDelegate {
 
   // --- block animations (see UIViewAnimation) ---------------------------------------------------
   // Runs `animations` now and animates the frames, alphas and background colours it changes over
-  // `duration` seconds of the platform clock (ease in and out); `completion` runs once the clock
-  // passes the end.
+  // `duration` seconds of the platform clock (ease in and out), as animations of the views'
+  // layers; `completion` runs once they have stopped.
   static void animateWithDuration(double duration, const std::function<void()>& animations,
                                   std::function<void(bool finished)> completion = nullptr);
   static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
@@ -136,9 +136,10 @@ class UIView : public UIResponder, public CALayerDelegate {
                                  const std::shared_ptr<UIView>& toView, double duration,
                                  UIViewAnimationOptions options,
                                  std::function<void(bool finished)> completion = nullptr);
-  // What the screen shows at the clock's current moment (the model value when nothing animates).
-  CGRect presentationFrame() const { return UIViewAnimation::presentationFrame(*this); }
-  double presentationAlpha() const { return UIViewAnimation::presentationAlpha(*this); }
+  // What the screen shows at the clock's current moment: the layer's presentation values (the
+  // model values when nothing animates).
+  CGRect presentationFrame() const { return layer_->presentationLayer()->frame(); }
+  double presentationAlpha() const { return layer_->presentationLayer()->opacity(); }
 
   // --- touches --------------------------------------------------------------------------------
   // The deepest visible, interactive view under `point` (bounds coordinates), front-most subviews

@@ -134,7 +134,8 @@ class UIViewController : public UIResponder {
   }
   // Adds a child (sending it willMoveToParentViewController(this) first); the caller adds its
   // view and calls didMoveToParentViewController. The receiver, an ancestor, a controller that
-  // presents the receiver (directly or down a chain) or null is refused.
+  // presents the receiver (directly or down a chain), one that is itself presented or the root of
+  // a window (its view belongs to that presentation or window), or null is refused.
   void addChildViewController(const std::shared_ptr<UIViewController>& child);
   // Removes the receiver from its parent and sends didMoveToParentViewController(null).
   void removeFromParentViewController();
@@ -178,6 +179,8 @@ class UIViewController : public UIResponder {
   // Whether `controller` presents the receiver, directly or further down the presented chain
   // (and so owns it: adopting it as a child would make a cycle).
   bool isPresenterOf(const UIViewController* controller) const;
+  // Whether the receiver is the root controller of the window its view is in.
+  bool isRootOfAWindow() const;
 
  private:
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
