@@ -139,6 +139,7 @@ void ScreensWalkthrough::tableAndDetails() {
   RunLoop::main().advanceBy(0.175);
   std::cout << "  pushing the details: halfway through the slide its screen is at x = "
             << details->view()->presentationFrame().origin.x << "\n";
+  writePicture("screens-push-halfway");
   RunLoop::main().advanceBy(0.2);
   const auto& back = navigation->navigationBar()->backButton();
   check(!back->isHidden() && back->currentTitle() == "", "the back button is the arrow alone");
