@@ -31,7 +31,9 @@ class DevMessageView final : public platform::swiftui::ViewBase<DevMessageView> 
   using AppFiguresReview = corvane::AppFiguresReview;
 
   // One review card: the review's stars and its text, inset from the leading edge for even (and
-  // absent) indexes and from the trailing edge for odd ones.
+  // absent) indexes and from the trailing edge for odd ones. The card is as wide as it is offered
+  // whatever the star count: stars that do not fit are clipped at its inner trailing edge. It lays
+  // out at most kMostReviewCharacters characters of the text, the rest cut with an ellipsis.
   class DevMessageReviewView final : public platform::swiftui::ViewBase<DevMessageReviewView> {
    public:
     explicit DevMessageReviewView(AppFiguresReview review) : review(std::move(review)) {}
@@ -40,6 +42,9 @@ class DevMessageView final : public platform::swiftui::ViewBase<DevMessageView> 
 
     AppFiguresReview review;
   };
+
+  // The most characters (Unicode scalar values) of a review's text that a card lays out.
+  static constexpr std::size_t kMostReviewCharacters = 6000;
 
   // The message: its English text and its localisation key (528 bytes of UTF-8).
   static const std::string& message();

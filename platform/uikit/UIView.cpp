@@ -4,6 +4,7 @@
 
 #include "platform/foundation/MainThread.hpp"
 #include "platform/uikit/AutoLayoutSolver.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -27,7 +28,10 @@ std::shared_ptr<CALayer> UIView::makeBackingLayer() { return layer_; }
 
 void UIView::setFrame(const CGRect& frame) {
   assertMainThread();
-  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, this->frame());
+  if (UIViewAnimation::isRecording()) {
+    UIViewAnimation::willChange(*this, "position");
+    UIViewAnimation::willChange(*this, "bounds");
+  }
   CGSize before = bounds().size;
   layer_->setFrame(frame);
   if (bounds().size != before) setNeedsLayout();
@@ -35,7 +39,7 @@ void UIView::setFrame(const CGRect& frame) {
 
 void UIView::setBounds(const CGRect& bounds) {
   assertMainThread();
-  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, frame());
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChange(*this, "bounds");
   CGSize before = this->bounds().size;
   layer_->setBounds(bounds);
   if (bounds.size != before) setNeedsLayout();
@@ -84,12 +88,12 @@ std::optional<UIColor> UIView::backgroundColor() const {
 }
 
 void UIView::setCenter(CGPoint center) {
-  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, frame());
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChange(*this, "position");
   layer_->setPosition(center);
 }
 
 void UIView::setAlpha(double alpha) {
-  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeAlpha(*this, this->alpha());
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChange(*this, "opacity");
   layer_->setOpacity(alpha);
 }
 
@@ -106,13 +110,19 @@ void UIView::animateWithDuration(double duration, double delay, UIViewAnimationO
 }
 
 void UIView::setBackgroundColor(std::optional<UIColor> color) {
-  if (UIViewAnimation::isRecording())
-    UIViewAnimation::willChangeBackgroundColor(*this, backgroundColor());
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChange(*this, "backgroundColor");
   if (!color) return layer_->setBackgroundColor(std::nullopt);
   layer_->setBackgroundColor(color->CGColor());
 }
 
 void UIView::drawRect(const CGRect&) {}
+
+UIColor UIView::tintColor() const {
+  for (const UIView* view = this; view; view = view->superview_.lock().get()) {
+    if (view->tintColor_) return *view->tintColor_;
+  }
+  return UIColor::systemBlueColor();
+}
 
 // --- touches -------------------------------------------------------------------------------------
 
@@ -305,7 +315,40 @@ void UIView::layoutIfNeeded() {
 
 void UIView::layoutSubviews() { AutoLayoutSolver::layoutSubviewsOf(*this); }
 
+void UIView::setSemanticContentAttribute(UISemanticContentAttribute attribute) {
+  if (semanticContent_ == attribute) return;
+  semanticContent_ = attribute;
+  AutoLayoutSolver::layoutDirectionDidChange();
+  setNeedsLayout();
+  setNeedsLayoutOfEnclosingScopes();
+}
+
+UIUserInterfaceLayoutDirection UIView::userInterfaceLayoutDirectionForSemanticContentAttribute(
+    UISemanticContentAttribute attribute) {
+  switch (attribute) {
+    case UISemanticContentAttribute::ForceLeftToRight:
+    case UISemanticContentAttribute::Playback:
+    case UISemanticContentAttribute::Spatial:
+      return UIUserInterfaceLayoutDirection::LeftToRight;
+    case UISemanticContentAttribute::ForceRightToLeft:
+      return UIUserInterfaceLayoutDirection::RightToLeft;
+    case UISemanticContentAttribute::Unspecified:
+      break;
+  }
+  return UIApplication::sharedApplication()->userInterfaceLayoutDirection();
+}
+
+UIUserInterfaceLayoutDirection UIView::effectiveUserInterfaceLayoutDirection() const {
+  for (const UIView* v = this; v; v = v->superview_.lock().get()) {
+    if (v->semanticContent_ != UISemanticContentAttribute::Unspecified) {
+      return userInterfaceLayoutDirectionForSemanticContentAttribute(v->semanticContent_);
+    }
+  }
+  return UIApplication::sharedApplication()->userInterfaceLayoutDirection();
+}
+
 void UIView::invalidateIntrinsicContentSize() {
+  AutoLayoutSolver::intrinsicSizeDidChange(*this);
   setNeedsLayout();
   setNeedsLayoutOfEnclosingScopes();
 }
@@ -318,6 +361,7 @@ void UIView::setNeedsLayoutOfEnclosingScopes() {
 }
 
 void UIView::constraintChanged(const NSLayoutConstraint& constraint) {
+  AutoLayoutSolver::constraintDidChange(constraint);
   setNeedsLayout();
   if (auto first = constraint.firstItem()) first->setNeedsLayoutOfEnclosingScopes();
   if (auto second = constraint.secondItem()) second->setNeedsLayoutOfEnclosingScopes();

@@ -44,6 +44,18 @@ enum class UIViewContentMode : int {
 };
 
 class UIEvent;
+enum class UIUserInterfaceLayoutDirection : long;
+
+// How a view's content relates to the layout direction (raw values as the platform's): forced
+// either way, or (unspecified, playback, spatial) following the direction the view inherits,
+// playback and spatial controls always left to right.
+enum class UISemanticContentAttribute : long {
+  Unspecified = 0,
+  Playback = 1,
+  Spatial = 2,
+  ForceLeftToRight = 3,
+  ForceRightToLeft = 4,
+};
 
 // A rectangle of the screen with its own layer, subviews and constraints.
 //
@@ -113,13 +125,26 @@ class UIView : public UIResponder, public CALayerDelegate {
   virtual void drawRect(const CGRect& rect);
   // Marks the content for redrawing (content is drawn at each render here, so this only notes it).
   void setNeedsDisplay() { needsDisplay_ = true; }
+  UISemanticContentAttribute semanticContentAttribute() const { return semanticContent_; }
+  // Changing it lays the view's scope out again: leading and trailing follow it.
+  void setSemanticContentAttribute(UISemanticContentAttribute attribute);
+  // The direction leading and trailing follow for this view: its forced attribute, else the
+  // direction of its superview, and at the top of the tree the application's.
+  UIUserInterfaceLayoutDirection effectiveUserInterfaceLayoutDirection() const;
+  // The direction a view with `attribute` runs in under the application's direction.
+  static UIUserInterfaceLayoutDirection userInterfaceLayoutDirectionForSemanticContentAttribute(
+      UISemanticContentAttribute attribute);
   UIViewContentMode contentMode() const { return contentMode_; }
   void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
+  // The colour template images and controls draw with: the view's own when set, else its
+  // superview's, the system blue at the top of the hierarchy. Setting absent inherits again.
+  UIColor tintColor() const;
+  virtual void setTintColor(std::optional<UIColor> color) { tintColor_ = std::move(color); }
 
   // --- block animations (see UIViewAnimation) ---------------------------------------------------
   // Runs `animations` now and animates the frames, alphas and background colours it changes over
-  // `duration` seconds of the platform clock (ease in and out); `completion` runs once the clock
-  // passes the end.
+  // `duration` seconds of the platform clock (ease in and out), as animations of the views'
+  // layers; `completion` runs once they have stopped.
   static void animateWithDuration(double duration, const std::function<void()>& animations,
                                   std::function<void(bool finished)> completion = nullptr);
   static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
@@ -132,9 +157,10 @@ class UIView : public UIResponder, public CALayerDelegate {
                                  const std::shared_ptr<UIView>& toView, double duration,
                                  UIViewAnimationOptions options,
                                  std::function<void(bool finished)> completion = nullptr);
-  // What the screen shows at the clock's current moment (the model value when nothing animates).
-  CGRect presentationFrame() const { return UIViewAnimation::presentationFrame(*this); }
-  double presentationAlpha() const { return UIViewAnimation::presentationAlpha(*this); }
+  // What the screen shows at the clock's current moment: the layer's presentation values (the
+  // model values when nothing animates).
+  CGRect presentationFrame() const { return layer_->presentationLayer()->frame(); }
+  double presentationAlpha() const { return layer_->presentationLayer()->opacity(); }
 
   // --- touches --------------------------------------------------------------------------------
   // The deepest visible, interactive view under `point` (bounds coordinates), front-most subviews
@@ -280,6 +306,8 @@ class UIView : public UIResponder, public CALayerDelegate {
   std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
   long tag_ = 0;
   UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
+  UISemanticContentAttribute semanticContent_ = UISemanticContentAttribute::Unspecified;
+  std::optional<UIColor> tintColor_;
   bool userInteractionEnabled_ = true;
   bool translatesMask_ = true;
   bool needsLayout_ = true;

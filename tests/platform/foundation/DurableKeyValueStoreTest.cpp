@@ -104,8 +104,8 @@ TEST_F(DurableKeyValueStoreTest, ChangesSurviveReopeningThroughJournalAndCompact
     EXPECT_EQ(store->dictionary(), expected);
     // Another open of the same file in this process shares the live engine.
     EXPECT_EQ(DurableKeyValueFile::open(file()), store);
-    EXPECT_TRUE(store->synchronize());  // lets the background fold finish
-  }
+    EXPECT_TRUE(store->synchronize());
+  }  // closing lets a pending fold finish
   // The journal was folded into a snapshot on the way.
   EXPECT_FALSE(
       PlistValue::fromPlistBytes(Data::fromString(readBytes(file())))->asDictionary()->empty());
