@@ -157,11 +157,14 @@ void ScreensWalkthrough::rightToLeft() {
   picker->setEnvironment([](swiftui::EnvironmentValues& environment) {
     environment.layoutDirection = swiftui::LayoutDirection::rightToLeft;
   });
+  // The UIKit views around it (the navigation bar) take the direction from the window.
+  window_->setSemanticContentAttribute(UISemanticContentAttribute::ForceRightToLeft);
   window_->setRootViewController(corvane::ZyNavigationController::make(picker));
   window_->layoutIfNeeded();
   window_->layoutIfNeeded();
   std::cout << "  the icon picker with the layout direction right to left\n";
   writePicture("screens-right-to-left");
+  window_->setSemanticContentAttribute(UISemanticContentAttribute::Unspecified);
 }
 
 }  // namespace demo
