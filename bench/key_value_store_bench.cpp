@@ -16,6 +16,7 @@
 //   engine      the review engine's first instance() over an empty store (goal: 1 ms).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -166,6 +167,7 @@ void BM_StoreOpenMemory(benchmark::State& state) {
                static_cast<std::streamsize>(bytes.size()));
   }
   for (auto _ : state) {
+    ::malloc_trim(0);  // what building the file freed is not the store's
     const double before = memoryFigure("VmRSS");
     std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak from here
     auto store = DurableKeyValueFile::open(file);

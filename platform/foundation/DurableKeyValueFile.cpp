@@ -12,6 +12,7 @@
 #include "platform/foundation/DurableKeyValueFileSystem.hpp"
 #include "platform/foundation/DurableKeyValueJournal.hpp"
 #include "platform/foundation/DurableKeyValueSnapshot.hpp"
+#include "platform/foundation/DurableKeyValueSnapshotReader.hpp"
 
 namespace platform {
 
@@ -132,12 +133,14 @@ void DurableKeyValueFile::loadSnapshot() {
   Data bytes;
   const Files::ReadOutcome outcome = Files::readFile(path_, bytes);
   if (outcome == Files::ReadOutcome::Missing) return;
+  if (outcome == Files::ReadOutcome::Read && DurableKeyValueSnapshotReader::read(bytes, values_)) {
+    snapshotSize_ = bytes.size();
+    return;
+  }
+  values_.clear();  // what the fast reader took before it gave up
   auto parsed = outcome == Files::ReadOutcome::Read ? Snapshot::decode(bytes) : std::nullopt;
   if (auto* dictionary = dictionaryIn(parsed)) {
-    while (!dictionary->empty()) {
-      auto entry = dictionary->extract(dictionary->begin());
-      shardFor(entry.key()).values.emplace(std::move(entry.key()), std::move(entry.mapped()));
-    }
+    for (const auto& [key, value] : *dictionary) values_.assign(key, value);
     snapshotSize_ = bytes.size();
     return;
   }
@@ -200,26 +203,11 @@ void DurableKeyValueFile::goMemoryOnly() {
 
 // --- reading -------------------------------------------------------------------------------------
 
-DurableKeyValueFile::Shard& DurableKeyValueFile::shardFor(const std::string& key) const {
-  return shards_[std::hash<std::string>{}(key) % kShards];
-}
-
 std::optional<PlistValue> DurableKeyValueFile::valueForKey(const std::string& key) const {
-  const Shard& shard = shardFor(key);
-  std::shared_lock lock(shard.mutex);
-  const auto it = shard.values.find(key);
-  if (it == shard.values.end()) return std::nullopt;
-  return it->second;
+  return values_.find(key);
 }
 
-PlistValue::Dictionary DurableKeyValueFile::sortedState() const {
-  PlistValue::Dictionary all;
-  for (const Shard& shard : shards_) {
-    std::shared_lock lock(shard.mutex);
-    all.insert(shard.values.begin(), shard.values.end());
-  }
-  return all;
-}
+PlistValue::Dictionary DurableKeyValueFile::sortedState() const { return values_.sorted(); }
 
 PlistValue::Dictionary DurableKeyValueFile::dictionary() const {
   std::lock_guard lock(fileMutex_);
@@ -260,12 +248,10 @@ bool DurableKeyValueFile::write(const std::string& key, std::optional<PlistValue
 }
 
 void DurableKeyValueFile::apply(const std::string& key, std::optional<PlistValue> value) {
-  Shard& shard = shardFor(key);
-  std::unique_lock lock(shard.mutex);
   if (value) {
-    shard.values.insert_or_assign(key, std::move(*value));
+    values_.assign(key, *value);
   } else {
-    shard.values.erase(key);
+    values_.erase(key);
   }
 }
 
