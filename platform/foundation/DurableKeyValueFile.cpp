@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/foundation/Date.hpp"
+#include "platform/foundation/DurableKeyValueEncoding.hpp"
 #include "platform/foundation/DurableKeyValueFileRegistry.hpp"
 #include "platform/foundation/DurableKeyValueFileSystem.hpp"
 #include "platform/foundation/DurableKeyValueJournal.hpp"
@@ -155,7 +156,13 @@ void DurableKeyValueFile::loadJournal(const std::filesystem::path& file) {
   Journal::Scan scan = outcome == Files::ReadOutcome::Read
                            ? Journal::scan(bytes)
                            : Journal::Scan{{}, 0, Journal::End::Corrupt};
-  for (auto& change : scan.changes) apply(change.key, std::move(change.value));
+  for (const auto& change : scan.changes) {
+    if (change.removal) {
+      values_.erase(change.key);
+    } else {
+      values_.assignEncoded(change.key, change.value);
+    }
+  }
   journalSize_ = scan.goodLength;
   if (scan.end == Journal::End::TornTail) {
     // Cut back to the last good record, so that appends continue right after it.
@@ -478,8 +485,10 @@ void DurableKeyValueFile::fold() {
       Journal::Scan scan = Journal::scan(journalBytes);
       if (scan.end == Journal::End::Clean) {
         for (auto& change : scan.changes) {
-          if (change.value) {
-            state->insert_or_assign(std::move(change.key), std::move(*change.value));
+          auto value =
+              change.removal ? std::nullopt : DurableKeyValueEncoding::decode(change.value);
+          if (value) {
+            state->insert_or_assign(std::move(change.key), std::move(*value));
           } else {
             state->erase(change.key);
           }

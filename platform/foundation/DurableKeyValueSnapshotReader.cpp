@@ -21,7 +21,7 @@ constexpr std::size_t kTrailerSize = 32;
 
 class Reader {
  public:
-  explicit Reader(const Data& bytes) : bytes_(bytes.bytes()), size_(bytes.size()) {
+  Reader(const std::uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {
     // What the values may cost once converted: as the codec allows a tree, so that objects
     // shared through references cannot make a small file expand without bound.
     budget_ = (16u << 20) + 64 * static_cast<std::uint64_t>(size_);
@@ -51,6 +51,21 @@ class Reader {
     return true;
   }
 
+  bool readRecord(std::string& key, std::string& value, bool& removal) {
+    if (!readTrailer()) return false;
+    std::uint64_t at = 0;
+    std::uint64_t count = 0;
+    if (!objectAt(top_, at) || (bytes_[at] >> 4) != 0xA || !countAt(at, count) ||
+        (count != 1 && count != 2)) {
+      return false;
+    }
+    std::uint64_t keyObject = 0;
+    std::uint64_t valueObject = 0;
+    if (!reference(at, keyObject) || !text(keyObject, key)) return false;
+    removal = count == 1;
+    return removal || (reference(at + refSize_, valueObject) && convert(valueObject, 2, value));
+  }
+
  private:
   std::uint64_t bigEndian(std::uint64_t at, unsigned width) const {
     std::uint64_t value = 0;
@@ -68,7 +83,8 @@ class Reader {
     objects_ = bigEndian(trailer + 8, 8);
     top_ = bigEndian(trailer + 16, 8);
     tableOffset_ = bigEndian(trailer + 24, 8);
-    const auto widthOk = [](unsigned w) { return w == 1 || w == 2 || w == 4 || w == 8; };
+    // Any width from 1 to 8 bytes: the writer picks the smallest that fits (3 bytes, say).
+    const auto widthOk = [](unsigned w) { return w >= 1 && w <= 8; };
     return widthOk(offsetSize_) && widthOk(refSize_) && top_ < objects_ &&
            tableOffset_ >= kHeaderSize && tableOffset_ <= trailer &&
            objects_ <= (trailer - tableOffset_) / offsetSize_;
@@ -260,7 +276,15 @@ class Reader {
 }  // namespace
 
 bool DurableKeyValueSnapshotReader::read(const Data& bytes, DurableKeyValueTable& into) {
-  return Reader(bytes).readInto(into);
+  return Reader(bytes.bytes(), bytes.size()).readInto(into);
+}
+
+bool DurableKeyValueSnapshotReader::readRecord(const std::uint8_t* bytes, std::size_t length,
+                                               std::string& key, std::string& value,
+                                               bool& removal) {
+  key.clear();
+  value.clear();
+  return Reader(bytes, length).readRecord(key, value, removal);
 }
 
 }  // namespace platform

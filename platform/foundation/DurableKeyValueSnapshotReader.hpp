@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/DurableKeyValueTable.hpp"
 
@@ -15,6 +19,10 @@ namespace platform {
 class DurableKeyValueSnapshotReader {
  public:
   static bool read(const Data& bytes, DurableKeyValueTable& into);
+  // A journal record's payload, [key] or [key, value]: the key, and the value in compact form
+  // (or `removal`). False for anything else, left to the codec in the same way.
+  static bool readRecord(const std::uint8_t* bytes, std::size_t length, std::string& key,
+                         std::string& value, bool& removal);
 };
 
 }  // namespace platform

@@ -70,8 +70,10 @@ struct DurableKeyValueTable::Shard {
   std::uint64_t store(std::string_view key, std::string_view value) {
     const std::size_t size = kEntryHeader + key.size() + value.size();
     if (chunks.empty() || chunkSizes.back() - used < size) {
-      const std::size_t capacity = std::max(size, kChunkSize);
-      chunks.push_back(std::make_unique<char[]>(capacity));
+      // Small shards start small; chunks double up to the full size.
+      const std::size_t next = chunks.empty() ? 4096 : std::min(kChunkSize, 2 * chunkSizes.back());
+      const std::size_t capacity = std::max(size, next);
+      chunks.push_back(std::make_unique_for_overwrite<char[]>(capacity));
       chunkSizes.push_back(capacity);
       used = 0;
     }
@@ -89,7 +91,7 @@ struct DurableKeyValueTable::Shard {
 
   void resize(std::size_t wanted) {
     std::size_t capacity = 16;
-    while (capacity < wanted * 4 / 3 + 1) capacity *= 2;
+    while (capacity * 3 < wanted * 4) capacity *= 2;
     std::vector<Slot> old(capacity);
     old.swap(slots);
     removed = 0;
@@ -101,7 +103,7 @@ struct DurableKeyValueTable::Shard {
     }
   }
   void makeRoom() {
-    if (slots.empty() || (live + removed + 1) * 4 > slots.size() * 3) resize(live * 2 + 1);
+    if (slots.empty() || (live + removed + 1) * 4 > slots.size() * 3) resize(live + live / 2 + 1);
   }
 
   // Copies the live entries into fresh chunks once the old bytes outweigh them.

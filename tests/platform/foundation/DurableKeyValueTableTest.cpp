@@ -50,6 +50,15 @@ TEST(DurableKeyValueSnapshotReader, ReadsWhatTheStoreWritesAsTheCodecDoes) {
   EXPECT_EQ(table.find("text.utf16"), values.at("text.utf16"));
 }
 
+TEST(DurableKeyValueSnapshotReader, ReadsReferencesOfEveryWidthTheWriterPicks) {
+  // 40,000 keys make 80,001 objects: three-byte references and offsets.
+  PlistValue::Dictionary values;
+  for (int i = 0; i < 40000; ++i) values["key-" + std::to_string(i)] = Data{1, 2, 3};
+  DurableKeyValueTable table;
+  ASSERT_TRUE(DurableKeyValueSnapshotReader::read(*BinaryPropertyList::encode(values), table));
+  EXPECT_EQ(table.sorted(), values);
+}
+
 TEST(DurableKeyValueSnapshotReader, LeavesAnythingElseToTheCodec) {
   const auto good = *BinaryPropertyList::encode(PlistValue(everyKind()));
   const auto cut = [&](std::size_t length) { return Data(good.bytes(), length); };
