@@ -131,15 +131,17 @@ bool DurableKeyValueFile::prepareDirectory() {
 }
 
 void DurableKeyValueFile::loadSnapshot() {
-  Data bytes;
-  const Files::ReadOutcome outcome = Files::readFile(path_, bytes);
+  Files::Mapping mapping;
+  const Files::ReadOutcome outcome = Files::mapFile(path_, mapping);
   if (outcome == Files::ReadOutcome::Missing) return;
-  if (outcome == Files::ReadOutcome::Read && DurableKeyValueSnapshotReader::read(bytes, values_)) {
-    snapshotSize_ = bytes.size();
+  const bool read = outcome == Files::ReadOutcome::Read;
+  if (read && DurableKeyValueSnapshotReader::read(mapping.bytes(), mapping.size(), values_)) {
+    snapshotSize_ = mapping.size();
     return;
   }
   values_.clear();  // what the fast reader took before it gave up
-  auto parsed = outcome == Files::ReadOutcome::Read ? Snapshot::decode(bytes) : std::nullopt;
+  const Data bytes = read ? Data(mapping.bytes(), mapping.size()) : Data();
+  auto parsed = read ? Snapshot::decode(bytes) : std::nullopt;
   if (auto* dictionary = dictionaryIn(parsed)) {
     for (const auto& [key, value] : *dictionary) values_.assign(key, value);
     snapshotSize_ = bytes.size();

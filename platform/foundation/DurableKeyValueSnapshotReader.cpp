@@ -33,7 +33,6 @@ class Reader {
     if (!objectAt(top_, at) || (bytes_[at] >> 4) != 0xD) return false;
     std::uint64_t count = 0;
     if (!countAt(at, count) || count > (tableOffset_ - at) / (2 * refSize_)) return false;
-    table.reserve(count);
     std::string key;
     std::string value;
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -46,8 +45,9 @@ class Reader {
           !convert(valueObject, 2, value)) {
         return false;
       }
-      table.assignEncoded(key, value);
+      table.append(key, value);
     }
+    table.indexAppended();
     return true;
   }
 
@@ -276,7 +276,12 @@ class Reader {
 }  // namespace
 
 bool DurableKeyValueSnapshotReader::read(const Data& bytes, DurableKeyValueTable& into) {
-  return Reader(bytes.bytes(), bytes.size()).readInto(into);
+  return read(bytes.bytes(), bytes.size(), into);
+}
+
+bool DurableKeyValueSnapshotReader::read(const std::uint8_t* bytes, std::size_t length,
+                                         DurableKeyValueTable& into) {
+  return Reader(bytes, length).readInto(into);
 }
 
 bool DurableKeyValueSnapshotReader::readRecord(const std::uint8_t* bytes, std::size_t length,

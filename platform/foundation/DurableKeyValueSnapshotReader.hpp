@@ -19,6 +19,7 @@ namespace platform {
 class DurableKeyValueSnapshotReader {
  public:
   static bool read(const Data& bytes, DurableKeyValueTable& into);
+  static bool read(const std::uint8_t* bytes, std::size_t length, DurableKeyValueTable& into);
   // A journal record's payload, [key] or [key, value]: the key, and the value in compact form
   // (or `removal`). False for anything else, left to the codec in the same way.
   static bool readRecord(const std::uint8_t* bytes, std::size_t length, std::string& key,

@@ -33,7 +33,8 @@ struct DurableKeyValueTable::Shard {
     std::uint64_t ref = kEmpty;  // chunk << 32 | offset, or kEmpty / kRemoved
     std::uint64_t hash = 0;
   };
-  std::vector<Slot> slots;  // a power of two in size
+  std::vector<Slot> slots;     // a power of two in size
+  std::vector<Slot> appended;  // stored, not yet in the index
   std::size_t live = 0;
   std::size_t removed = 0;
   std::size_t liveBytes = 0;
@@ -122,6 +123,11 @@ struct DurableKeyValueTable::Shard {
   }
 
   void assign(std::string_view key, std::uint64_t hash, std::string_view value) {
+    index(key, hash, store(key, value));
+    packIfWasteful();
+  }
+  // Puts the stored entry `ref` in the index under `key`.
+  void index(std::string_view key, std::uint64_t hash, std::uint64_t ref) {
     makeRoom();
     const std::size_t index = slotFor(key, hash);
     if (holds(index)) {
@@ -131,9 +137,8 @@ struct DurableKeyValueTable::Shard {
       if (slots[index].ref == kRemoved) --removed;
       ++live;
     }
-    slots[index] = {store(key, value), hash};
-    liveBytes += kEntryHeader + key.size() + value.size();
-    packIfWasteful();
+    slots[index] = {ref, hash};
+    liveBytes += sizeOf(entryAt(ref));
   }
   void erase(std::string_view key, std::uint64_t hash) {
     if (slots.empty()) return;
@@ -193,12 +198,33 @@ void DurableKeyValueTable::erase(std::string_view key) {
   shard.erase(key, hash);
 }
 
+void DurableKeyValueTable::append(std::string_view key, std::string_view encoded) {
+  std::uint64_t hash = 0;
+  Shard& shard = shardFor(key, hash);
+  std::unique_lock lock(shard.mutex);
+  shard.appended.push_back({shard.store(key, encoded), hash});
+}
+
+void DurableKeyValueTable::indexAppended() {
+  for (auto& shard : shards_) {
+    std::unique_lock lock(shard->mutex);
+    if (shard->slots.size() * 3 < (shard->live + shard->appended.size()) * 4) {
+      shard->resize(shard->live + shard->appended.size());
+    }
+    for (const auto& slot : shard->appended) {
+      shard->index(shard->entryAt(slot.ref).key, slot.hash, slot.ref);
+    }
+    shard->appended = {};
+  }
+}
+
 void DurableKeyValueTable::clear() {
   for (auto& shard : shards_) {
     std::unique_lock lock(shard->mutex);
     shard->chunks.clear();
     shard->chunkSizes.clear();
     shard->slots.clear();
+    shard->appended.clear();
     shard->used = shard->live = shard->removed = shard->liveBytes = shard->deadBytes = 0;
   }
 }
@@ -216,14 +242,6 @@ PlistValue::Dictionary DurableKeyValueTable::sorted() const {
     }
   }
   return all;
-}
-
-void DurableKeyValueTable::reserve(std::size_t keys) {
-  for (auto& shard : shards_) {
-    std::unique_lock lock(shard->mutex);
-    const std::size_t wanted = keys / kShards + 1;
-    if (shard->slots.size() * 3 < wanted * 4) shard->resize(std::max(wanted, shard->live));
-  }
 }
 
 }  // namespace platform

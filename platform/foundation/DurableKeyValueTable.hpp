@@ -35,8 +35,11 @@ class DurableKeyValueTable {
   void clear();
   // Every key and value, decoded.
   PlistValue::Dictionary sorted() const;
-  // Room for about `keys` keys, spread over the shards (an open that knows its count).
-  void reserve(std::size_t keys);
+  // Filling a table at open: values are appended as they come and indexed shard by shard at the
+  // end, which keeps each shard's index in the cache while it is built. A key appended twice
+  // keeps the later value. Reads see appended values only after indexAppended().
+  void append(std::string_view key, std::string_view encoded);
+  void indexAppended();
 
  private:
   struct Shard;
