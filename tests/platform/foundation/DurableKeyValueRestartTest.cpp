@@ -288,6 +288,8 @@ struct Fault {
   std::function<void(FaultyFiles&)> start;
   bool setterFails;  // a failed flush only shows at synchronize()
 };
+// Printed by its name, in test listings and failures.
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 
 class FileFaultTest : public DurableKeyValueRestartTest,
                       public ::testing::WithParamInterface<Fault> {};

@@ -150,6 +150,8 @@ struct JournalDamage {
   PlistValue::Dictionary survivors;
   bool setAside;
 };
+// Printed by its name, in test listings and failures.
+void PrintTo(const JournalDamage& damage, std::ostream* out) { *out << damage.name; }
 
 class JournalDamageTest : public DurableKeyValueStoreTest,
                           public ::testing::WithParamInterface<JournalDamage> {};
@@ -231,6 +233,7 @@ struct SnapshotDamage {
   const char* name;
   std::function<void(const fs::path&)> damage;
 };
+void PrintTo(const SnapshotDamage& damage, std::ostream* out) { *out << damage.name; }
 
 class SnapshotDamageTest : public DurableKeyValueStoreTest,
                            public ::testing::WithParamInterface<SnapshotDamage> {};
