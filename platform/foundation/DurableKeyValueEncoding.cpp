@@ -35,7 +35,7 @@ bool appendValue(const PlistValue& value, std::string& out) {
     Encoding::appendU64(out, std::bit_cast<std::uint64_t>(*real));
   } else if (const Date* date = value.asDate()) {
     out.push_back(static_cast<char>(Encoding::Date));
-    Encoding::appendU64(out, std::bit_cast<std::uint64_t>(date->timeIntervalSince1970()));
+    Encoding::appendU64(out, std::bit_cast<std::uint64_t>(date->timeIntervalSinceReferenceDate()));
   } else if (const std::string* text = value.asString()) {
     return appendBytes(out, Encoding::String, text->data(), text->size());
   } else if (const Data* data = value.asData()) {
@@ -86,7 +86,7 @@ class Decoder {
         if (tag == Encoding::Integer) return PlistValue(static_cast<long long>(bits));
         const double seconds = std::bit_cast<double>(bits);
         if (tag == Encoding::Real) return PlistValue(seconds);
-        return PlistValue(Date::dateWithTimeIntervalSince1970(seconds));
+        return PlistValue(Date::dateWithTimeIntervalSinceReferenceDate(seconds));
       }
       case Encoding::String:
       case Encoding::Data:

@@ -15,7 +15,7 @@ namespace platform {
 //
 //   Tag::False, Tag::True            nothing
 //   Tag::Integer, Tag::Real          8 bytes (int64, double)
-//   Tag::Date                        8 bytes: a double of seconds since 1970
+//   Tag::Date                        8 bytes: a double of seconds since 2001, as dates keep them
 //   Tag::String, Tag::Data           u32 length, the bytes
 //   Tag::Array                       u32 count, the elements
 //   Tag::Dictionary                  u32 count, each: u32 key length, key, value

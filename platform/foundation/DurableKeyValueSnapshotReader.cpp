@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/Date.hpp"
 #include "platform/foundation/DurableKeyValueEncoding.hpp"
 #include "platform/foundation/DurableKeyValueSnapshot.hpp"
 #include "platform/foundation/UTF8.hpp"
@@ -171,8 +170,9 @@ class Reader {
         if (info != 0x8 && info != 0x9) return false;
         out.push_back(static_cast<char>(info == 0x9 ? Encoding::True : Encoding::False));
         return true;
-      case 0x1: {  // 1, 2 and 4 bytes unsigned, 8 signed; wider ones are left to the codec
-        if (info > 3 || !fits(at + 1, 1u << info)) return false;
+      case 0x1: {  // 1, 2 and 4 bytes unsigned, 8 signed, 16 either
+        if (info > 4 || !fits(at + 1, 1u << info)) return false;
+        if (info == 4) return convertWideInteger(at + 1, out);
         out.push_back(static_cast<char>(Encoding::Integer));
         Encoding::appendU64(out, bigEndian(at + 1, 1u << info));
         return true;
@@ -188,11 +188,9 @@ class Reader {
       }
       case 0x3: {
         if (info != 3 || !fits(at + 1, 8)) return false;
-        const double seconds = Date::dateWithTimeIntervalSinceReferenceDate(
-                                   std::bit_cast<double>(bigEndian(at + 1, 8)))
-                                   .timeIntervalSince1970();
+        // Seconds since 2001 in the file and in the compact form alike: copied bit for bit.
         out.push_back(static_cast<char>(Encoding::Date));
-        Encoding::appendU64(out, std::bit_cast<std::uint64_t>(seconds));
+        Encoding::appendU64(out, bigEndian(at + 1, 8));
         return true;
       }
       case 0x4: {
@@ -233,6 +231,17 @@ class Reader {
       default:  // null, UIDs, sets, unknown markers: the codec's to judge
         return false;
     }
+  }
+  // A 16-byte integer: 64 unsigned bits, or a signed one sign-extended; anything wider is the
+  // codec's to refuse.
+  bool convertWideInteger(std::uint64_t at, std::string& out) {
+    const std::uint64_t high = bigEndian(at, 8);
+    const std::uint64_t low = bigEndian(at + 8, 8);
+    if (high == 0) return Encoding::append(PlistValue(static_cast<unsigned long long>(low)), out);
+    if (high != ~std::uint64_t{0} || (low >> 63) == 0) return false;
+    out.push_back(static_cast<char>(Encoding::Integer));
+    Encoding::appendU64(out, low);
+    return true;
   }
   bool convertElements(std::uint64_t at, std::uint64_t count, int depth, std::string& out) {
     for (std::uint64_t i = 0; i < count; ++i) {

@@ -22,6 +22,7 @@ PlistValue::Dictionary everyKind() {
       {"int.16bit", 40000},
       {"int.32bit", 3000000000LL},
       {"int.-1", -1},
+      {"uint.max", std::numeric_limits<std::uint64_t>::max()},
       {"real", 2.5},
       {"real.-0", -0.0},
       {"real.inf", std::numeric_limits<double>::infinity()},
