@@ -1,13 +1,10 @@
 #include "Corvane/util/LevenshteinScore.hpp"
 
-#include <unicode/bytestream.h>
-#include <unicode/casemap.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <string>
 #include <vector>
 
 #include "Corvane/util/EditDistance.hpp"
@@ -27,7 +24,6 @@ constexpr std::size_t kMaximumRememberedIdentities = 4096;
 struct ThreadBuffers {
   std::vector<std::uint8_t> bytes[2];
   std::vector<std::uint32_t> symbols[2];
-  std::string changed[2];  // a side's text when lower-casing or repair had to change it
   GraphemeIdentityTable table;
 };
 
@@ -111,26 +107,14 @@ std::string_view trimmingWhitespaceAndNewlines(std::string_view utf8) {
   return utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
-// The Unicode default lower-case form (no locale), written into `out`.
-std::string_view lowercased(std::string_view text, std::string& out) {
-  if (text.size() > static_cast<std::size_t>(INT32_MAX)) return text;  // ICU counts in 32 bits
-  out.clear();
-  icu::StringByteSink<std::string> sink(&out, static_cast<std::int32_t>(text.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  icu::CaseMap::utf8ToLower("", 0,
-                            icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())),
-                            sink, nullptr, status);
-  return U_SUCCESS(status) ? std::string_view(out) : text;
-}
-
 std::span<const std::uint32_t> unicodeSymbols(std::string_view text, bool ignoreCase, bool trim,
-                                              std::string& changed, GraphemeIdentityTable& table,
+                                              GraphemeIdentityTable& table,
                                               std::vector<std::uint32_t>& out) {
-  // Ill-formed sequences need no repair first: lower-casing copies them unchanged, trimming
-  // stops at them, and the identity table reads each as U+FFFD.
-  if (ignoreCase) text = lowercased(text, changed);
+  // Trimming first gives what lower-casing first would: white space has no case, and no code
+  // point lower-cases to white space. Ill-formed sequences need no repair: trimming stops at
+  // them, and the identity table reads each as U+FFFD.
   if (trim) text = trimmingWhitespaceAndNewlines(text);
-  table.identify(text, out);
+  table.identify(text, ignoreCase, out);
   return out;
 }
 
@@ -161,10 +145,10 @@ LevenshteinScore::Symbols LevenshteinScore::prepare(std::string_view text, std::
     return symbols;
   }
   if (buffers.table.size() > kMaximumRememberedIdentities) buffers.table.clear();
-  symbols.text = unicodeSymbols(text, ignoreCase, trimWhiteSpacesAndNewLines, buffers.changed[0],
-                                buffers.table, buffers.symbols[0]);
-  symbols.other = unicodeSymbols(other, ignoreCase, trimWhiteSpacesAndNewLines, buffers.changed[1],
-                                 buffers.table, buffers.symbols[1]);
+  symbols.text = unicodeSymbols(text, ignoreCase, trimWhiteSpacesAndNewLines, buffers.table,
+                                buffers.symbols[0]);
+  symbols.other = unicodeSymbols(other, ignoreCase, trimWhiteSpacesAndNewLines, buffers.table,
+                                 buffers.symbols[1]);
   symbols.alphabetSize = buffers.table.size();
   return symbols;
 }
