@@ -32,10 +32,20 @@ ThreadBuffers& threadBuffers() {
   return buffers;
 }
 
-bool isAscii(std::string_view text) {
-  unsigned char any = 0;  // no early exit: the loop vectorises
-  for (const char c : text) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
+// What one look at a text's bytes tells: whether it is ASCII, and whether it holds a CR.
+struct ByteScan {
+  bool ascii;
+  bool carriageReturn;
+};
+
+ByteScan scanBytes(std::string_view text) {
+  unsigned char any = 0;  // no early exit, and bytes for flags: the loop vectorises
+  unsigned char carriageReturn = 0;
+  for (const char c : text) {
+    any |= static_cast<unsigned char>(c);
+    carriageReturn |= static_cast<unsigned char>(c == '\r');
+  }
+  return {any < 0x80, carriageReturn != 0};
 }
 
 std::string_view asciiTrimmed(std::string_view text) {
@@ -124,26 +134,29 @@ LevenshteinScore::Symbols LevenshteinScore::prepare(std::string_view text, std::
                                                     bool ignoreCase,
                                                     bool trimWhiteSpacesAndNewLines) {
   Symbols symbols;  // one object for every return, built in place
-  ThreadBuffers& buffers = threadBuffers();
-  if (isAscii(text) && isAscii(other)) {
+  const ByteScan textScan = scanBytes(text);
+  const ByteScan otherScan = scanBytes(other);
+  if (textScan.ascii && otherScan.ascii) {
     if (trimWhiteSpacesAndNewLines) {
       text = asciiTrimmed(text);
       other = asciiTrimmed(other);
     }
     symbols.ascii = true;
-    if (text.find('\r') == std::string_view::npos && other.find('\r') == std::string_view::npos) {
+    if (!textScan.carriageReturn && !otherScan.carriageReturn) {
       // Every byte is a character: the texts serve as their own symbols, case folded as they
       // are compared.
       symbols.foldCase = ignoreCase;
       symbols.textBytes = asBytes(text);
       symbols.otherBytes = asBytes(other);
     } else {
+      ThreadBuffers& buffers = threadBuffers();
       symbols.textBytes = asciiSymbols(text, ignoreCase, buffers.bytes[0]);
       symbols.otherBytes = asciiSymbols(other, ignoreCase, buffers.bytes[1]);
     }
     symbols.alphabetSize = GraphemeIdentityTable::kCarriageReturnLineFeed + 1;
     return symbols;
   }
+  ThreadBuffers& buffers = threadBuffers();
   if (buffers.table.size() > kMaximumRememberedIdentities) buffers.table.clear();
   symbols.text = unicodeSymbols(text, ignoreCase, trimWhiteSpacesAndNewLines, buffers.table,
                                 buffers.symbols[0]);
