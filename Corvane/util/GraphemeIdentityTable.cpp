@@ -173,7 +173,7 @@ constexpr bool GraphemeIdentityTable::mayJoin(Kind before, Kind after, bool afte
   }
 }
 
-inline GraphemeIdentityTable::Scalar GraphemeIdentityTable::scalar(char32_t codePoint) {
+inline const GraphemeIdentityTable::Scalar& GraphemeIdentityTable::scalar(char32_t codePoint) {
   const std::size_t block = codePoint >> 8;
   if (block < scalarBlocks_.size() && scalarBlocks_[block]) {
     const Scalar& facts = (*scalarBlocks_[block])[codePoint & 0xFF];
@@ -182,14 +182,14 @@ inline GraphemeIdentityTable::Scalar GraphemeIdentityTable::scalar(char32_t code
   return learnAndKeep(codePoint);
 }
 
-GraphemeIdentityTable::Scalar GraphemeIdentityTable::learnAndKeep(char32_t codePoint) {
+const GraphemeIdentityTable::Scalar& GraphemeIdentityTable::learnAndKeep(char32_t codePoint) {
   const Scalar facts = learnScalar(codePoint);  // may itself learn a singleton's target
-  const std::size_t block = codePoint >> 8;
+  const std::size_t block = codePoint >> 8;     // decoding gives no code point past U+10FFFF
   if (scalarBlocks_.empty()) scalarBlocks_.resize((0x10FFFF >> 8) + 1);
-  if (block >= scalarBlocks_.size()) return facts;  // past the code points: never kept
   if (!scalarBlocks_[block]) scalarBlocks_[block] = std::make_unique<ScalarBlock>();
-  (*scalarBlocks_[block])[codePoint & 0xFF] = facts;
-  return facts;
+  Scalar& kept = (*scalarBlocks_[block])[codePoint & 0xFF];
+  kept = facts;
+  return kept;
 }
 
 std::vector<std::uint32_t> GraphemeIdentityTable::identify(std::string_view text, bool lowerCase) {
@@ -218,8 +218,8 @@ void GraphemeIdentityTable::identify(std::string_view text, bool lowerCase,
   bool pending = false;
   bool afterVirama = false;
   const auto add = [&](char32_t codePoint, const Scalar& facts) {
-    const PieceScalar scalar{codePoint, facts};
-    if (pending && kMayJoin[afterVirama][static_cast<std::size_t>(last.facts.kind)]
+    const PieceScalar scalar{codePoint, facts.identity, facts.kind};
+    if (pending && kMayJoin[afterVirama][static_cast<std::size_t>(last.kind)]
                            [static_cast<std::size_t>(facts.kind)]) {
       if (piece_.empty()) piece_.push_back(last);
       piece_.push_back(scalar);
@@ -228,7 +228,7 @@ void GraphemeIdentityTable::identify(std::string_view text, bool lowerCase,
         splitPiece(out);
         piece_.clear();
       } else if (pending) {
-        out.push_back(last.facts.identity);
+        out.push_back(last.identity);
       }
       pending = true;
     }
@@ -253,8 +253,8 @@ void GraphemeIdentityTable::identify(std::string_view text, bool lowerCase,
     }
     bool wellFormed = true;
     char32_t codePoint = nextScalar(text, i, wellFormed);
-    Scalar facts = scalar(codePoint);
-    const std::uint8_t caseFlags = wellFormed ? facts.caseFlags : 0;  // ends the sigma's context
+    const Scalar* facts = &scalar(codePoint);
+    const std::uint8_t caseFlags = wellFormed ? facts->caseFlags : 0;  // ends the sigma's context
     if (lowerCase && (caseFlags & kLowers) != 0) {
       if (codePoint == kCapitalIWithDotAbove) {
         add('i', asciiFacts('i'));
@@ -262,19 +262,19 @@ void GraphemeIdentityTable::identify(std::string_view text, bool lowerCase,
       } else if (codePoint == kCapitalSigma) {
         codePoint = afterCased && !followedByCasedLetter(text, i) ? kFinalSigma : kSmallSigma;
       } else {
-        codePoint = facts.lower;
+        codePoint = facts->lower;
       }
-      facts =
-          codePoint < 0x80 ? asciiFacts(static_cast<unsigned char>(codePoint)) : scalar(codePoint);
+      facts = codePoint < 0x80 ? &asciiFacts(static_cast<unsigned char>(codePoint))
+                               : &scalar(codePoint);
     }
     if ((caseFlags & kCaseIgnorable) == 0) afterCased = (caseFlags & kCased) != 0;
-    add(codePoint, facts);
+    add(codePoint, *facts);
   }
   if (!piece_.empty()) {
     splitPiece(out);
     piece_.clear();
   } else if (pending) {
-    out.push_back(last.facts.identity);
+    out.push_back(last.identity);
   }
 }
 
@@ -325,7 +325,7 @@ bool GraphemeIdentityTable::joinsByTheRules(Kind before, Kind after, std::size_t
 
 void GraphemeIdentityTable::splitPiece(std::vector<std::uint32_t>& out) {
   for (const PieceScalar& scalar : piece_) {
-    switch (scalar.facts.kind) {
+    switch (scalar.kind) {
       case Kind::Prepend:
       case Kind::ZeroWidthJoiner:
       case Kind::IndicExtend:
@@ -338,10 +338,10 @@ void GraphemeIdentityTable::splitPiece(std::vector<std::uint32_t>& out) {
     }
   }
   std::size_t clusterStart = 0;
-  std::size_t indicators = piece_.front().facts.kind == Kind::RegionalIndicator ? 1 : 0;
+  std::size_t indicators = piece_.front().kind == Kind::RegionalIndicator ? 1 : 0;
   for (std::size_t k = 1; k < piece_.size(); ++k) {
-    const Kind before = piece_[k - 1].facts.kind;
-    const Kind after = piece_[k].facts.kind;
+    const Kind before = piece_[k - 1].kind;
+    const Kind after = piece_[k].kind;
     const bool joins = joinsByTheRules(before, after, indicators);
     indicators = after == Kind::RegionalIndicator ? indicators + 1 : 0;
     if (!joins) {
@@ -388,7 +388,7 @@ void GraphemeIdentityTable::splitWithBreakIterator(std::vector<std::uint32_t>& o
 // The identity of the character made of the piece's code points `first` to `last` (exclusive).
 std::uint32_t GraphemeIdentityTable::clusterIdentity(std::size_t first, std::size_t last) {
   const std::size_t length = last - first;
-  if (length == 1) return piece_[first].facts.identity;
+  if (length == 1) return piece_[first].identity;
   if (length == 2 && piece_[first].codePoint == '\r' && piece_[first + 1].codePoint == '\n') {
     return kCarriageReturnLineFeed;
   }

@@ -81,10 +81,11 @@ class GraphemeIdentityTable {
     std::uint8_t caseFlags = 0;
     char32_t lower = 0;
   };
-  // One code point of the piece being cut, after lower-casing.
+  // One code point of the piece being cut, after lower-casing, with what cutting needs of it.
   struct PieceScalar {
-    char32_t codePoint;
-    Scalar facts;
+    char32_t codePoint = 0;
+    std::uint32_t identity = 0;
+    Kind kind = Kind::Other;
   };
   using ScalarBlock = std::array<Scalar, 256>;
   // A character of several code points, which are kept in clusterCodePoints_.
@@ -99,8 +100,9 @@ class GraphemeIdentityTable {
   static constexpr bool mayJoin(Kind before, Kind after, bool afterVirama);
   static bool joinsByTheRules(Kind before, Kind after, std::size_t indicatorsBefore);
   static const Scalar& asciiFacts(unsigned char c);
-  Scalar scalar(char32_t codePoint);
-  Scalar learnAndKeep(char32_t codePoint);
+  // The facts of a non-ASCII code point, learnt on first sight; valid until clear().
+  const Scalar& scalar(char32_t codePoint);
+  const Scalar& learnAndKeep(char32_t codePoint);
   Scalar learnScalar(char32_t codePoint);
   bool followedByCasedLetter(std::string_view text, std::size_t from);
   void splitPiece(std::vector<std::uint32_t>& out);
