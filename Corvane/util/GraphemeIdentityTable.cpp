@@ -217,7 +217,8 @@ void GraphemeIdentityTable::identify(std::string_view text, bool lowerCase,
   PieceScalar last{};
   bool pending = false;
   bool afterVirama = false;
-  const auto add = [&](char32_t codePoint, const Scalar& facts) {
+  // Inlined at every use: it is the body of the loop.
+  const auto add = [&](char32_t codePoint, const Scalar& facts) __attribute__((always_inline)) {
     const PieceScalar scalar{codePoint, facts.identity, facts.kind};
     if (pending && kMayJoin[afterVirama][static_cast<std::size_t>(last.kind)]
                            [static_cast<std::size_t>(facts.kind)]) {
@@ -225,7 +226,7 @@ void GraphemeIdentityTable::identify(std::string_view text, bool lowerCase,
       piece_.push_back(scalar);
     } else {
       if (!piece_.empty()) {
-        splitPiece(out);
+        emitPiece(out);
         piece_.clear();
       } else if (pending) {
         out.push_back(last.identity);
@@ -271,7 +272,7 @@ void GraphemeIdentityTable::identify(std::string_view text, bool lowerCase,
     add(codePoint, *facts);
   }
   if (!piece_.empty()) {
-    splitPiece(out);
+    emitPiece(out);
     piece_.clear();
   } else if (pending) {
     out.push_back(last.identity);
@@ -296,8 +297,8 @@ bool GraphemeIdentityTable::followedByCasedLetter(std::string_view text, std::si
 void GraphemeIdentityTable::clear() {
   scalarBlocks_.clear();
   clusters_.clear();
-  clusterCount_ = 0;
-  clusterCodePoints_.clear();
+  pieces_.clear();
+  pieceIdentities_.clear();
   canonical_.clear();
   next_ = kCarriageReturnLineFeed + 1;
 }
@@ -385,6 +386,32 @@ void GraphemeIdentityTable::splitWithBreakIterator(std::vector<std::uint32_t>& o
   utext_close(&utext);
 }
 
+// A piece of several code points: its characters' identities, cut once and then remembered.
+void GraphemeIdentityTable::emitPiece(std::vector<std::uint32_t>& out) {
+  // A long run (of flags, say) is cut afresh: remembering every one would let memory grow with
+  // texts that bring no new characters.
+  constexpr std::size_t kLongestRemembered = 8;
+  constexpr std::size_t kMostRemembered = 4096;
+  const std::size_t length = piece_.size();
+  if (length > kLongestRemembered) return splitPiece(out);
+  const std::uint32_t hash = SequenceTable::hashOf(piece_.data(), length);
+  if (const auto* known = pieces_.find(hash, piece_.data(), length)) {
+    const auto from = pieceIdentities_.begin() + known->value;
+    out.insert(out.end(), from, from + known->count);
+    return;
+  }
+  const std::size_t before = out.size();
+  splitPiece(out);
+  if (pieces_.size() >= kMostRemembered) {
+    pieces_.clear();
+    pieceIdentities_.clear();
+  }
+  pieces_.insert(hash, piece_.data(), length, static_cast<std::uint32_t>(pieceIdentities_.size()),
+                 static_cast<std::uint32_t>(out.size() - before));
+  pieceIdentities_.insert(pieceIdentities_.end(), out.begin() + static_cast<std::ptrdiff_t>(before),
+                          out.end());
+}
+
 // The identity of the character made of the piece's code points `first` to `last` (exclusive).
 std::uint32_t GraphemeIdentityTable::clusterIdentity(std::size_t first, std::size_t last) {
   const std::size_t length = last - first;
@@ -392,33 +419,66 @@ std::uint32_t GraphemeIdentityTable::clusterIdentity(std::size_t first, std::siz
   if (length == 2 && piece_[first].codePoint == '\r' && piece_[first + 1].codePoint == '\n') {
     return kCarriageReturnLineFeed;
   }
-  std::uint32_t hash = static_cast<std::uint32_t>(length);
-  for (std::size_t k = first; k < last; ++k) {
-    hash = (hash ^ piece_[k].codePoint) * 0x01000193u;
-  }
-  if (!clusters_.empty()) {
-    const std::size_t mask = clusters_.size() - 1;
-    for (std::size_t slot = (hash * 0x9E3779B1u) & mask;; slot = (slot + 1) & mask) {
-      const ClusterSlot& entry = clusters_[slot];
-      if (entry.length == 0) break;
-      if (entry.hash != hash || entry.length != length) continue;
-      bool same = true;
-      for (std::size_t k = 0; k < length && same; ++k) {
-        same = clusterCodePoints_[entry.start + k] == piece_[first + k].codePoint;
-      }
-      if (same) return entry.identity;
-    }
-  }
+  const PieceScalar* const start = piece_.data() + first;
+  const std::uint32_t hash = SequenceTable::hashOf(start, length);
+  if (const auto* known = clusters_.find(hash, start, length)) return known->value;
   const std::uint32_t identity = learnCluster(first, last);
-  if (2 * (clusterCount_ + 1) > clusters_.size()) growClusters();
-  const std::size_t mask = clusters_.size() - 1;
-  std::size_t slot = (hash * 0x9E3779B1u) & mask;
-  while (clusters_[slot].length != 0) slot = (slot + 1) & mask;
-  clusters_[slot] = {hash, static_cast<std::uint32_t>(clusterCodePoints_.size()),
-                     static_cast<std::uint32_t>(length), identity};
-  for (std::size_t k = first; k < last; ++k) clusterCodePoints_.push_back(piece_[k].codePoint);
-  ++clusterCount_;
+  clusters_.insert(hash, start, length, identity, 1);
   return identity;
+}
+
+std::uint32_t GraphemeIdentityTable::SequenceTable::hashOf(const PieceScalar* first,
+                                                           std::size_t length) {
+  auto hash = static_cast<std::uint32_t>(length);
+  for (std::size_t k = 0; k < length; ++k) hash = (hash ^ first[k].codePoint) * 0x01000193u;
+  return hash;
+}
+
+const GraphemeIdentityTable::SequenceTable::Slot* GraphemeIdentityTable::SequenceTable::find(
+    std::uint32_t hash, const PieceScalar* first, std::size_t length) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t index = (hash * 0x9E3779B1u) & mask;; index = (index + 1) & mask) {
+    const Slot& slot = slots_[index];
+    if (slot.length == 0) return nullptr;
+    if (slot.hash != hash || slot.length != length) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < length && same; ++k) {
+      same = keys_[slot.start + k] == first[k].codePoint;
+    }
+    if (same) return &slot;
+  }
+}
+
+void GraphemeIdentityTable::SequenceTable::insert(std::uint32_t hash, const PieceScalar* first,
+                                                  std::size_t length, std::uint32_t value,
+                                                  std::uint32_t count) {
+  if (2 * (size_ + 1) > slots_.size()) grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t index = (hash * 0x9E3779B1u) & mask;
+  while (slots_[index].length != 0) index = (index + 1) & mask;
+  slots_[index] = {hash, static_cast<std::uint32_t>(keys_.size()),
+                   static_cast<std::uint32_t>(length), value, count};
+  for (std::size_t k = 0; k < length; ++k) keys_.push_back(first[k].codePoint);
+  ++size_;
+}
+
+void GraphemeIdentityTable::SequenceTable::grow() {
+  std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.length == 0) continue;
+    std::size_t index = (slot.hash * 0x9E3779B1u) & mask;
+    while (slots_[index].length != 0) index = (index + 1) & mask;
+    slots_[index] = slot;
+  }
+}
+
+void GraphemeIdentityTable::SequenceTable::clear() {
+  slots_.clear();
+  keys_.clear();
+  size_ = 0;
 }
 
 // The identity of a character of several code points seen for the first time: that of its
@@ -434,18 +494,6 @@ std::uint32_t GraphemeIdentityTable::learnCluster(std::size_t first, std::size_t
     if (U_SUCCESS(status)) decomposed = std::move(normalized);
   }
   return canonicalIdentity(toU16(decomposed));
-}
-
-void GraphemeIdentityTable::growClusters() {
-  std::vector<ClusterSlot> old(std::max<std::size_t>(64, 2 * clusters_.size()));
-  old.swap(clusters_);
-  const std::size_t mask = clusters_.size() - 1;
-  for (const ClusterSlot& entry : old) {
-    if (entry.length == 0) continue;
-    std::size_t slot = (entry.hash * 0x9E3779B1u) & mask;
-    while (clusters_[slot].length != 0) slot = (slot + 1) & mask;
-    clusters_[slot] = entry;
-  }
 }
 
 GraphemeIdentityTable::Scalar GraphemeIdentityTable::learnScalar(char32_t codePoint) {

@@ -88,12 +88,30 @@ class GraphemeIdentityTable {
     Kind kind = Kind::Other;
   };
   using ScalarBlock = std::array<Scalar, 256>;
-  // A character of several code points, which are kept in clusterCodePoints_.
-  struct ClusterSlot {
-    std::uint32_t hash = 0;
-    std::uint32_t start = 0;
-    std::uint32_t length = 0;  // 0 marks an empty slot
-    std::uint32_t identity = 0;
+  // Values by sequences of code points (those of a piece's code points), in open addressing.
+  class SequenceTable {
+   public:
+    struct Slot {
+      std::uint32_t hash = 0;
+      std::uint32_t start = 0;   // of the key in keys_
+      std::uint32_t length = 0;  // 0 marks an empty slot
+      std::uint32_t value = 0;
+      std::uint32_t count = 0;
+    };
+    static std::uint32_t hashOf(const PieceScalar* first, std::size_t length);
+    // The slot of the key, or null.
+    const Slot* find(std::uint32_t hash, const PieceScalar* first, std::size_t length) const;
+    void insert(std::uint32_t hash, const PieceScalar* first, std::size_t length,
+                std::uint32_t value, std::uint32_t count);
+    std::size_t size() const { return size_; }
+    void clear();
+
+   private:
+    void grow();
+
+    std::vector<Slot> slots_;  // a power of two long
+    std::vector<char32_t> keys_;
+    std::size_t size_ = 0;
   };
 
   static Kind kindOf(char32_t codePoint);
@@ -109,7 +127,7 @@ class GraphemeIdentityTable {
   void splitWithBreakIterator(std::vector<std::uint32_t>& out);
   std::uint32_t clusterIdentity(std::size_t first, std::size_t last);
   std::uint32_t learnCluster(std::size_t first, std::size_t last);
-  void growClusters();
+  void emitPiece(std::vector<std::uint32_t>& out);
   std::uint32_t canonicalIdentity(const std::u16string& decomposed);
   std::uint32_t fresh() { return next_++; }
 
@@ -119,9 +137,9 @@ class GraphemeIdentityTable {
   // point not learnt yet.
   std::vector<std::unique_ptr<ScalarBlock>> scalarBlocks_;
   std::vector<PieceScalar> piece_;
-  std::vector<ClusterSlot> clusters_;  // open addressing, a power of two long
-  std::size_t clusterCount_ = 0;
-  std::vector<char32_t> clusterCodePoints_;
+  SequenceTable clusters_;  // identities of characters of several code points
+  SequenceTable pieces_;    // the identities of a piece's characters, in pieceIdentities_
+  std::vector<std::uint32_t> pieceIdentities_;
   std::unordered_map<std::u16string, std::uint32_t> canonical_;  // by canonical decomposition
   std::string pieceText_;                  // a piece as UTF-8, for the break iterator
   std::vector<std::size_t> pieceOffsets_;  // where each of its code points starts in it
