@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "Corvane/devmessage/IsoCountryCodes.hpp"
-#include "Corvane/review/ServiceHosts.hpp"
-#include "Corvane/review/ServiceSession.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
+#include "Corvane/util/ServiceSession.hpp"
 #include "platform/foundation/NSBundle.hpp"
 #include "platform/foundation/URLComponents.hpp"
 #include "platform/foundation/URLRequest.hpp"

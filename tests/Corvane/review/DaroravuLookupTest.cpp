@@ -5,14 +5,14 @@
 #include <thread>
 
 #include "Corvane/review/Daroravu.hpp"
-#include "Corvane/review/ServiceHosts.hpp"
 #include "Corvane/testing/DaroravuScope.hpp"
+#include "Corvane/testing/TestCertificateAuthority.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 #include "platform/foundation/NSNotificationCenter.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/URLSession.hpp"
 #include "tests/support/LoopbackScriptedServer.hpp"
-#include "tests/support/TestCertificateAuthority.hpp"
 
 namespace corvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "Corvane/review/ServiceSession.hpp"
+#include "Corvane/util/ServiceSession.hpp"
 
 #include "platform/foundation/URLSession.hpp"
 #include "platform/foundation/URLSessionConfiguration.hpp"
