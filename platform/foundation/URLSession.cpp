@@ -264,12 +264,11 @@ class URLSession::Engine {
     callbacks_.stop();
   }
 
-  // Starts `task`, which may take `resourceTimeout` seconds from now as a whole.
+  // Starts `task`, which may take `resourceTimeout` seconds as a whole.
   void start(std::shared_ptr<URLSessionDataTask> task, double resourceTimeout) {
-    const double resumedAt = Clock::current()->monotonicNow();
     std::lock_guard lock(mutex_);
     ++outstanding_;
-    toStart_.push_back({std::move(task), resumedAt, resourceTimeout});
+    toStart_.push_back({std::move(task), resourceTimeout});
     curl_multi_wakeup(multi_);  // under the lock: the transfer thread may replace multi_
   }
 
@@ -322,7 +321,6 @@ class URLSession::Engine {
  private:
   struct PendingStart {
     std::shared_ptr<URLSessionDataTask> task;
-    double resumedAt;
     double resourceTimeout;
   };
 
@@ -432,13 +430,14 @@ class URLSession::Engine {
     transfer->engine = this;
     transfer->timeout = request.timeoutInterval();
     transfer->resourceTimeout = start.resourceTimeout;
-    transfer->resumedAt = start.resumedAt;
     transfer->easy = curl_easy_init();
     if (transfer->easy == nullptr) return deliverError(task, NSURLErrorUnknown);
     X509_STORE* store = trustStoreFor(transfer->easy, trustedPEM, generation);
     if (store != nullptr && X509_STORE_up_ref(store) == 1) transfer->trustStore = store;
     configure(*transfer, request, freshConnection);
-    transfer->lastActivity = Clock::current()->monotonicNow();
+    // Both time-outs count from here, on the clock the transfer starts under (one installed
+    // between resume() and now is the one that counts).
+    transfer->lastActivity = transfer->resumedAt = Clock::current()->monotonicNow();
     CURL* easy = transfer->easy;
     transfers_.emplace(easy, std::move(transfer));
     curl_multi_add_handle(multi_, easy);

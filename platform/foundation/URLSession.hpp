@@ -20,17 +20,16 @@ namespace platform {
 // differ only in their configuration; they share these two threads.
 //
 // Time-outs: every request has two. The session's timeoutIntervalForResource bounds the whole
-// exchange, from resume() on (see URLSessionConfiguration); the request's timeoutInterval is an
-// idle interval: the transfer fails with NSURLErrorTimedOut once it has gone that long without
-// receiving a single byte (connecting, the TLS handshake, the status line, header fields and body
-// alike; an answer that keeps trickling in does not time out, until it reaches the resource
-// time-out). Both are measured on
-// platform::Clock's monotonic reading, so setting the wall clock changes no time-out, and under a
-// manual clock a transfer times out when the clock is advanced past its interval. Bytes count from
-// the transfer thread's look before the one that took them in (it looks every few milliseconds):
-// under a manual clock, bytes that came before an advance never make up for the time skipped, and
-// bytes meant to come after one count as such once the session has looked after the advance
-// (settleForTesting).
+// exchange, from the start of its transfer on (see URLSessionConfiguration); the request's
+// timeoutInterval is an idle interval: the transfer fails with NSURLErrorTimedOut once it has gone
+// that long without receiving a single byte (connecting, the TLS handshake, the status line, header
+// fields and body alike; an answer that keeps trickling in does not time out, until it reaches the
+// resource time-out). Both are measured on platform::Clock's monotonic reading, so setting the wall
+// clock changes no time-out, and under a manual clock a transfer times out when the clock is
+// advanced past its interval. Bytes count from the transfer thread's look before the one that took
+// them in (it looks every few milliseconds): under a manual clock, bytes that came before an
+// advance never make up for the time skipped, and bytes meant to come after one count as such once
+// the session has looked after the advance (settleForTesting).
 //
 // Security: only "http" and "https" addresses are loaded (others fail with
 // NSURLErrorUnsupportedURL). Redirects are followed, up to kMaximumRedirects, and keep the

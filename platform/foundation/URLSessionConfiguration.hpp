@@ -12,10 +12,10 @@ class URLSessionConfiguration {
   // The settings of the shared session.
   static URLSessionConfiguration defaultSessionConfiguration() { return {}; }
 
-  // The longest a whole request may take, from resume() to its last byte, on the clock's
-  // monotonic reading; past it the task fails with NSURLErrorTimedOut, however steadily the
-  // answer is still arriving. It bounds what the request's idle time-out (timeoutInterval) cannot:
-  // a server that sends a byte now and then for ever.
+  // The longest a whole request may take, from the start of its transfer (right after resume())
+  // to its last byte, on the clock's monotonic reading; past it the task fails with
+  // NSURLErrorTimedOut, however steadily the answer is still arriving. It bounds what the request's
+  // idle time-out (timeoutInterval) cannot: a server that sends a byte now and then for ever.
   double timeoutIntervalForResource() const { return timeoutIntervalForResource_; }
   // A value that is not a positive number restores the default.
   void setTimeoutIntervalForResource(double seconds);
