@@ -685,12 +685,6 @@ std::uint64_t BinaryPropertyList::Writer::addReal(double value) {
   return add(std::move(pending));
 }
 
-std::uint64_t BinaryPropertyList::Writer::addDate(double secondsSince2001) {
-  Pending pending;
-  appendDouble(pending.head, kDateType, secondsSince2001);
-  return add(std::move(pending));
-}
-
 std::uint64_t BinaryPropertyList::Writer::addUID(std::uint64_t value) {
   Pending pending;
   const std::size_t width = widthFor(value);

@@ -137,7 +137,7 @@ void NSLayoutConstraint::setConstant(double constant) {
 bool NSLayoutConstraint::isActive() const { return static_cast<bool>(holder()); }
 
 void NSLayoutConstraint::setActive(bool active) {
-  auto self = std::static_pointer_cast<NSLayoutConstraint>(shared_from_this());
+  auto self = sharedAs<NSLayoutConstraint>();
   if (!active) {
     if (auto h = holder()) h->removeConstraint(self);
     return;

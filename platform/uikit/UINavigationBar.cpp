@@ -54,8 +54,7 @@ void UINavigationBar::initialize() {
   titleLabel_->setFont(UIFont::boldSystemFontOfSize(kTitleFontSize));
   titleLabel_->setTextAlignment(NSTextAlignment::Center);
   addSubview(titleLabel_);
-  std::weak_ptr<UINavigationBar> weakBar =
-      std::static_pointer_cast<UINavigationBar>(shared_from_this());
+  std::weak_ptr<UINavigationBar> weakBar = sharedAs<UINavigationBar>();
   backButton_ = UIButton::buttonWithType(UIButtonType::System,
                                          UIAction::actionWithHandler([weakBar](UIAction&) {
                                            auto bar = weakBar.lock();

@@ -49,7 +49,7 @@ void UITabBar::setTintColor(std::optional<UIColor> color) {
 void UITabBar::setItems(const std::vector<std::shared_ptr<UITabBarItem>>& items) {
   for (const auto& button : buttons_) button->removeFromSuperview();
   buttons_.clear();
-  std::weak_ptr<UITabBar> weakBar = std::static_pointer_cast<UITabBar>(shared_from_this());
+  std::weak_ptr<UITabBar> weakBar = sharedAs<UITabBar>();
   for (std::size_t i = 0; i < items.size(); ++i) {
     auto button = create<UITabBarButton>();
     button->item_ = items[i] ? items[i] : UITabBarItem::make();

@@ -21,7 +21,7 @@ void UIView::initialize() {
     custom->setFrame(layer_->frame());
     layer_ = custom;
   }
-  layer_->setDelegate(std::static_pointer_cast<UIView>(shared_from_this()));
+  layer_->setDelegate(sharedAs<UIView>());
 }
 
 std::shared_ptr<CALayer> UIView::makeBackingLayer() { return layer_; }
@@ -138,7 +138,7 @@ std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const std::shared_ptr<UIE
                   point.y - frame.origin.y + bounds.origin.y};
     if (auto hit = sub->hitTest(inSub, event)) return hit;
   }
-  return std::static_pointer_cast<UIView>(shared_from_this());
+  return sharedAs<UIView>();
 }
 
 bool UIView::pointInside(CGPoint point, const std::shared_ptr<UIEvent>&) const {
@@ -165,7 +165,7 @@ void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, std::size
 }
 
 void UIView::insertChecked(const std::shared_ptr<UIView>& view, std::size_t index) {
-  auto self = std::static_pointer_cast<UIView>(shared_from_this());
+  auto self = sharedAs<UIView>();
   auto keep = view;
   auto oldParent = view->superview();
   if (oldParent.get() == this) {
@@ -211,7 +211,7 @@ void UIView::removeFromSuperview() {
   assertMainThread();
   auto parent = superview();
   if (!parent) return;
-  auto keep = std::static_pointer_cast<UIView>(shared_from_this());
+  auto keep = sharedAs<UIView>();
   bool hadWindow = static_cast<bool>(window());
   willMoveToSuperview(nullptr);
   if (hadWindow) notifyWillMoveToWindow(nullptr);
@@ -254,14 +254,6 @@ bool UIView::isDescendantOfView(const UIView* view) const {
     v = parent.get();
   }
   return false;
-}
-
-std::shared_ptr<UIView> UIView::viewWithTag(long tag) {
-  if (tag_ == tag) return std::static_pointer_cast<UIView>(shared_from_this());
-  for (const auto& sub : subviews_) {
-    if (auto found = sub->viewWithTag(tag)) return found;
-  }
-  return nullptr;
 }
 
 std::shared_ptr<UIWindow> UIView::window() const {
@@ -416,7 +408,7 @@ void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint
   }
   if (std::find(constraints_.begin(), constraints_.end(), constraint) != constraints_.end()) return;
   constraints_.push_back(constraint);
-  constraint->holder_ = std::static_pointer_cast<UIView>(shared_from_this());
+  constraint->holder_ = sharedAs<UIView>();
   constraintChanged(*constraint);
 }
 

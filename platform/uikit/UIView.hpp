@@ -185,8 +185,6 @@ class UIView : public UIResponder, public CALayerDelegate {
   void removeFromSuperview();
   // Whether the receiver is `view` or lies inside it.
   bool isDescendantOfView(const UIView* view) const;
-  // The receiver or the first subview (depth first) with `tag`.
-  std::shared_ptr<UIView> viewWithTag(long tag);
   // The window the view is in (the receiver itself for a window), if any.
   virtual std::shared_ptr<UIWindow> window() const;
   // The controller whose root view this is (weak).
@@ -285,7 +283,7 @@ class UIView : public UIResponder, public CALayerDelegate {
   friend class NSLayoutConstraint;
   friend class AutoLayoutSolver;
 
-  std::weak_ptr<UIView> weakSelf() { return std::static_pointer_cast<UIView>(shared_from_this()); }
+  std::weak_ptr<UIView> weakSelf() { return sharedAs<UIView>(); }
   void insertChecked(const std::shared_ptr<UIView>& view, std::size_t index);
   void detachFromSuperview();
   void notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window);
