@@ -13,6 +13,19 @@ std::shared_ptr<UIView> UIView::make(const CGRect& frame) { return create<UIView
 
 UIView::UIView(const CGRect& frame) : layer_(CALayer::make()) { layer_->setFrame(frame); }
 
+UIView::~UIView() {
+  // Subviews that only this view holds are emptied before they go, so that releasing a tree of
+  // any depth takes one level of the stack.
+  std::vector<std::shared_ptr<UIView>> pending = std::move(subviews_);
+  while (!pending.empty()) {
+    std::shared_ptr<UIView> view = std::move(pending.back());
+    pending.pop_back();
+    if (view.use_count() != 1) continue;
+    for (auto& subview : view->subviews_) pending.push_back(std::move(subview));
+    view->subviews_.clear();
+  }
+}
+
 void UIView::initialize() {
   if (auto custom = makeBackingLayer(); custom && custom != layer_) {
     custom->setAnchorPoint(layer_->anchorPoint());
@@ -251,8 +264,11 @@ std::shared_ptr<UIView> UIView::viewWithTag(long tag) {
 }
 
 std::shared_ptr<UIWindow> UIView::window() const {
-  auto parent = superview();
-  return parent ? parent->window() : nullptr;
+  // Up the superviews to the first window, in a loop: trees may be deep.
+  for (auto ancestor = superview(); ancestor; ancestor = ancestor->superview()) {
+    if (auto window = std::dynamic_pointer_cast<UIWindow>(ancestor)) return window;
+  }
+  return nullptr;
 }
 
 std::shared_ptr<UIResponder> UIView::nextResponder() const {
@@ -260,17 +276,30 @@ std::shared_ptr<UIResponder> UIView::nextResponder() const {
   return superview();
 }
 
+void UIView::forEachInSubtree(const std::function<void(UIView&)>& visit) {
+  // Depth first, parents before children, with a list instead of recursion: a tree of any depth
+  // fits the stack. Each view's subviews are read once its own visit is over.
+  std::vector<std::shared_ptr<UIView>> pending{
+      std::static_pointer_cast<UIView>(shared_from_this())};
+  while (!pending.empty()) {
+    auto view = std::move(pending.back());
+    pending.pop_back();
+    visit(*view);
+    const auto& subviews = view->subviews_;
+    pending.insert(pending.end(), subviews.rbegin(), subviews.rend());
+  }
+}
+
 void UIView::notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window) {
-  willMoveToWindow(window);
-  for (const auto& sub : subviews_) sub->notifyWillMoveToWindow(window);
+  forEachInSubtree([&window](UIView& view) { view.willMoveToWindow(window); });
 }
 
 void UIView::notifyDidMoveToWindow() {
-  // A view that leaves its window can no longer take typed text.
-  if (!window() && isFirstResponder()) resignFirstResponder();
-  didMoveToWindow();
-  auto subviews = subviews_;
-  for (const auto& sub : subviews) sub->notifyDidMoveToWindow();
+  forEachInSubtree([](UIView& view) {
+    // A view that leaves its window can no longer take typed text.
+    if (view.isFirstResponder() && !view.window()) view.resignFirstResponder();
+    view.didMoveToWindow();
+  });
 }
 
 void UIView::willMoveToSuperview(const std::shared_ptr<UIView>&) {}
@@ -283,19 +312,31 @@ void UIView::willRemoveSubview(const std::shared_ptr<UIView>&) {}
 // --- layout --------------------------------------------------------------------------------------
 
 void UIView::layoutIfNeeded() {
-  if (inLayout_) return;  // a layoutSubviews asking for layout of its own subtree
-  if (needsLayout_) {
-    inLayout_ = true;
-    needsLayout_ = false;
-    auto controller = owningViewController();
-    if (controller) controller->viewWillLayoutSubviews();
-    ++layoutPasses_;
-    layoutSubviews();
-    if (controller) controller->viewDidLayoutSubviews();
-    inLayout_ = false;
+  // Parents first, depth first, with a list instead of recursion (see forEachInSubtree). A view
+  // inside its own pass (its layoutSubviews asking for layout of its subtree) is skipped with its
+  // subtree: that pass goes on with them.
+  std::vector<std::shared_ptr<UIView>> pending{
+      std::static_pointer_cast<UIView>(shared_from_this())};
+  while (!pending.empty()) {
+    auto view = std::move(pending.back());
+    pending.pop_back();
+    if (view->inLayout_) continue;
+    view->runLayoutPassIfNeeded();
+    const auto& subviews = view->subviews_;
+    pending.insert(pending.end(), subviews.rbegin(), subviews.rend());
   }
-  auto subviews = subviews_;
-  for (const auto& sub : subviews) sub->layoutIfNeeded();
+}
+
+void UIView::runLayoutPassIfNeeded() {
+  if (!needsLayout_) return;
+  inLayout_ = true;
+  needsLayout_ = false;
+  auto controller = owningViewController();
+  if (controller) controller->viewWillLayoutSubviews();
+  ++layoutPasses_;
+  layoutSubviews();
+  if (controller) controller->viewDidLayoutSubviews();
+  inLayout_ = false;
 }
 
 void UIView::layoutSubviews() { AutoLayoutSolver::layoutSubviewsOf(*this); }

@@ -53,10 +53,13 @@ class UIEvent;
 // the same order.
 //
 // Layout: setNeedsLayout marks the view; layoutIfNeeded runs layoutSubviews on every marked view
-// of the subtree, parents before children. The base layoutSubviews places the subviews that do not
-// translate their autoresizing mask into constraints from the active constraints (see
-// AutoLayoutSolver). Changing a view's size or its subviews marks it. Nothing lays out by itself:
-// hosts and the image helpers call layoutIfNeeded.
+// of the subtree, parents before children. Layout passes, window moves and releasing a tree walk
+// it without recursion, so trees of any depth are safe; drawing stops at the renderer's stated
+// depth (LayerRenderer::kMaximumDrawnDepth levels). Geometry stays finite: a frame, bounds or
+// centre with a NaN or infinite part is ignored (see CALayer), as is a NaN alpha. The base
+// layoutSubviews places the subviews that do not translate their autoresizing mask into constraints
+// from the active constraints (see AutoLayoutSolver). Changing a view's size or its subviews marks
+// it. Nothing lays out by itself: hosts and the image helpers call layoutIfNeeded.
 //
 // Views are made by `make` (or a subclass's own factory, through `create<T>`), which constructs
 // and then runs initialize(), the set-up that needs shared_from_this. Main thread only.
@@ -74,6 +77,8 @@ class UIView : public UIResponder, public CALayerDelegate {
 
   // Constructors are public for create<T>; always make views through a factory.
   explicit UIView(const CGRect& frame = CGRectZero);
+  // Releases the subviews one level at a time, so that a deep tree does not go down the stack.
+  ~UIView() override;
 
   // --- geometry -------------------------------------------------------------------------------
   CGRect frame() const { return layer_->frame(); }
@@ -263,6 +268,9 @@ class UIView : public UIResponder, public CALayerDelegate {
   std::weak_ptr<UIView> weakSelf() { return std::static_pointer_cast<UIView>(shared_from_this()); }
   void insertChecked(const std::shared_ptr<UIView>& view, std::size_t index);
   void detachFromSuperview();
+  // Calls `visit` on the receiver and every view below it, parents first, without recursion.
+  void forEachInSubtree(const std::function<void(UIView&)>& visit);
+  void runLayoutPassIfNeeded();
   void notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window);
   void notifyDidMoveToWindow();
   void dropConstraintsReferringTo(const UIView& subtreeRoot);
