@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "Corvane/devmessage/ReviewsService.hpp"
-#include "Corvane/review/Daroravu.hpp"
 #include "Corvane/util/UIColorExtensions.hpp"
 #include "platform/swiftui/Button.hpp"
 #include "platform/swiftui/Color.hpp"
@@ -29,6 +28,19 @@ namespace {
 // Stars beyond this many would lie far outside any screen: a card builds no more than this, so a
 // huge rating cannot stall the screen.
 constexpr std::int64_t kMostStarsBuilt = 200;
+
+// The text a card lays out: the review's first kMostReviewCharacters characters (Unicode scalar
+// values), then an ellipsis when there was more. A review longer than any the store takes cannot
+// stall the screen or fill memory with its lines.
+std::string boundedText(const std::string& text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A byte that does not continue a UTF-8 sequence starts a character.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == DevMessageView::kMostReviewCharacters) return text.substr(0, i) + "\u2026";
+  }
+  return text;
+}
 
 // Dismisses through the presentation binding: read the mode, dismiss, write it back.
 void dismiss(const ui::Binding<ui::PresentationMode>& binding) {
@@ -95,9 +107,15 @@ ui::AnyView DevMessageView::DevMessageReviewView::body() const {
                             .padding(0.0);
                       }),
                   ui::Spacer()})
+          // However many stars, the row is as wide as the card's inside: the stars that do not
+          // fit are clipped at its trailing edge, and the card keeps its layout.
+          .frame(ui::FlexibleFrame{
+              .minWidth = 0, .maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+          .clipped()
           .padding(ui::Edge::bottom, 4.0);
-  ui::AnyView text =
-      ui::Text(review.review).font(ui::Font::footnote()).foregroundStyle(ui::Color::white());
+  ui::AnyView text = ui::Text(boundedText(review.review))
+                         .font(ui::Font::footnote())
+                         .foregroundStyle(ui::Color::white());
   bool odd = review.index && *review.index % 2 != 0;
   return ui::VStack(ui::HorizontalAlignment::leading, std::nullopt, {stars, text})
       .padding()
@@ -126,8 +144,8 @@ ui::AnyView DevMessageView::body() const {
   auto presentation = presentationMode.wrappedValue();
   ui::AnyView writeReview =
       ui::Button(
-          [presentation] {
-            Daroravu::instance()->openReviewPage();
+          [presentation, action = writeReviewAction] {
+            if (action) action();
             dismiss(presentation);
           },
           ui::HStack({ui::Spacer(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +31,9 @@ class DevMessageView final : public platform::swiftui::ViewBase<DevMessageView> 
   using AppFiguresReview = corvane::AppFiguresReview;
 
   // One review card: the review's stars and its text, inset from the leading edge for even (and
-  // absent) indexes and from the trailing edge for odd ones.
+  // absent) indexes and from the trailing edge for odd ones. The card is as wide as it is offered
+  // whatever the star count: stars that do not fit are clipped at its inner trailing edge. It lays
+  // out at most kMostReviewCharacters characters of the text, the rest cut with an ellipsis.
   class DevMessageReviewView final : public platform::swiftui::ViewBase<DevMessageReviewView> {
    public:
     explicit DevMessageReviewView(AppFiguresReview review) : review(std::move(review)) {}
@@ -40,6 +43,9 @@ class DevMessageView final : public platform::swiftui::ViewBase<DevMessageView> 
     AppFiguresReview review;
   };
 
+  // The most characters (Unicode scalar values) of a review's text that a card lays out.
+  static constexpr std::size_t kMostReviewCharacters = 6000;
+
   // The message: its English text and its localisation key (528 bytes of UTF-8).
   static const std::string& message();
 
@@ -48,7 +54,10 @@ class DevMessageView final : public platform::swiftui::ViewBase<DevMessageView> 
   // 1 draws no star.
   static std::int64_t starCount(const std::string& stars);
 
-  DevMessageView() = default;
+  // `writeReviewAction` is what the Write Review button does before it dismisses the screen: the
+  // review engine that presents the screen hands it its opening of the review page.
+  explicit DevMessageView(std::function<void()> writeReviewAction = {})
+      : writeReviewAction(std::move(writeReviewAction)) {}
 
   platform::swiftui::AnyView body() const override;
   std::string typeName() const override { return "DevMessageView"; }
@@ -61,6 +70,7 @@ class DevMessageView final : public platform::swiftui::ViewBase<DevMessageView> 
   platform::swiftui::State<std::optional<std::vector<AppFiguresReview>>> reviews{std::nullopt};
   platform::swiftui::Environment<platform::swiftui::Binding<platform::swiftui::PresentationMode>>
       presentationMode{&platform::swiftui::EnvironmentValues::presentationMode};
+  std::function<void()> writeReviewAction;
 
  private:
   platform::swiftui::AnyView reviewsView() const;

@@ -39,6 +39,13 @@ CGPoint middleInWindow(const UIView& view) {
   return {CGRectGetMidX(frame), CGRectGetMidY(frame)};
 }
 
+// ASCII lower case, for file names.
+std::string lowercased(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 }  // namespace
 
 ContainersWalkthrough::ContainersWalkthrough(std::string outDir)
@@ -66,7 +73,9 @@ void ContainersWalkthrough::tabs() {
   window_->layoutIfNeeded();
   RunLoop::main().runUntilIdle();
   auto indicator = tabs->tabBar()->subviews().back();
-  writePicture("containers-tabs-home");
+  // Numbered by step, lower case: one name per picture on any file system.
+  int step = 0;
+  writePicture("containers-tabs-0-start");
   for (std::size_t index : {1u, 2u, 0u}) {
     const auto& button = tabs->tabBar()->tabButtons()[index];
     double from = indicator->frame().origin.x;
@@ -90,7 +99,8 @@ void ContainersWalkthrough::tabs() {
     check(tabs->selectedIndex() == index, "the tapped tab is selected");
     check(indicator->frame() == CGRect{130.0 * static_cast<double>(index), 0, 130, 3},
           "the indicator is under the tapped tab");
-    writePicture("containers-tabs-" + tabs->selectedViewController()->title());
+    writePicture("containers-tabs-" + std::to_string(++step) + "-" +
+                 lowercased(tabs->selectedViewController()->title()));
   }
   std::size_t before = tabs->selectedIndex();
   window_->tapAtPoint(middleInWindow(*tabs->tabBar()->tabButtons()[before]));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/MainThread.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/quartz/LayerRenderer.hpp"
 
@@ -64,6 +66,7 @@ CGRect CALayer::frame() const {
 }
 
 void CALayer::setFrame(const CGRect& frame) {
+  assertMainThread();
   CGRect f = CGRectStandardize(frame);
   CGPoint position{f.origin.x + anchorPoint_.x * f.size.width,
                    f.origin.y + anchorPoint_.y * f.size.height};
@@ -89,10 +92,12 @@ void CALayer::setOpacity(double opacity) {
 }
 
 void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) {
+  assertMainThread();
   insertSublayerAtIndex(layer, sublayers_.size());
 }
 
 void CALayer::insertSublayerAtIndex(const std::shared_ptr<CALayer>& layer, std::size_t index) {
+  assertMainThread();
   if (!layer || isSelfOrAncestor(layer.get())) return;
   auto keep = layer;  // the layer may be owned only by its old superlayer
   if (auto old = layer->superlayer()) {
@@ -140,6 +145,7 @@ void CALayer::setMask(const std::shared_ptr<CALayer>& mask) {
 // --- animations ----------------------------------------------------------------------------------
 
 void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& animation, const std::string& key) {
+  assertMainThread();
   if (!animation) return;
   removeAnimationForKey(key);
   auto copy = animation->copy();
@@ -276,6 +282,7 @@ bool CALayer::setValueForKeyPath(std::string_view keyPath, const CAAnimationValu
 }
 
 void CALayer::removeFromSuperlayer() {
+  assertMainThread();
   auto keep = sharedAs<CALayer>();
   if (auto parent = superlayer()) parent->detachSublayer(this);
 }

@@ -61,26 +61,26 @@ Animation Animation::speed(double factor) const {
 
 double Animation::progress(double elapsed) const {
   if (!std::isfinite(elapsed)) return isFinished(elapsed) ? 1 : 0;
-  double running = (elapsed * speed_) - delay_;
+  double running = elapsed * speed_;
   if (running <= 0) return 0;
-  if (duration_ <= 0) return 1;
-  double runs = running / duration_;
-  if (repeats_ && runs >= *repeats_) {
-    // A finite animation rests at its end; an autoreversing one with an even count is back at 0,
-    // as the platform shows it, but its model value is the end: it shows the end from then on.
-    return 1;
-  }
-  double whole = std::floor(runs);
-  double fraction = runs - whole;
-  bool backwards = autoreverses_ && static_cast<long long>(whole) % 2 == 1;
-  double t = backwards ? 1 - fraction : fraction;
-  return curve_->valueAtFraction(t);
+  // Every repetition is its delay followed by one run.
+  double period = delay_ + duration_;
+  if (period <= 0) return 1;
+  // A finite animation rests at its end (an autoreversing one with an even count too: that is
+  // its model value, shown from then on).
+  if (isFinished(elapsed)) return 1;
+  double repetition = std::floor(running / period);
+  double local = running - repetition * period;
+  bool backwards = autoreverses_ && static_cast<long long>(repetition) % 2 == 1;
+  // During a repetition's delay the value waits where that repetition starts.
+  double t = local < delay_ ? 0 : duration_ > 0 ? (local - delay_) / duration_ : 1;
+  return curve_->valueAtFraction(backwards ? 1 - t : t);
 }
 
 bool Animation::isFinished(double elapsed) const {
   if (!repeats_) return false;
   if (std::isnan(elapsed)) return false;
-  return (elapsed * speed_) - delay_ >= duration_ * *repeats_;
+  return elapsed * speed_ >= (delay_ + duration_) * *repeats_;
 }
 
 bool operator==(const Animation& a, const Animation& b) {

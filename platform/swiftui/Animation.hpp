@@ -12,7 +12,9 @@ namespace platform::swiftui {
 // How a change is animated: a timing curve over a duration, after a delay, once or repeated.
 //
 // An animation runs on the platform clock: progress(elapsed) gives the fraction of the change
-// shown `elapsed` seconds after the change. Curves are the platform's timing functions (easeInOut
+// shown `elapsed` seconds after the change. Each repetition is the delay followed by one run of
+// the curve (backwards every second repetition when it autoreverses); speed scales the whole
+// timeline, delays included. Curves are the platform's timing functions (easeInOut
 // is the cubic Bezier 0.42, 0, 0.58, 1); the default animation is easeInOut over 0.35 seconds.
 class Animation {
  public:
@@ -22,7 +24,7 @@ class Animation {
   static Animation easeInOut(double duration = 0.35);
   static Animation defaultAnimation();
 
-  // A copy that starts `seconds` later.
+  // A copy that waits `seconds` before each repetition.
   Animation delay(double seconds) const;
   // A copy that repeats for ever, running back after each forward run when `autoreverses`.
   Animation repeatForever(bool autoreverses = true) const;

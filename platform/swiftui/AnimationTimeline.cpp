@@ -1,5 +1,7 @@
 #include "platform/swiftui/AnimationTimeline.hpp"
 
+#include "platform/quartz/CAAnimation.hpp"
+
 #include "platform/swiftui/LinearGradient.hpp"
 #include "platform/swiftui/NodeModifiers.hpp"
 
@@ -7,17 +9,22 @@ namespace platform::swiftui {
 
 namespace {
 
-double mix(double a, double b, double t) { return a + (b - a) * t; }
+// Every animated value goes through quartz's one interpolation, as layer animations do.
+double mix(double a, double b, double t) {
+  return std::get<double>(interpolateAnimationValue(a, b, t));
+}
 
 CGRect mix(const CGRect& a, const CGRect& b, double t) {
-  return {mix(a.origin.x, b.origin.x, t), mix(a.origin.y, b.origin.y, t),
-          mix(a.size.width, b.size.width, t), mix(a.size.height, b.size.height, t)};
+  return std::get<CGRect>(interpolateAnimationValue(a, b, t));
 }
 
 std::pair<UnitPoint, UnitPoint> mix(const std::pair<UnitPoint, UnitPoint>& a,
                                     const std::pair<UnitPoint, UnitPoint>& b, double t) {
-  return {{mix(a.first.x, b.first.x, t), mix(a.first.y, b.first.y, t)},
-          {mix(a.second.x, b.second.x, t), mix(a.second.y, b.second.y, t)}};
+  CGPoint start = std::get<CGPoint>(
+      interpolateAnimationValue(CGPoint{a.first.x, a.first.y}, CGPoint{b.first.x, b.first.y}, t));
+  CGPoint end = std::get<CGPoint>(interpolateAnimationValue(CGPoint{a.second.x, a.second.y},
+                                                            CGPoint{b.second.x, b.second.y}, t));
+  return {{start.x, start.y}, {end.x, end.y}};
 }
 
 }  // namespace

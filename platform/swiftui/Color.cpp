@@ -6,6 +6,7 @@
 
 #include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/ViewNode.hpp"
+#include "platform/swiftui/layout/ColorLayout.hpp"
 
 namespace platform::swiftui {
 
@@ -107,7 +108,8 @@ std::string Color::description() const {
 }
 
 ViewNode Color::makeNode(const EnvironmentValues& environment) const {
-  return ViewNode::make(typeName(), std::make_shared<const Color>(environment.resolve(*this)));
+  return ViewNode::make(typeName(), std::make_shared<const Color>(environment.resolve(*this)),
+                        &ColorLayout::shared());
 }
 
 std::ostream& operator<<(std::ostream& out, const Color& color) {

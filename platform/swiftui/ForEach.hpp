@@ -10,6 +10,7 @@
 #include "platform/swiftui/ViewBase.hpp"
 #include "platform/swiftui/ViewGraph.hpp"
 #include "platform/swiftui/ViewNode.hpp"
+#include "platform/swiftui/layout/StackLayout.hpp"
 
 namespace platform::swiftui {
 
@@ -50,7 +51,8 @@ class ForEach final : public ViewBase<ForEach<T>>, public DynamicViewContent {
   AnyView view(std::size_t i) const override { return content_((*data_)[i]); }
 
   ViewNode makeNode(const EnvironmentValues& environment) const override {
-    ViewNode node = ViewNode::make("ForEach", std::make_shared<const ForEach>(*this));
+    ViewNode node =
+        ViewNode::make("ForEach", std::make_shared<const ForEach>(*this), &StackLayout::group());
     node.children.reserve(count());
     for (std::size_t i = 0; i < count(); ++i) {
       IdentityScope scope("#" + identifier(i));

@@ -2,6 +2,7 @@
 
 #include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/ViewNode.hpp"
+#include "platform/swiftui/layout/ImageLayout.hpp"
 
 namespace platform::swiftui {
 
@@ -35,7 +36,7 @@ ViewNode Image::makeNode(const EnvironmentValues& environment) const {
   auto resolved = std::make_shared<Image>(*this);
   resolved->font_ = environment.resolvedFont().resolve();
   resolved->color_ = environment.resolvedForeground();
-  return ViewNode::make(typeName(), std::move(resolved));
+  return ViewNode::make(typeName(), std::move(resolved), &ImageLayout::shared());
 }
 
 }  // namespace platform::swiftui

@@ -23,6 +23,7 @@ std::shared_ptr<const LazyChildren> makeLazyChildren(const std::vector<AnyView>&
     }
   }
   ViewGraph* graph = EvaluationScope::currentGraph();
+  if (graph) graph->noteLazyContainer(EvaluationScope::currentIdentity());
   std::weak_ptr<ViewGraph> weakGraph = graph ? graph->weak_from_this() : std::weak_ptr<ViewGraph>();
   auto lazy = std::make_shared<LazyChildren>();
   lazy->count = entries->size();

@@ -5,6 +5,7 @@
 
 #include "platform/swiftui/LazyChildrenBuilder.hpp"
 #include "platform/swiftui/ViewNode.hpp"
+#include "platform/swiftui/layout/LazyGridLayout.hpp"
 
 namespace platform::swiftui {
 
@@ -71,7 +72,8 @@ LazyVGrid::Columns LazyVGrid::resolveColumns(double width) const {
 }
 
 ViewNode LazyVGrid::makeNode(const EnvironmentValues& environment) const {
-  ViewNode node = ViewNode::make(typeName(), std::make_shared<const LazyVGrid>(*this));
+  ViewNode node = ViewNode::make(typeName(), std::make_shared<const LazyVGrid>(*this),
+                                 &LazyGridLayout::shared());
   node.lazy = makeLazyChildren(children_, environment);
   return node;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/ViewNode.hpp"
+#include "platform/swiftui/layout/GradientLayout.hpp"
 
 namespace platform::swiftui {
 
@@ -15,7 +16,7 @@ Gradient::Gradient(const std::vector<Color>& colors) {
 ViewNode LinearGradient::makeNode(const EnvironmentValues& environment) const {
   auto resolved = std::make_shared<LinearGradient>(*this);
   for (auto& stop : resolved->gradient_.stops) stop.color = environment.resolve(stop.color);
-  return ViewNode::make(typeName(), std::move(resolved));
+  return ViewNode::make(typeName(), std::move(resolved), &GradientLayout::shared());
 }
 
 }  // namespace platform::swiftui

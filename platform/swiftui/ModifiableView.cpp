@@ -3,6 +3,7 @@
 #include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/ModifiedContent.hpp"
 #include "platform/swiftui/NodeModifiers.hpp"
+#include "platform/swiftui/Shapes.hpp"
 
 namespace platform::swiftui {
 
@@ -71,6 +72,10 @@ ModifiedContent ModifiableView::overlay(const AnyView& view, Alignment alignment
 
 ModifiedContent ModifiableView::clipShape(const AnyView& shape, bool eoFill) const {
   return modifier(std::make_shared<ClipShapeModifier>(shape, eoFill));
+}
+
+ModifiedContent ModifiableView::clipped() const {
+  return modifier(std::make_shared<ClipShapeModifier>(Rectangle(), false, "clipped"));
 }
 
 ModifiedContent ModifiableView::mask(const AnyView& mask, Alignment alignment) const {

@@ -69,6 +69,8 @@ class ModifiableView : public View {
   // Clips the content to `shape` (any Shape view) in its frame, antialiased; with `eoFill` the
   // even-odd rule decides what is inside.
   ModifiedContent clipShape(const AnyView& shape, bool eoFill = false) const;
+  // Clips the content to its frame: nothing of it is drawn or touched outside.
+  ModifiedContent clipped() const;
   // Shows the content only where `mask` is opaque (its alpha).
   ModifiedContent mask(const AnyView& mask, Alignment alignment = {}) const;
   ModifiedContent blendMode(BlendMode mode) const;

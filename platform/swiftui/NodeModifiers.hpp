@@ -24,6 +24,7 @@ class PaddingModifier final : public NodeModifier {
  public:
   explicit PaddingModifier(EdgeInsets insets) : insets(insets) {}
   std::string name() const override { return "padding"; }
+  const LayoutKind& layout() const override;
   const EdgeInsets insets;
 };
 
@@ -33,6 +34,7 @@ class FrameModifier final : public NodeModifier {
   FrameModifier(std::optional<double> width, std::optional<double> height, Alignment alignment)
       : width(width), height(height), alignment(alignment) {}
   std::string name() const override { return "frame"; }
+  const LayoutKind& layout() const override;
   const std::optional<double> width, height;
   const Alignment alignment;
 };
@@ -42,6 +44,7 @@ class FlexibleFrameModifier final : public NodeModifier {
  public:
   explicit FlexibleFrameModifier(FlexibleFrame bounds) : bounds(bounds) {}
   std::string name() const override { return "frame"; }
+  const LayoutKind& layout() const override;
   const FlexibleFrame bounds;
 };
 
@@ -49,6 +52,7 @@ class AspectRatioModifier final : public NodeModifier {
  public:
   AspectRatioModifier(std::optional<double> ratio, ContentMode mode) : ratio(ratio), mode(mode) {}
   std::string name() const override { return "aspectRatio"; }
+  const LayoutKind& layout() const override;
   const std::optional<double> ratio;
   const ContentMode mode;
 };
@@ -57,6 +61,7 @@ class OffsetModifier final : public NodeModifier {
  public:
   OffsetModifier(double x, double y) : x(x), y(y) {}
   std::string name() const override { return "offset"; }
+  const LayoutKind& layout() const override;
   const double x, y;
 };
 
@@ -73,6 +78,7 @@ class LayerModifier final : public NodeModifier {
   std::string name() const override {
     return place == Place::background ? "background" : "overlay";
   }
+  const LayoutKind& layout() const override;
   std::shared_ptr<const NodeModifier> evaluate(const std::shared_ptr<const NodeModifier>& self,
                                                const EnvironmentValues& environment) const override;
 
@@ -83,13 +89,18 @@ class LayerModifier final : public NodeModifier {
   ViewNode node;  // the evaluated view
 };
 
-// Clips the content to a shape.
+// Clips the content to a shape (clipShape), or to its frame (clipped: `name` "clipped").
 class ClipShapeModifier final : public NodeModifier {
  public:
-  ClipShapeModifier(AnyView shape, bool eoFill) : shape(std::move(shape)), eoFill(eoFill) {}
-  std::string name() const override { return "clipShape"; }
+  ClipShapeModifier(AnyView shape, bool eoFill, std::string name = "clipShape")
+      : shape(std::move(shape)), eoFill(eoFill), name_(std::move(name)) {}
+  std::string name() const override { return name_; }
+  const LayoutKind& layout() const override;
   const AnyView shape;  // a Shape
   const bool eoFill;
+
+ private:
+  std::string name_;
 };
 
 // Shows the content through the alpha of another view.
@@ -97,6 +108,7 @@ class MaskModifier final : public NodeModifier {
  public:
   MaskModifier(AnyView mask, Alignment alignment) : mask(std::move(mask)), alignment(alignment) {}
   std::string name() const override { return "mask"; }
+  const LayoutKind& layout() const override;
   std::shared_ptr<const NodeModifier> evaluate(const std::shared_ptr<const NodeModifier>& self,
                                                const EnvironmentValues& environment) const override;
   const AnyView mask;
@@ -108,6 +120,7 @@ class BlendModeModifier final : public NodeModifier {
  public:
   explicit BlendModeModifier(BlendMode mode) : mode(mode) {}
   std::string name() const override { return "blendMode"; }
+  const LayoutKind& layout() const override;
   const BlendMode mode;
 };
 
@@ -115,6 +128,7 @@ class OpacityModifier final : public NodeModifier {
  public:
   explicit OpacityModifier(double opacity) : opacity(opacity) {}
   std::string name() const override { return "opacity"; }
+  const LayoutKind& layout() const override;
   const double opacity;
 };
 
@@ -139,6 +153,7 @@ class LayoutDirectionModifier final : public NodeModifier {
  public:
   explicit LayoutDirectionModifier(LayoutDirection direction) : direction(direction) {}
   std::string name() const override { return "layoutDirection"; }
+  const LayoutKind& layout() const override;
   const LayoutDirection direction;
 };
 

@@ -40,6 +40,7 @@ class ShapeBase : public Shape {
 
 #include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/ViewNode.hpp"
+#include "platform/swiftui/layout/ShapeLayout.hpp"
 
 namespace platform::swiftui {
 
@@ -47,7 +48,7 @@ template <typename Self>
 ViewNode ShapeBase<Self>::makeNode(const EnvironmentValues& environment) const {
   auto resolved = std::make_shared<Self>(static_cast<const Self&>(*this));
   resolved->fill_ = fill_ ? environment.resolve(*fill_) : environment.resolvedForeground();
-  return ViewNode::make(this->typeName(), std::move(resolved));
+  return ViewNode::make(this->typeName(), std::move(resolved), &ShapeLayout::shared());
 }
 
 }  // namespace platform::swiftui

@@ -3,6 +3,7 @@
 #include "platform/foundation/NSBundle.hpp"
 #include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/ViewNode.hpp"
+#include "platform/swiftui/layout/TextViewLayout.hpp"
 
 namespace platform::swiftui {
 
@@ -23,7 +24,7 @@ ViewNode Text::makeNode(const EnvironmentValues& environment) const {
   resolved->alignment_ = environment.multilineTextAlignment;
   resolved->lineLimit_ = environment.lineLimit;
   resolved->direction_ = environment.layoutDirection;
-  return ViewNode::make(typeName(), std::move(resolved));
+  return ViewNode::make(typeName(), std::move(resolved), &TextViewLayout::shared());
 }
 
 }  // namespace platform::swiftui

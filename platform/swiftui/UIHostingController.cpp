@@ -69,7 +69,7 @@ bool labelShows(const ViewNode& node, const std::string& text) {
 
 // The laid-out elements of Button nodes, in tree order.
 void collectButtons(const PlacedView& element, std::vector<const PlacedView*>& out) {
-  if (element.node && element.level == 0 && element.node->kind == "Button") {
+  if (element.node && kindOf(element.element()).isButton()) {
     out.push_back(&element);
   }
   for (const auto& child : element.children) collectButtons(child, out);
@@ -172,10 +172,12 @@ void UIHostingController::adoptNavigationTitle(const ViewNode& tree) {
 
 void UIHostingController::refresh() {
   auto shown = std::make_unique<Shown>();
+  graph_->beginPass();
   shown->tree = evaluateRootView();
   shown->size = view()->bounds().size;
   shown->layout = std::make_unique<ViewLayout>(shown->tree, shown->size, graph_.get(),
                                                environment().layoutDirection);
+  graph_->endPass();
   adoptNavigationTitle(shown->tree);
   // The new tree replaces the old one only once the old layout is no longer needed.
   shown_ = std::move(shown);
@@ -303,7 +305,7 @@ bool UIHostingController::pressButtonWithLabel(const std::string& text) {
 
 std::string UIHostingController::outermostScrollView() {
   std::function<std::string(const PlacedView&)> find = [&](const PlacedView& e) -> std::string {
-    if (e.node && e.level == 0 && e.node->kind == "ScrollView") return e.node->identity;
+    if (e.node && kindOf(e.element()).isScrollView()) return e.node->identity;
     for (const auto& child : e.children) {
       auto found = find(child);
       if (!found.empty()) return found;

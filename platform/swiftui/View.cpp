@@ -18,6 +18,9 @@ AnyView View::body() const { return AnyView(); }
 ViewNode View::makeNode(const EnvironmentValues& environment) const {
   // The body runs in the composite's own identity, so its State finds its storage there.
   IdentityScope identity(typeName(), this);
+  if (ViewGraph* graph = EvaluationScope::currentGraph()) {
+    graph->noteLive(EvaluationScope::currentIdentity());
+  }
   AnyView content = [&] {
     EnvironmentScope scope(environment);
     return body();

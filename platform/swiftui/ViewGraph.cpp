@@ -7,6 +7,7 @@
 #include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/State.hpp"
 #include "platform/swiftui/ViewNode.hpp"
+#include "platform/swiftui/layout/LazyRowHeights.hpp"
 
 namespace platform::swiftui {
 
@@ -29,6 +30,11 @@ constexpr std::ptrdiff_t kLargestView = 1 << 16;
 void StateStorage::attach(const std::shared_ptr<ViewGraph>& graph) {
   std::lock_guard lock(graphMutex_);
   graph_ = graph;
+}
+
+void StateStorage::detach() {
+  std::lock_guard lock(graphMutex_);
+  graph_.reset();
 }
 
 void StateStorage::changed() {
@@ -68,6 +74,58 @@ ViewNode ViewGraph::evaluate(const AnyView& root, const EnvironmentValues& envir
   return root.makeNode(environment);
 }
 
+void ViewGraph::beginPass() {
+  std::lock_guard lock(mutex_);
+  live_.clear();
+  lazyContainers_.clear();
+}
+
+void ViewGraph::noteLive(const std::string& identity) {
+  std::lock_guard lock(mutex_);
+  live_.insert(identity);
+}
+
+void ViewGraph::noteLazyContainer(const std::string& identity) {
+  std::lock_guard lock(mutex_);
+  lazyContainers_.insert(identity);
+  live_.insert(identity);
+}
+
+void ViewGraph::endPass() {
+  std::vector<std::shared_ptr<StateStorage>> gone;
+  {
+    std::lock_guard lock(mutex_);
+    // Few lazy containers are in a tree: each is looked at.
+    auto inLazyContainer = [&](const std::string& identity) {
+      for (const auto& container : lazyContainers_) {
+        if (identity.size() > container.size() && identity[container.size()] == '/' &&
+            identity.compare(0, container.size(), container) == 0) {
+          return true;
+        }
+      }
+      return false;
+    };
+    for (auto it = storage_.begin(); it != storage_.end();) {
+      std::string identity = it->first.substr(0, it->first.rfind('@'));
+      if (live_.count(identity) || inLazyContainer(identity)) {
+        ++it;
+      } else {
+        gone.push_back(it->second);
+        it = storage_.erase(it);
+      }
+    }
+    for (auto it = rowHeights_.begin(); it != rowHeights_.end();) {
+      if (lazyContainers_.count(it->first)) {
+        ++it;
+      } else {
+        it = rowHeights_.erase(it);
+      }
+    }
+  }
+  // Work a gone view queued (a binding captured by a later callback) no longer refreshes.
+  for (const auto& storage : gone) storage->detach();
+}
+
 std::shared_ptr<StateStorage> ViewGraph::storage(
     const std::string& key, const std::function<bool(const StateStorage&)>& fits,
     const std::function<std::shared_ptr<StateStorage>()>& make) {
@@ -78,6 +136,13 @@ std::shared_ptr<StateStorage> ViewGraph::storage(
     slot->attach(shared_from_this());
   }
   return slot;
+}
+
+LazyRowHeights& ViewGraph::rowHeights(const std::string& identity) {
+  std::lock_guard lock(mutex_);
+  auto& slot = rowHeights_[identity];
+  if (!slot) slot = std::make_shared<LazyRowHeights>();
+  return *slot;
 }
 
 CGPoint ViewGraph::scrollOffset(const std::string& identity) const {

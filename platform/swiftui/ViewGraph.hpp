@@ -18,6 +18,7 @@ class AnyView;
 class EnvironmentValues;
 class View;
 class ViewGraph;
+struct LazyRowHeights;
 struct ViewNode;
 
 // The storage of one State: a value behind a lock, owned by the graph of the host (or by the
@@ -26,6 +27,8 @@ class StateStorage {
  public:
   virtual ~StateStorage() = default;
   void attach(const std::shared_ptr<ViewGraph>& graph);
+  // Leaves the graph: later changes schedule no refresh (its view left the tree).
+  void detach();
 
  protected:
   // Tells the graph (if any) that the value changed.
@@ -57,10 +60,24 @@ class ViewGraph : public std::enable_shared_from_this<ViewGraph> {
   // Evaluates `root` into its node tree with this graph's state.
   ViewNode evaluate(const AnyView& root, const EnvironmentValues& environment);
 
+  // A refresh: between beginPass and endPass the graph notes which views are in the tree
+  // (evaluated, or built by a lazy container's layout); endPass forgets the State of every view
+  // that is no longer there, so a view that comes back starts fresh. Rows of a lazy container
+  // still in the tree keep their State while they are not built.
+  void beginPass();
+  void endPass();
+  // Called by evaluation: the composite view with `identity` is in the tree.
+  void noteLive(const std::string& identity);
+  // Called by evaluation: the lazy container with `identity` is in the tree.
+  void noteLazyContainer(const std::string& identity);
+
   // The storage at `key`, made by `make` when there is none or it holds another type (`fits`).
   std::shared_ptr<StateStorage> storage(const std::string& key,
                                         const std::function<bool(const StateStorage&)>& fits,
                                         const std::function<std::shared_ptr<StateStorage>()>& make);
+
+  // The row heights measured so far in the lazy container with `identity`.
+  LazyRowHeights& rowHeights(const std::string& identity);
 
   // The content offset of the scroll view with `identity` (zero until set).
   CGPoint scrollOffset(const std::string& identity) const;
@@ -83,7 +100,10 @@ class ViewGraph : public std::enable_shared_from_this<ViewGraph> {
 
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<StateStorage>> storage_;
+  std::set<std::string> live_;
+  std::set<std::string> lazyContainers_;
   std::map<std::string, CGPoint> scrollOffsets_;
+  std::map<std::string, std::shared_ptr<LazyRowHeights>> rowHeights_;
   std::vector<AppearActions> onScreen_;
   std::function<void()> refresh_;
   std::atomic<bool> refreshScheduled_{false};

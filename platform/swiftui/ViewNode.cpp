@@ -2,6 +2,7 @@
 
 #include "platform/swiftui/AnyView.hpp"
 #include "platform/swiftui/ViewGraph.hpp"
+#include "platform/swiftui/layout/PassThroughLayout.hpp"
 
 namespace platform::swiftui {
 
@@ -23,15 +24,19 @@ void collect(const ViewNode& node, const std::string& kind, std::vector<const Vi
 
 void NodeModifier::applyTo(EnvironmentValues&) const {}
 
+const LayoutKind& NodeModifier::layout() const { return PassThroughLayout::shared(); }
+
 std::shared_ptr<const NodeModifier> NodeModifier::evaluate(
     const std::shared_ptr<const NodeModifier>& self, const EnvironmentValues&) const {
   return self;
 }
 
-ViewNode ViewNode::make(std::string kind, std::shared_ptr<const View> source) {
+ViewNode ViewNode::make(std::string kind, std::shared_ptr<const View> source,
+                        const LayoutKind* layout) {
   ViewNode node;
   node.kind = std::move(kind);
   node.source = std::move(source);
+  node.layout = layout;
   node.identity = EvaluationScope::currentIdentity();
   return node;
 }

@@ -11,6 +11,7 @@
 namespace platform::swiftui {
 
 class EnvironmentValues;
+class LayoutKind;
 struct ViewNode;
 
 // One modifier applied to a node (padding, background, an appear action...). Each kind of
@@ -20,6 +21,8 @@ class NodeModifier {
   virtual ~NodeModifier() = default;
   // The framework's name of the modifier ("padding", "onAppear").
   virtual std::string name() const = 0;
+  // How the modifier lays out, draws and hit-tests its content (the default passes it through).
+  virtual const LayoutKind& layout() const;
   // Changes the environment the modified content is evaluated in (the default changes nothing).
   virtual void applyTo(EnvironmentValues& environment) const;
   // The modifier as it goes into the node, given the environment outside it: modifiers with
@@ -49,9 +52,12 @@ struct ViewNode {
   std::string identity;
   // For lazy stacks and grids: the children that layout builds on demand (`children` is empty).
   std::shared_ptr<const LazyChildren> lazy;
+  // How the primitive lays out, draws and hit-tests (null: its children as a vertical stack).
+  const LayoutKind* layout = nullptr;
 
-  // A node of `kind` from `source`, with the identity being evaluated now.
-  static ViewNode make(std::string kind, std::shared_ptr<const View> source);
+  // A node of `kind` from `source`, laid out by `layout`, with the identity being evaluated now.
+  static ViewNode make(std::string kind, std::shared_ptr<const View> source,
+                       const LayoutKind* layout = nullptr);
   // Evaluates `children` in order, each in the identity of its position.
   static std::vector<ViewNode> evaluateAll(const std::vector<AnyView>& children,
                                            const EnvironmentValues& environment);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "platform/quartz/CGGeometry.hpp"
 #include "platform/swiftui/UnitPoint.hpp"
@@ -12,15 +13,14 @@ class CGContext;
 
 namespace platform::swiftui {
 
-// Draws laid-out views through the quartz backend (cairo and pango), back to front: texts with
-// their font, colour and alignment; symbol images as vector shapes sized to their font; colours,
-// gradients and shapes filling their frames; backgrounds behind and overlays in front of their
-// content; clip shapes (antialiased), masks (by alpha), blend modes and opacity applied to the
-// whole content they modify; scroll views clipped to their frame with their content moved by the
-// scroll offset.
+// Draws laid-out views through the quartz backend (cairo and pango), back to front. What an
+// element draws is its LayoutKind's business (texts, symbols, bitmaps, colours, gradients and
+// shapes; clips, masks, blend modes and opacity applied to the content they modify; scroll views
+// clipped to their frame); the renderer walks the tree and gives the kinds the presentation.
 //
-// `adjust`, when given, is asked for each element's frame and may return another (the animation
-// timeline gives the presentation frame at the current time), and for each opacity.
+// `presentation`, when given, is asked for each element's frame and may return another (the
+// animation timeline gives the presentation frame at the current time), for each opacity and for
+// gradient points.
 class ViewRenderer {
  public:
   struct Presentation {
@@ -40,19 +40,27 @@ class ViewRenderer {
   // Draws `element` and everything inside it into `context`.
   void draw(const PlacedView& element, CGContext& context);
 
- private:
-  void drawModified(const PlacedView& element, CGContext& context);
-  void drawPrimitive(const PlacedView& element, CGContext& context);
-  void drawChildren(const PlacedView& element, CGContext& context);
+  // --- for layout kinds ------------------------------------------------------------------------
+  // Draws `element` into the context being drawn.
+  void draw(const PlacedView& element);
+  // Draws the children of `element` (masks excepted: their modifier draws them).
+  void drawChildren(const PlacedView& element);
+  // The frame to draw `element` at now.
   CGRect frameOf(const PlacedView& element) const;
+  CGContext& context() { return *context_; }
+  ViewLayout& layout() { return layout_; }
+  const Presentation& presentation() const { return presentation_; }
 
+ private:
   ViewLayout& layout_;
   Presentation presentation_;
+  CGContext* context_ = nullptr;
 };
 
-// The Button node whose drawn frame contains `point`, topmost first (what a tap there presses):
-// later-drawn views win over earlier ones, overlays over their content; points outside a scroll
-// view's frame or a clip shape reach nothing inside it. Null when no button is there.
+// The Button node whose laid-out frame contains `point`, topmost first (what a tap there
+// presses): later-drawn views win over earlier ones, overlays over their content; masks take no
+// touches, and points outside a scroll view's frame or a clip shape reach nothing inside it.
+// Null when no button is there.
 const ViewNode* buttonAtPoint(const PlacedView& root, CGPoint point);
 
 }  // namespace platform::swiftui

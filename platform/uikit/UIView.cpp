@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/MainThread.hpp"
 #include "platform/uikit/AutoLayoutSolver.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 #include "platform/uikit/UIViewController.hpp"
@@ -38,6 +39,7 @@ void UIView::initialize() {
 std::shared_ptr<CALayer> UIView::makeBackingLayer() { return layer_; }
 
 void UIView::setFrame(const CGRect& frame) {
+  assertMainThread();
   if (UIViewAnimation::isRecording()) {
     UIViewAnimation::willChange(*this, "position");
     UIViewAnimation::willChange(*this, "bounds");
@@ -48,6 +50,7 @@ void UIView::setFrame(const CGRect& frame) {
 }
 
 void UIView::setBounds(const CGRect& bounds) {
+  assertMainThread();
   if (UIViewAnimation::isRecording()) UIViewAnimation::willChange(*this, "bounds");
   CGSize before = this->bounds().size;
   layer_->setBounds(bounds);
@@ -126,6 +129,13 @@ void UIView::setBackgroundColor(std::optional<UIColor> color) {
 
 void UIView::drawRect(const CGRect&) {}
 
+UIColor UIView::tintColor() const {
+  for (const UIView* view = this; view; view = view->superview_.lock().get()) {
+    if (view->tintColor_) return *view->tintColor_;
+  }
+  return UIColor::systemBlueColor();
+}
+
 // --- touches -------------------------------------------------------------------------------------
 
 std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event) {
@@ -156,10 +166,12 @@ void UIView::drawLayerInContext(CALayer&, CGContext& context) {
 // --- hierarchy -----------------------------------------------------------------------------------
 
 void UIView::addSubview(const std::shared_ptr<UIView>& view) {
+  assertMainThread();
   insertSubviewAtIndex(view, subviews_.size());
 }
 
 void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, std::size_t index) {
+  assertMainThread();
   if (!view || isDescendantOfView(view.get())) return;
   insertChecked(view, index);
 }
@@ -208,6 +220,7 @@ void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
 }
 
 void UIView::removeFromSuperview() {
+  assertMainThread();
   auto parent = superview();
   if (!parent) return;
   auto keep = std::static_pointer_cast<UIView>(shared_from_this());
@@ -312,6 +325,7 @@ void UIView::willRemoveSubview(const std::shared_ptr<UIView>&) {}
 // --- layout --------------------------------------------------------------------------------------
 
 void UIView::layoutIfNeeded() {
+  assertMainThread();
   // Parents first, depth first, with a list instead of recursion (see forEachInSubtree). A view
   // inside its own pass (its layoutSubviews asking for layout of its subtree) is skipped with its
   // subtree: that pass goes on with them.
@@ -401,6 +415,7 @@ void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
 }
 
 void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint) {
+  assertMainThread();
   if (!constraint) return;
   if (auto holder = constraint->holder(); holder && holder.get() != this) {
     holder->removeConstraint(constraint);

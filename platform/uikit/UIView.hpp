@@ -120,6 +120,10 @@ class UIView : public UIResponder, public CALayerDelegate {
   void setNeedsDisplay() { needsDisplay_ = true; }
   UIViewContentMode contentMode() const { return contentMode_; }
   void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
+  // The colour template images and controls draw with: the view's own when set, else its
+  // superview's, the system blue at the top of the hierarchy. Setting absent inherits again.
+  UIColor tintColor() const;
+  virtual void setTintColor(std::optional<UIColor> color) { tintColor_ = std::move(color); }
 
   // --- block animations (see UIViewAnimation) ---------------------------------------------------
   // Runs `animations` now and animates the frames, alphas and background colours it changes over
@@ -289,6 +293,7 @@ class UIView : public UIResponder, public CALayerDelegate {
   std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
   long tag_ = 0;
   UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
+  std::optional<UIColor> tintColor_;
   bool userInteractionEnabled_ = true;
   bool translatesMask_ = true;
   bool needsLayout_ = true;

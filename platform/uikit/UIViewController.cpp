@@ -6,6 +6,7 @@
 #include "platform/uikit/UINavigationItem.hpp"
 #include "platform/uikit/UIPresentationController.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UITabBarItem.hpp"
 #include "platform/uikit/UITransition.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -266,6 +267,11 @@ std::shared_ptr<UINavigationController> UIViewController::navigationController()
 std::shared_ptr<UINavigationItem> UIViewController::navigationItem() {
   if (!navigationItem_) navigationItem_ = UINavigationItem::make();
   return navigationItem_;
+}
+
+std::shared_ptr<UITabBarItem> UIViewController::tabBarItem() {
+  if (!tabBarItem_) tabBarItem_ = UITabBarItem::make();
+  return tabBarItem_;
 }
 
 std::shared_ptr<UIResponder> UIViewController::nextResponder() const {

@@ -15,6 +15,7 @@ class UIView;
 class UINavigationController;
 class UIViewControllerTransitionCoordinator;
 class UINavigationItem;
+class UITabBarItem;
 class UIPresentationController;
 
 // How a controller is shown when presented (raw values as the platform's).
@@ -148,6 +149,9 @@ class UIViewController : public UIResponder {
   void setTitle(std::string title) { title_ = std::move(title); }
   // The item a navigation bar shows for this controller, made on first use.
   std::shared_ptr<UINavigationItem> navigationItem();
+  // The item a tab bar shows for this controller, made on first use.
+  std::shared_ptr<UITabBarItem> tabBarItem();
+  void setTabBarItem(std::shared_ptr<UITabBarItem> item) { tabBarItem_ = std::move(item); }
 
   // --- system chrome preferences ---------------------------------------------------------------
   virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::Default; }
@@ -204,6 +208,7 @@ class UIViewController : public UIResponder {
 
   std::string title_;
   std::shared_ptr<UINavigationItem> navigationItem_;
+  std::shared_ptr<UITabBarItem> tabBarItem_;
 };
 
 }  // namespace platform

@@ -4,8 +4,10 @@
 
 #include "Corvane/devmessage/ReviewsService.hpp"
 #include "Corvane/review/Daroravu.hpp"
-#include "Corvane/review/ServiceHosts.hpp"
+#include "Corvane/testing/LoopbackHTTPSServer.hpp"
+#include "Corvane/testing/TestCertificateAuthority.hpp"
 #include "Corvane/uikit/UIViewExtensions.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/URLSession.hpp"
@@ -17,10 +19,8 @@
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
-#include "tests/support/LoopbackHTTPSServer.hpp"
 #include "tests/support/Snapshot.hpp"
 #include "tests/support/TemporaryBundle.hpp"
-#include "tests/support/TestCertificateAuthority.hpp"
 
 namespace corvane {
 namespace {
@@ -59,7 +59,9 @@ class DevMessageViewTest : public ::testing::Test {
       window_->makeKeyAndVisible();
     });
     RunLoop::main().runUntilIdle();
-    hosting_ = ui::UIHostingController::make(DevMessageView());
+    // The screen as the engine presents it, with the engine's opening of the review page.
+    hosting_ = ui::UIHostingController::make(
+        DevMessageView([] { Daroravu::instance()->openReviewPage(); }));
   }
   ~DevMessageViewTest() override {
     Daroravu::instance()->setAnalytics(nullptr);
@@ -111,6 +113,19 @@ class DevMessageViewTest : public ::testing::Test {
     };
     visit(hosting_->placedRoot());
     return texts;
+  }
+
+  std::optional<platform::CGRect> textFrame(const std::string& content) {
+    std::optional<platform::CGRect> found;
+    std::function<void(const ui::PlacedView&)> visit = [&](const ui::PlacedView& e) {
+      if (const auto* text = e.level == 0 ? e.node->sourceAs<ui::Text>() : nullptr;
+          text && text->content() == content && !found) {
+        found = e.frame;
+      }
+      for (const auto& child : e.children) visit(child);
+    };
+    visit(hosting_->placedRoot());
+    return found;
   }
 
   testing::TemporaryBundle bundle_;
@@ -209,6 +224,51 @@ TEST_F(DevMessageViewTest, CardsAlternateSidesByIndex) {
     EXPECT_DOUBLE_EQ(frames[i].origin.x, trailing ? 16 : 32);
     EXPECT_DOUBLE_EQ(frames[i].size.width, 390 - 32 - 16);
   }
+}
+
+TEST_F(DevMessageViewTest, ACardKeepsItsWidthAndItsTextWhateverTheStarCount) {
+  present();
+  for (auto direction : {ui::LayoutDirection::leftToRight, ui::LayoutDirection::rightToLeft}) {
+    hosting_->setEnvironment(
+        [direction](ui::EnvironmentValues& e) { e.layoutDirection = direction; });
+    show(std::vector<Review>{review("Three stars.", "3", 0)});
+    hosting_->setScrollOffset({0, 600});
+    const platform::CGRect card = cardFrames().at(0);
+    const platform::CGRect text = *textFrame("Three stars.");
+    for (const char* stars : {"30", "100"}) {
+      SCOPED_TRACE(::testing::Message() << stars << " stars, right to left "
+                                        << (direction == ui::LayoutDirection::rightToLeft));
+      show(std::vector<Review>{review("Three stars.", stars, 0)});
+      EXPECT_EQ(cardFrames().at(0), card);
+      EXPECT_EQ(*textFrame("Three stars."), text);
+      // No star is drawn outside the card's inside (16 points of padding on each side).
+      auto image = picture();
+      double starsY = card.origin.y + 16 + 6;
+      int yellowOutside = 0, yellowInside = 0;
+      for (double x = 0.5; x < 390; x += 1) {
+        auto pixel = *image->pixelAtPoint(x, starsY);
+        if (!(pixel.red > 200 && pixel.green > 150 && pixel.blue < 90)) continue;
+        bool inside = x > card.origin.x + 16 && x < card.origin.x + card.size.width - 16;
+        ++(inside ? yellowInside : yellowOutside);
+      }
+      EXPECT_EQ(yellowOutside, 0);
+      EXPECT_GT(yellowInside, 200) << "the stars fill the card's width";
+    }
+  }
+}
+
+TEST_F(DevMessageViewTest, ACardLaysOutABoundedText) {
+  present();
+  std::string huge(10'000'000, 'w');
+  for (std::size_t i = 7; i < huge.size(); i += 8) huge[i] = ' ';
+  show(std::vector<Review>{review("Short and sweet.", "4", 0), review(huge, "5", 1)});
+  auto texts = textsShown();
+  auto shown = std::find_if(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.rfind("wwwwwww ", 0) == 0; });
+  ASSERT_NE(shown, texts.end());
+  EXPECT_EQ(*shown, huge.substr(0, DevMessageView::kMostReviewCharacters) + "\u2026");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Short and sweet."), texts.end())
+      << "the other reviews are untouched";
 }
 
 TEST_F(DevMessageViewTest, WriteReviewOpensThePageFirstAndDismissesSecond) {

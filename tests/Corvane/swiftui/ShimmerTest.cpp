@@ -164,5 +164,47 @@ TEST_F(ShimmerSweepTest, FramesOfASweepInEachModeAndDirection) {
   }
 }
 
+// A screen whose placeholder shimmers while `active` is true (2-second sweeps after a 1-second
+// pause, as shimmering(active:duration:bounce:delay:) makes them).
+class Placeholder : public ui::ViewBase<Placeholder> {
+ public:
+  ui::AnyView body() const override {
+    return shimmering(ui::Rectangle().foregroundColor(ui::Color::red()), active.wrappedValue(), 2,
+                      false, 1);
+  }
+  std::string typeName() const override { return "Placeholder"; }
+  ui::State<bool> active{true};
+};
+
+TEST_F(ShimmerSweepTest, EveryRepetitionPausesAndASecondShowingSweepsAgain) {
+  constexpr int kRedVisible = 59;
+  constexpr double kBandMiddle = 0.3 * 59 + 0.7 * 255;
+  auto hosting = ui::UIHostingController::make(Placeholder());
+  hosting->view()->setFrame({0, 0, 240, 60});
+  appear(*hosting);
+  RunLoop::main().runUntilIdle();
+  auto sweepsFromNow = [&](const char* when) {
+    SCOPED_TRACE(when);
+    // Each repetition: a 1-second pause at the start, then the 2-second sweep.
+    time.clock().advance(0.5);
+    EXPECT_EQ(whiteThroughCentre(*hosting), kRedVisible) << "pausing";
+    time.clock().advance(1.5);  // 1 s into the sweep: its middle over the centre
+    EXPECT_NEAR(whiteThroughCentre(*hosting), kBandMiddle, 4);
+    time.clock().advance(1.5);  // 3.5 s: the second repetition's pause
+    EXPECT_EQ(whiteThroughCentre(*hosting), kRedVisible) << "the second repetition pauses too";
+    time.clock().advance(1.5);  // 5 s: halfway through the second sweep
+    EXPECT_NEAR(whiteThroughCentre(*hosting), kBandMiddle, 4);
+  };
+  sweepsFromNow("first showing");
+
+  auto active = hosting->rootView().as<Placeholder>()->active.projectedValue();
+  active.setWrappedValue(false);
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(whiteThroughCentre(*hosting), kRedVisible) << "inactive: the plain red view";
+  active.setWrappedValue(true);
+  RunLoop::main().runUntilIdle();
+  sweepsFromNow("shown again: a fresh modifier starts from its first points");
+}
+
 }  // namespace
 }  // namespace corvane

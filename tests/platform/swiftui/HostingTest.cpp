@@ -128,6 +128,60 @@ TEST_F(HostingTest, AppearActionsRunOncePerAppearance) {
   EXPECT_EQ(childAppeared, 1);
 }
 
+// A tally of its own, counting its taps and its appearances.
+class Tally : public ViewBase<Tally> {
+ public:
+  explicit Tally(int* appeared) : appeared_(appeared) {}
+  AnyView body() const override {
+    auto taps = this->taps.projectedValue();
+    return Button([taps] { taps.setWrappedValue(taps.wrappedValue() + 1); },
+                  Text("tally " + std::to_string(taps.wrappedValue())))
+        .onAppear([appeared = appeared_] { ++*appeared; });
+  }
+  State<int> taps{0};
+
+ private:
+  int* appeared_;
+};
+
+// Shows the tally while `shown` is set; a button toggles it.
+class TallyScreen : public ViewBase<TallyScreen> {
+ public:
+  explicit TallyScreen(int* appeared) : appeared_(appeared) {}
+  AnyView body() const override {
+    auto shown = this->shown.projectedValue();
+    return VStack(
+        {Button([shown] { shown.setWrappedValue(!shown.wrappedValue()); }, Text("Toggle")),
+         shown.wrappedValue() ? AnyView(Tally(appeared_)) : AnyView(EmptyView())});
+  }
+  State<bool> shown{true};
+
+ private:
+  int* appeared_;
+};
+
+TEST_F(HostingTest, StateAndAppearanceEndWithTheirPlaceInTheTree) {
+  auto hosting = UIHostingController::make(TallyScreen(&childAppeared));
+  appear(*hosting);
+  auto tap = [&](const std::string& label) {
+    auto frame = hosting->frameOfButtonWithLabel(label);
+    ASSERT_TRUE(frame) << label;
+    ASSERT_TRUE(hosting->tapAtPoint({CGRectGetMidX(*frame), CGRectGetMidY(*frame)}));
+    RunLoop::main().runUntilIdle();
+  };
+  tap("tally 0");
+  tap("tally 1");
+  EXPECT_EQ(texts(*hosting).back(), "tally 2");
+  EXPECT_EQ(childAppeared, 1);
+  tap("Toggle");
+  EXPECT_EQ(texts(*hosting).back(), "Toggle");
+  tap("Toggle");
+  EXPECT_EQ(texts(*hosting).back(), "tally 0") << "back in the tree, the tally starts over";
+  EXPECT_EQ(childAppeared, 2) << "and appears again";
+  tap("tally 0");
+  EXPECT_EQ(texts(*hosting).back(), "tally 1");
+}
+
 TEST_F(HostingTest, TapsReachTheTopmostButtonDrawnThere) {
   std::vector<std::string> pressed;
   auto button = [&](std::string name, double width) {
