@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/MainThread.hpp"
+#include "platform/quartz/LayerRenderer.hpp"
 #include "platform/uikit/AutoLayoutSolver.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 #include "platform/uikit/UIViewController.hpp"
@@ -141,16 +142,24 @@ UIColor UIView::tintColor() const {
 std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event) {
   if (isHidden() || !isUserInteractionEnabled() || alpha() < 0.01) return nullptr;
   if (!pointInside(point, event)) return nullptr;
+  auto self = std::static_pointer_cast<UIView>(shared_from_this());
+  // Subviews deeper than the renderer draws are not on screen, so they take no touches either;
+  // the bound keeps a tap on a tree of any depth within the stack.
+  static thread_local std::size_t depth = 0;
+  if (depth >= LayerRenderer::kMaximumDrawnDepth) return self;
+  ++depth;
+  std::shared_ptr<UIView> hit;
   auto subviews = subviews_;
-  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+  for (auto it = subviews.rbegin(); it != subviews.rend() && !hit; ++it) {
     const auto& sub = *it;
     CGRect frame = sub->frame();
     CGRect bounds = sub->bounds();
     CGPoint inSub{point.x - frame.origin.x + bounds.origin.x,
                   point.y - frame.origin.y + bounds.origin.y};
-    if (auto hit = sub->hitTest(inSub, event)) return hit;
+    hit = sub->hitTest(inSub, event);
   }
-  return std::static_pointer_cast<UIView>(shared_from_this());
+  --depth;
+  return hit ? hit : self;
 }
 
 bool UIView::pointInside(CGPoint point, const std::shared_ptr<UIEvent>&) const {

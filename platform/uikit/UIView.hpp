@@ -149,7 +149,8 @@ class UIView : public UIResponder, public CALayerDelegate {
   // --- touches --------------------------------------------------------------------------------
   // The deepest visible, interactive view under `point` (bounds coordinates), front-most subviews
   // first; absent when the point is outside, or the view is hidden, transparent (alpha below 0.01)
-  // or has user interaction off.
+  // or has user interaction off. Views deeper than the renderer draws (kMaximumDrawnDepth levels
+  // below the view asked) are not found.
   virtual std::shared_ptr<UIView> hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event);
   // Whether `point` (bounds coordinates) lies inside the view's bounds.
   virtual bool pointInside(CGPoint point, const std::shared_ptr<UIEvent>& event) const;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/quartz/CGContext.hpp"
+#include "platform/quartz/LayerRenderer.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 #include "platform/uikit/UIGraphicsImageRenderer.hpp"
@@ -269,8 +270,11 @@ TEST(UIViewTest, DeepTreesDrawLayOutMoveAndGoAwayWithinTheStack) {
   chain[0]->layoutIfNeeded();
   EXPECT_EQ(chain.back()->layoutPassCount(), 1);
   auto window = UIWindow::make(CGRect{0, 0, 10, 10});
+  window->makeKeyAndVisible();
   window->addSubview(chain[0]);
   EXPECT_EQ(chain.back()->window(), window);
+  // A tap finds the deepest view that is drawn.
+  EXPECT_EQ(window->tapAtPoint({7, 5}), chain.at(LayerRenderer::kMaximumDrawnDepth - 1));
   chain[0]->removeFromSuperview();
   EXPECT_EQ(chain.back()->window(), nullptr);
 
