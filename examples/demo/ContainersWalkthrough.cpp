@@ -49,11 +49,10 @@ std::string lowercased(std::string text) {
 }  // namespace
 
 ContainersWalkthrough::ContainersWalkthrough(std::string outDir)
-    : outDir_(std::move(outDir)), clock_(1767000000.0) {}
+    : WindowSection(std::move(outDir), 1767000000.0) {}
 
 bool ContainersWalkthrough::run() {
   std::cout << "== Containers: tabs, a modal container and a bottom banner ==\n";
-  window_ = UIWindow::make(CGRect{0, 0, 390, 844});
   window_->makeKeyAndVisible();
   tabs();
   modal();
@@ -159,14 +158,6 @@ void ContainersWalkthrough::banner() {
   writePicture("containers-banner-gone");
 }
 
-bool ContainersWalkthrough::check(bool condition, const std::string& what) {
-  if (!condition) {
-    std::cout << "  FAILED: " << what << "\n";
-    ok_ = false;
-  }
-  return condition;
-}
-
 void ContainersWalkthrough::writeFrame(const std::string& name, int step) {
   if (!outDir_.empty()) writePNG(drawWindow(*window_), outDir_, frameName(name, step));
 }
@@ -179,12 +170,6 @@ void ContainersWalkthrough::reportFrames(const std::string& name) const {
 
 std::string ContainersWalkthrough::frameName(const std::string& name, int step) {
   return name + "-" + std::to_string(step) + ".png";
-}
-
-void ContainersWalkthrough::writePicture(const std::string& name) {
-  if (outDir_.empty()) return;
-  if (const auto path = writePNG(drawWindow(*window_), outDir_, name + ".png"))
-    std::cout << "  picture: " << *path << "\n";
 }
 
 }  // namespace demo

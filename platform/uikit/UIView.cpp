@@ -5,6 +5,7 @@
 #include "platform/foundation/MainThread.hpp"
 #include "platform/quartz/LayerRenderer.hpp"
 #include "platform/uikit/AutoLayoutSolver.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -364,7 +365,40 @@ void UIView::runLayoutPassIfNeeded() {
 
 void UIView::layoutSubviews() { AutoLayoutSolver::layoutSubviewsOf(*this); }
 
+void UIView::setSemanticContentAttribute(UISemanticContentAttribute attribute) {
+  if (semanticContent_ == attribute) return;
+  semanticContent_ = attribute;
+  AutoLayoutSolver::layoutDirectionDidChange();
+  setNeedsLayout();
+  setNeedsLayoutOfEnclosingScopes();
+}
+
+UIUserInterfaceLayoutDirection UIView::userInterfaceLayoutDirectionForSemanticContentAttribute(
+    UISemanticContentAttribute attribute) {
+  switch (attribute) {
+    case UISemanticContentAttribute::ForceLeftToRight:
+    case UISemanticContentAttribute::Playback:
+    case UISemanticContentAttribute::Spatial:
+      return UIUserInterfaceLayoutDirection::LeftToRight;
+    case UISemanticContentAttribute::ForceRightToLeft:
+      return UIUserInterfaceLayoutDirection::RightToLeft;
+    case UISemanticContentAttribute::Unspecified:
+      break;
+  }
+  return UIApplication::sharedApplication()->userInterfaceLayoutDirection();
+}
+
+UIUserInterfaceLayoutDirection UIView::effectiveUserInterfaceLayoutDirection() const {
+  for (const UIView* v = this; v; v = v->superview_.lock().get()) {
+    if (v->semanticContent_ != UISemanticContentAttribute::Unspecified) {
+      return userInterfaceLayoutDirectionForSemanticContentAttribute(v->semanticContent_);
+    }
+  }
+  return UIApplication::sharedApplication()->userInterfaceLayoutDirection();
+}
+
 void UIView::invalidateIntrinsicContentSize() {
+  AutoLayoutSolver::intrinsicSizeDidChange(*this);
   setNeedsLayout();
   setNeedsLayoutOfEnclosingScopes();
 }
@@ -377,6 +411,7 @@ void UIView::setNeedsLayoutOfEnclosingScopes() {
 }
 
 void UIView::constraintChanged(const NSLayoutConstraint& constraint) {
+  AutoLayoutSolver::constraintDidChange(constraint);
   setNeedsLayout();
   if (auto first = constraint.firstItem()) first->setNeedsLayoutOfEnclosingScopes();
   if (auto second = constraint.secondItem()) second->setNeedsLayoutOfEnclosingScopes();

@@ -44,6 +44,18 @@ enum class UIViewContentMode : int {
 };
 
 class UIEvent;
+enum class UIUserInterfaceLayoutDirection : long;
+
+// How a view's content relates to the layout direction (raw values as the platform's): forced
+// either way, or (unspecified, playback, spatial) following the direction the view inherits,
+// playback and spatial controls always left to right.
+enum class UISemanticContentAttribute : long {
+  Unspecified = 0,
+  Playback = 1,
+  Spatial = 2,
+  ForceLeftToRight = 3,
+  ForceRightToLeft = 4,
+};
 
 // A rectangle of the screen with its own layer, subviews and constraints.
 //
@@ -118,6 +130,15 @@ class UIView : public UIResponder, public CALayerDelegate {
   virtual void drawRect(const CGRect& rect);
   // Marks the content for redrawing (content is drawn at each render here, so this only notes it).
   void setNeedsDisplay() { needsDisplay_ = true; }
+  UISemanticContentAttribute semanticContentAttribute() const { return semanticContent_; }
+  // Changing it lays the view's scope out again: leading and trailing follow it.
+  void setSemanticContentAttribute(UISemanticContentAttribute attribute);
+  // The direction leading and trailing follow for this view: its forced attribute, else the
+  // direction of its superview, and at the top of the tree the application's.
+  UIUserInterfaceLayoutDirection effectiveUserInterfaceLayoutDirection() const;
+  // The direction a view with `attribute` runs in under the application's direction.
+  static UIUserInterfaceLayoutDirection userInterfaceLayoutDirectionForSemanticContentAttribute(
+      UISemanticContentAttribute attribute);
   UIViewContentMode contentMode() const { return contentMode_; }
   void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
   // The colour template images and controls draw with: the view's own when set, else its
@@ -294,6 +315,7 @@ class UIView : public UIResponder, public CALayerDelegate {
   std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
   long tag_ = 0;
   UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
+  UISemanticContentAttribute semanticContent_ = UISemanticContentAttribute::Unspecified;
   std::optional<UIColor> tintColor_;
   bool userInteractionEnabled_ = true;
   bool translatesMask_ = true;
