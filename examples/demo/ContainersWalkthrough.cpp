@@ -81,17 +81,17 @@ void ContainersWalkthrough::tabs() {
     window_->tapAtPoint(middleInWindow(*button));
     const std::string title = tabs->selectedViewController()->title();
     std::cout << "  tap on \"" << title << "\": the indicator slides, x =";
-    for (int step = 0; step < 4; ++step) {
+    for (int moment = 0; moment < 4; ++moment) {
       double x = indicator->presentationFrame().origin.x;
       std::cout << " " << std::fixed << std::setprecision(1) << x;
-      if (step == 1 || step == 2) {
+      if (moment == 1 || moment == 2) {
         check(std::min(from, indicator->frame().origin.x) < x &&
                   x < std::max(from, indicator->frame().origin.x),
               "the indicator is drawn on its way");
       }
       // The first slide as frames: the renderer draws the animation at each moment.
-      if (index == 1) writeFrame("containers-tabs-slide", step);
-      if (step < 3) RunLoop::main().advanceBy(0.1);
+      if (index == 1) writeFrame("containers-tabs-slide", moment);
+      if (moment < 3) RunLoop::main().advanceBy(0.1);
     }
     std::cout << " (at 0, 0.1, 0.2 and 0.3 s)\n";
     if (index == 1) reportFrames("containers-tabs-slide");

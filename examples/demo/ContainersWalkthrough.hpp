@@ -11,7 +11,8 @@ namespace demo {
 // indicator sliding under the tapped tab, printed at a few moments of the manual clock), a modal
 // container closed by a tap on its button, and a banner container whose banner comes and goes.
 // Everything goes through taps at window points and the clock. With an output folder it writes a
-// picture after each step.
+// picture after each step, and the first slide of the indicator and the banner's arrival as frames
+// at 0, 0.1, 0.2 and 0.3 s, drawn as the animations show them at those moments.
 class ContainersWalkthrough : WindowSection {
  public:
   // `outDir` empty: no pictures are written.

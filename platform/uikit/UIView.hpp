@@ -65,10 +65,13 @@ enum class UISemanticContentAttribute : long {
 // the same order.
 //
 // Layout: setNeedsLayout marks the view; layoutIfNeeded runs layoutSubviews on every marked view
-// of the subtree, parents before children. The base layoutSubviews places the subviews that do not
-// translate their autoresizing mask into constraints from the active constraints (see
-// AutoLayoutSolver). Changing a view's size or its subviews marks it. Nothing lays out by itself:
-// hosts and the image helpers call layoutIfNeeded.
+// of the subtree, parents before children. Layout passes, window moves and releasing a tree walk
+// it without recursion, so trees of any depth are safe; drawing stops at the renderer's stated
+// depth (LayerRenderer::kMaximumDrawnDepth levels). Geometry stays finite: a frame, bounds or
+// centre with a NaN or infinite part is ignored (see CALayer), as is a NaN alpha. The base
+// layoutSubviews places the subviews that do not translate their autoresizing mask into constraints
+// from the active constraints (see AutoLayoutSolver). Changing a view's size or its subviews marks
+// it. Nothing lays out by itself: hosts and the image helpers call layoutIfNeeded.
 //
 // Views are made by `make` (or a subclass's own factory, through `create<T>`), which constructs
 // and then runs initialize(), the set-up that needs shared_from_this. Main thread only.
@@ -86,6 +89,8 @@ class UIView : public UIResponder, public CALayerDelegate {
 
   // Constructors are public for create<T>; always make views through a factory.
   explicit UIView(const CGRect& frame = CGRectZero);
+  // Releases the subviews one level at a time, so that a deep tree does not go down the stack.
+  ~UIView() override;
 
   // --- geometry -------------------------------------------------------------------------------
   CGRect frame() const { return layer_->frame(); }
@@ -165,7 +170,8 @@ class UIView : public UIResponder, public CALayerDelegate {
   // --- touches --------------------------------------------------------------------------------
   // The deepest visible, interactive view under `point` (bounds coordinates), front-most subviews
   // first; absent when the point is outside, or the view is hidden, transparent (alpha below 0.01)
-  // or has user interaction off.
+  // or has user interaction off. Views deeper than the renderer draws (kMaximumDrawnDepth levels
+  // below the view asked) are not found.
   virtual std::shared_ptr<UIView> hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event);
   // Whether `point` (bounds coordinates) lies inside the view's bounds.
   virtual bool pointInside(CGPoint point, const std::shared_ptr<UIEvent>& event) const;
@@ -286,6 +292,9 @@ class UIView : public UIResponder, public CALayerDelegate {
   std::weak_ptr<UIView> weakSelf() { return sharedAs<UIView>(); }
   void insertChecked(const std::shared_ptr<UIView>& view, std::size_t index);
   void detachFromSuperview();
+  // Calls `visit` on the receiver and every view below it, parents first, without recursion.
+  void forEachInSubtree(const std::function<void(UIView&)>& visit);
+  void runLayoutPassIfNeeded();
   void notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window);
   void notifyDidMoveToWindow();
   void dropConstraintsReferringTo(const UIView& subtreeRoot);
