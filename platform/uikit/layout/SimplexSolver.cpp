@@ -42,6 +42,13 @@ void SimplexSolver::addConstraint(const Constraint& constraint) {
                       constraint);
   }
   insertConstraint(constraint, 0, ++additions_);
+  // A required equation taken as redundant moves no variable, so the check below would not see
+  // it: check it here.
+  auto added = constraints_.find(constraint);
+  if (added != constraints_.end() && constraint.isRequired() && !holds(constraint, added->second)) {
+    ++repairs_;
+    rebuild();
+  }
   checkRequired();
 }
 
