@@ -13,6 +13,7 @@
 #include "platform/swiftui/HStack.hpp"
 #include "platform/swiftui/LinearGradient.hpp"
 #include "platform/swiftui/ScrollView.hpp"
+#include "platform/swiftui/Shapes.hpp"
 #include "platform/swiftui/Spacer.hpp"
 #include "platform/swiftui/State.hpp"
 #include "platform/swiftui/Text.hpp"
@@ -219,6 +220,31 @@ TEST_F(HostingTest, TapsReachTheTopmostButtonDrawnThere) {
   pressed.clear();
   EXPECT_FALSE(hosting->tapAtPoint({150, 60}));
   EXPECT_TRUE(pressed.empty());
+}
+
+TEST_F(HostingTest, TapsFollowClipShapesAndNeverReachAMasksContents) {
+  std::vector<std::string> pressed;
+  auto button = [&](std::string name) {
+    return Button([&pressed, name] { pressed.push_back(name); }, Color::red());
+  };
+  AnyView screen = HStack(VerticalAlignment::top, 0,
+                          {button("round").frame(100, 100).clipShape(Circle()),
+                           Color::blue().frame(100, 100).mask(button("in the mask")),
+                           button("under a mask").frame(100, 100).mask(Color::black())});
+  auto hosting = UIHostingController::make(screen);
+  hosting->view()->setFrame({0, 0, 300, 100});
+  for (auto [point, expected] : std::vector<std::pair<CGPoint, std::string>>{
+           {{50, 50}, "round"},
+           {{5, 5}, ""},  // inside the circle's bounding square, outside the circle
+           {{150, 50}, ""},
+           {{250, 50}, "under a mask"},
+       }) {
+    SCOPED_TRACE(expected);
+    pressed.clear();
+    EXPECT_EQ(hosting->tapAtPoint(point), !expected.empty());
+    EXPECT_EQ(pressed,
+              expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+  }
 }
 
 // A red square that moves right when `moved` is set, animated.
