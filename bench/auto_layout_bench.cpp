@@ -136,6 +136,141 @@ void solverDraggedContainerWidth(benchmark::State& state) {
 }
 BENCHMARK(solverDraggedContainerWidth)->Unit(benchmark::kMicrosecond);
 
+// Chains and grids of fixed-size views, all constraints required: each view's leading edge 8
+// points after the previous one's trailing edge (the first after the root's), width 40, height 30.
+// A grid also chains each column's tops 8 points below the bottoms above. The same constraints
+// given to the solver alone are the yardstick for the first pass through views.
+struct Mesh {
+  std::shared_ptr<UIView> root = UIView::make({0, 0, 100000, 100000});
+  std::vector<std::shared_ptr<UIView>> views;
+  std::vector<std::shared_ptr<NSLayoutConstraint>> constraints;
+  std::vector<std::shared_ptr<NSLayoutConstraint>> leadings;
+
+  Mesh(int columns, int rows) {
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        auto view = UIView::make();
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        root->addSubview(view);
+        auto left = c == 0 ? root->leadingAnchor() : views.back()->trailingAnchor();
+        auto top = r == 0 ? root->topAnchor() : views[views.size() - columns]->bottomAnchor();
+        leadings.push_back(view->leadingAnchor().constraintEqualToAnchor(left, 8));
+        constraints.push_back(leadings.back());
+        constraints.push_back(view->topAnchor().constraintEqualToAnchor(top, 8));
+        constraints.push_back(view->widthAnchor().constraintEqualToConstant(40));
+        constraints.push_back(view->heightAnchor().constraintEqualToConstant(30));
+        views.push_back(view);
+      }
+    }
+    NSLayoutConstraint::activateConstraints(constraints);
+  }
+};
+
+// The same system as a Mesh, straight to the solver: four unknowns a view.
+void solveMeshDirectly(int columns, int rows) {
+  using namespace platform::layout;
+  SimplexSolver solver;
+  std::vector<Variable> left, top, width, height;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      std::size_t i = left.size();
+      left.emplace_back();
+      top.emplace_back();
+      width.emplace_back();
+      height.emplace_back();
+      Expression leftOf = c == 0 ? Expression(0) : left[i - 1] + width[i - 1];
+      Expression topOf = r == 0 ? Expression(0) : top[i - columns] + height[i - columns];
+      solver.addConstraint(Constraint(left[i], Constraint::Operator::Equal, leftOf + 8));
+      solver.addConstraint(Constraint(top[i], Constraint::Operator::Equal, topOf + 8));
+      solver.addConstraint(Constraint(width[i], Constraint::Operator::Equal, 40.0));
+      solver.addConstraint(Constraint(height[i], Constraint::Operator::Equal, 30.0));
+    }
+  }
+  solver.updateVariables();
+  benchmark::DoNotOptimize(left.back().value());
+}
+
+// Arguments: columns, rows (a chain is one row).
+void meshFirstPassThroughViews(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto mesh =
+        std::make_unique<Mesh>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    state.ResumeTiming();
+    mesh->root->layoutIfNeeded();
+    state.PauseTiming();
+    mesh.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(meshFirstPassThroughViews)
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({30, 30})
+    ->Unit(benchmark::kMillisecond);
+
+void meshOnTheSolverAlone(benchmark::State& state) {
+  for (auto _ : state) {
+    solveMeshDirectly(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  }
+}
+BENCHMARK(meshOnTheSolverAlone)
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({30, 30})
+    ->Unit(benchmark::kMillisecond);
+
+void meshPassWithNothingChanged(benchmark::State& state) {
+  Mesh mesh(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  mesh.root->layoutIfNeeded();
+  for (auto _ : state) {
+    mesh.root->setNeedsLayout();
+    mesh.root->layoutIfNeeded();
+  }
+}
+BENCHMARK(meshPassWithNothingChanged)
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({30, 30})
+    ->Unit(benchmark::kMillisecond);
+
+// One leading constant in the middle of the mesh changed, then a pass.
+void meshPassAfterOneConstantChanged(benchmark::State& state) {
+  Mesh mesh(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  mesh.root->layoutIfNeeded();
+  auto& changed = mesh.leadings[mesh.leadings.size() / 2];
+  for (auto _ : state) {
+    changed->setConstant(changed->constant() == 8 ? 12 : 8);
+    mesh.root->layoutIfNeeded();
+  }
+}
+BENCHMARK(meshPassAfterOneConstantChanged)
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({30, 30})
+    ->Unit(benchmark::kMillisecond);
+
+// Adding and removing one constraint on a solver that holds `range(0)` others: a chain of boxes
+// with a weak preferred width each, and one more required width to toggle in the middle.
+void solverAddAndRemoveOne(benchmark::State& state) {
+  using namespace platform::layout;
+  SimplexSolver solver;
+  const auto boxes = static_cast<std::size_t>(state.range(0) / 3);
+  std::vector<Variable> left(boxes), width(boxes);
+  for (std::size_t i = 0; i < boxes; ++i) {
+    Expression leftOf = i == 0 ? Expression(0) : left[i - 1] + width[i - 1];
+    solver.addConstraint(Constraint(left[i], Constraint::Operator::Equal, leftOf + 8));
+    solver.addConstraint(Constraint(width[i], Constraint::Operator::GreaterOrEqual, 10.0));
+    solver.addConstraint(Constraint(width[i], Constraint::Operator::Equal, 40.0, strength::weak));
+  }
+  Constraint toggled(width[boxes / 2], Constraint::Operator::Equal, 60.0);
+  for (auto _ : state) {
+    solver.addConstraint(toggled);
+    solver.removeConstraint(toggled);
+  }
+}
+BENCHMARK(solverAddAndRemoveOne)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

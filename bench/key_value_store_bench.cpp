@@ -4,22 +4,36 @@
 //   writes      one set of a small value into a store of 1,000 and 100,000 keys (goal: at least
 //               3x SQLite's writes per second);
 //   reads       one read of a small value (goal: 100 ns or less);
-//   open        loading a store of 1,000 and 100,000 keys;
+//   open        loading a store of 1,000, 100,000 and 1,000,000 keys (goal: 1,000,000 in 300 ms);
+//   memory      the process's peak and kept memory while opening 1,000,000 keys of 100-byte values
+//               (goal: at most 1.5x the snapshot's size);
+//   encoding    writing a snapshot, per key, at 10,000 and 160,000 keys (flat when linear);
 //   fold        the background fold's cost per key at 10,000 and 100,000 keys (flat when linear);
 //   growth      the longest single write while a store grows to 200,000 keys (no write waits for
-//               a fold).
+//               a fold);
+//   sync        the longest single write while another thread calls synchronize() during a fold,
+//               at 100,000 and 1,000,000 keys (no writer waits for the fold);
+//   engine      the review engine's first instance() over an empty store (goal: 1 ms).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
+#include "Corvane/review/Daroravu.hpp"
+#include "platform/foundation/BinaryPropertyList.hpp"
 #include "platform/foundation/DurableKeyValueFile.hpp"
+#include "platform/foundation/NSBundle.hpp"
+#include "platform/foundation/NSPathUtilities.hpp"
+#include "platform/foundation/NSUserDefaults.hpp"
 
 namespace {
 
@@ -124,7 +138,118 @@ void BM_StoreOpen(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_StoreOpen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreOpen)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A field of /proc/self/status, in bytes.
+double memoryFigure(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024;
+  }
+  return 0;
+}
+
+// Opens 1,000,000 keys of 100-byte values and reports the memory the process peaked at and kept,
+// beside the snapshot's size.
+void BM_StoreOpenMemory(benchmark::State& state) {
+  TemporaryFolder folder;
+  const fs::path file = folder.path / "bench.plist";
+  {
+    PlistValue::Dictionary values;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+      values[keyFor(i)] = Data(std::vector<std::uint8_t>(100, static_cast<std::uint8_t>(i)));
+    }
+    const Data bytes = PlistValue(values).toBinaryPlist();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.bytes()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  for (auto _ : state) {
+    const double before = memoryFigure("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak from here
+    auto store = DurableKeyValueFile::open(file);
+    benchmark::DoNotOptimize(store.get());
+    state.counters["peak_MB"] = (memoryFigure("VmHWM") - before) / 1e6;
+    state.counters["kept_MB"] = (memoryFigure("VmRSS") - before) / 1e6;
+    state.counters["snapshot_MB"] = static_cast<double>(fs::file_size(file)) / 1e6;
+  }
+}
+BENCHMARK(BM_StoreOpenMemory)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Writing a whole snapshot of N keys, per key.
+void BM_SnapshotEncodingPerKey(benchmark::State& state) {
+  PlistValue::Dictionary values;
+  for (std::int64_t i = 0; i < state.range(0); ++i) values[keyFor(i)] = smallValue(i);
+  const PlistValue snapshot(values);
+  for (auto _ : state) benchmark::DoNotOptimize(platform::BinaryPropertyList::encode(snapshot));
+  state.counters["per_key"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SnapshotEncodingPerKey)->Arg(10000)->Arg(160000)->Unit(benchmark::kMillisecond);
+
+// While a fold of N keys runs, another thread calls synchronize() over and over; the longest of
+// the writes made meanwhile.
+void BM_WriteWhileSynchronizeDuringFold(benchmark::State& state) {
+  TemporaryFolder folder;
+  const fs::path file = folder.path / "bench.plist";
+  auto store = filledStore(file, state.range(0));
+  const fs::path rotated = file.string() + ".journal.1";
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Data filler(std::vector<std::uint8_t>(fs::file_size(file) + 1));
+    state.ResumeTiming();
+    store->setValue("filler", filler);  // hands the journal to a fold
+    std::atomic<bool> folding{true};
+    std::thread other([&] {
+      while (folding) store->synchronize();
+    });
+    double longest = 0;
+    std::int64_t writes = 0;
+    while (fs::exists(rotated) && writes < 2'000'000) {
+      const auto start = std::chrono::steady_clock::now();
+      store->setValue(keyFor(writes % state.range(0)), smallValue(writes));
+      const std::chrono::duration<double, std::micro> took =
+          std::chrono::steady_clock::now() - start;
+      longest = std::max(longest, took.count());
+      ++writes;
+    }
+    folding = false;
+    other.join();
+    state.counters["longest_write_us"] = longest;
+    state.counters["writes_during_fold"] = static_cast<double>(writes);
+  }
+}
+BENCHMARK(BM_WriteWhileSynchronizeDuringFold)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The review engine's first instance() in a process, over an empty store with a stored App Store
+// identifier (so that no lookup goes to the network).
+void BM_EngineFirstAccess(benchmark::State& state) {
+  TemporaryFolder home;
+  TemporaryFolder bundle;
+  std::ofstream(bundle.path / "Info.plist")
+      << PlistValue(PlistValue::Dictionary{{"CFBundleIdentifier", "com.example.bench"}})
+             .toXMLPlist();
+  platform::setHomeDirectory(home.path.string());
+  platform::NSBundle::setMainBundlePath(bundle.path.string());
+  {
+    auto defaults = DurableKeyValueFile::open(home.path / "Library" / "Preferences" /
+                                              "com.example.bench.plist");
+    defaults->setValue(corvane::Daroravu::kAppStoreIdKey, PlistValue(123456789));
+  }
+  platform::NSUserDefaults::resetStandardUserDefaults();
+  for (auto _ : state) benchmark::DoNotOptimize(corvane::Daroravu::instance().get());
+  platform::NSUserDefaults::resetStandardUserDefaults();
+  platform::NSBundle::setMainBundlePath("");
+  platform::setHomeDirectory("");
+}
+BENCHMARK(BM_EngineFirstAccess)->Unit(benchmark::kMicrosecond)->Iterations(1);
 
 // One fold of a store of N keys: a record as large as the files hands the journal to the fold,
 // and synchronize() waits for it. Reported per key.

@@ -3,7 +3,7 @@
 # Everything happens inside a function under names of the package's own, so a project that finds
 # the package keeps its variables: CMake packages are found where they exist (Threads, OpenSSL,
 # nlohmann_json), and the libraries known only to pkg-config become imported targets in the
-# Corvane namespace (Corvane::ICU, Corvane::CURL, Corvane::PLIST, Corvane::CAIRO), looked up
+# Corvane namespace (Corvane::ICU, Corvane::CURL, Corvane::EXPAT, Corvane::CAIRO), looked up
 # quietly under private prefixes. Sets `result_var` in the caller to an empty string on success,
 # else to a message naming what is missing.
 
@@ -27,7 +27,7 @@ endfunction()
 # The pkg-config modules behind each imported target, as "NAME,module,module..." entries; the
 # package's corvane.pc requires the same modules.
 function(_corvane_pkg_config_groups out_var)
-  set(${out_var} "ICU,icu-uc,icu-i18n" "CURL,libcurl" "PLIST,libplist-2.0"
+  set(${out_var} "ICU,icu-uc,icu-i18n" "CURL,libcurl" "EXPAT,expat"
     "CAIRO,cairo,pangocairo,pangoft2,fontconfig" PARENT_SCOPE)
 endfunction()
 

@@ -24,8 +24,15 @@ std::shared_ptr<ZyBottomBannerViewController> ZyBottomBannerViewController::make
 void ZyBottomBannerViewController::setBottomView(const std::shared_ptr<platform::UIView>& view) {
   if (bottomView_) bottomView_->removeFromSuperview();
   bottomView_ = view;
+  auto container = this->view();
+  // The new banner starts just below the container's bottom edge, so that it slides up as the
+  // content makes room instead of flying in from wherever the host made it.
+  if (view) {
+    CGRect b = container->bounds();
+    view->setFrame(
+        {0, platform::CGRectGetMaxY(b), platform::CGRectGetMaxX(b), view->bounds().size.height});
+  }
   platform::UIView::animateWithDuration(0.3, [&] {
-    auto container = this->view();
     // No banner gives its height back to the content.
     bottomViewHeight_ = view ? view->bounds().size.height : 0;
     if (view) container->addSubview(view);

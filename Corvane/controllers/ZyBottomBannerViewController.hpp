@@ -16,7 +16,8 @@ namespace corvane {
 // The content controller is given at creation (make) and becomes a child when the view loads; its
 // view fills the container minus the banner's height. Assigning `bottomView` replaces the banner:
 // the old one leaves the screen, the new one's height is read from its bounds at that moment (size
-// it first), and the split between content and banner animates over 0.3 seconds. Assigning none
+// it first), and the split between content and banner animates over 0.3 seconds, the banner
+// sliding up from just below the bottom edge (its origin is the container's to set). Assigning none
 // takes the banner away and gives its height back to the content. A container made without
 // content (from a nib name or an archive) shows an empty view and answers the default status bar
 // and home indicator preferences. Status bar style and visibility and home indicator auto-hiding

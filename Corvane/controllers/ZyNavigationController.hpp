@@ -18,8 +18,8 @@ class ZyNavigationController : public platform::UINavigationController {
   // The base initialisers.
   static std::shared_ptr<ZyNavigationController> make(
       const std::shared_ptr<platform::UIViewController>& rootViewController = nullptr);
-  // The bar classes are the platform's way to swap in custom bars; this stand-in draws no bars,
-  // so they are accepted and not used.
+  // The bar classes are the platform's way to swap in custom bars; the stand-in has one kind of
+  // bar, so they are accepted and not used.
   static std::shared_ptr<ZyNavigationController> makeWithNavigationBarClass(
       const std::optional<std::string>& navigationBarClass,
       const std::optional<std::string>& toolbarClass);

@@ -86,7 +86,8 @@ void ZyTabBarController::moveIndicatorToSelectedTab() {
       break;
     }
   }
-  if (!button) return;
+  // A button that layout has not reached yet has no frame to place against.
+  if (!button || platform::CGRectIsEmpty(button->frame())) return;
   CGRect f = button->frame();
   CGRect target{f.origin.x, f.origin.y - 1, f.size.width, 3};
   tabBar()->bringSubviewToFront(indicatorView_);

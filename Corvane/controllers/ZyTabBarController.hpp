@@ -19,9 +19,11 @@ namespace corvane {
 // The controller is its own tab bar delegate from viewDidLoad on; a host that sets another
 // delegate afterwards takes over the selection checks and loses the placement after selection.
 // The indicator is 3 points high, as wide as the tab's button and starts 1 point above its top
-// edge; it is hidden while there are fewer than two tabs. Its first placement is immediate, every
-// later one slides over 0.3 seconds. It is placed at every layout pass, one main-queue turn after
-// every appearance, along every size transition and after every selection. Main thread only.
+// edge; it is hidden while there are fewer than two tabs. It is placed only against a tab button
+// that layout has given a frame (one with an empty frame leaves it where it is), so its first
+// placement, immediate, is at a real tab; every later one slides over 0.3 seconds. It is placed at
+// every layout pass, one main-queue turn after every appearance, along every size transition and
+// after every selection. Main thread only.
 class ZyTabBarController : public platform::UITabBarController,
                            public platform::UITabBarControllerDelegate {
  public:

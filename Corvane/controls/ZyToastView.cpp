@@ -59,25 +59,41 @@ void ZyToastView::didMoveToSuperview() {
 void ZyToastView::replaceConstraints() {
   for (const auto& c : madeConstraints_) c->setActive(false);
   madeConstraints_.clear();
-  if (!imageView_ || !textLabel_) return;
+  // Only views that are subviews now can be pinned to the toast: a replacement the host assigned
+  // but never added is left out (its formats would name a view outside the toast).
+  auto isOwnSubview = [this](const std::shared_ptr<platform::UIView>& view) {
+    return view && view->superview().get() == this;
+  };
+  const bool hasImage = isOwnSubview(imageView_);
+  const bool hasText = isOwnSubview(textLabel_);
 
-  auto centerX = imageView_->centerXAnchor().constraintEqualToAnchor(centerXAnchor());
-  auto centerY = imageView_->centerYAnchor().constraintEqualToAnchor(centerYAnchor());
-  centerX->setActive(true);
-  centerY->setActive(true);
-  madeConstraints_ = {centerX, centerY};
-  imageView_->setContentHuggingPriority(platform::UILayoutPriorityRequired,
-                                        platform::UILayoutConstraintAxis::Vertical);
+  if (hasImage) {
+    auto centerX = imageView_->centerXAnchor().constraintEqualToAnchor(centerXAnchor());
+    auto centerY = imageView_->centerYAnchor().constraintEqualToAnchor(centerYAnchor());
+    centerX->setActive(true);
+    centerY->setActive(true);
+    madeConstraints_ = {centerX, centerY};
+    imageView_->setContentHuggingPriority(platform::UILayoutPriorityRequired,
+                                          platform::UILayoutConstraintAxis::Vertical);
+  }
+  if (!hasText) return;
 
   const double height = textLabel_->sizeThatFits(bounds().size).height;
-  auto horizontal = NSLayoutConstraint::constraintsWithVisualFormat("H:|-[text]-|", 0, {},
-                                                                    {{"text", textLabel_}});
-  auto vertical = NSLayoutConstraint::constraintsWithVisualFormat(
-      verticalFormatForTextHeight(height), 0, {}, {{"image", imageView_}, {"text", textLabel_}});
-  addConstraints(horizontal);
-  addConstraints(vertical);
-  madeConstraints_.insert(madeConstraints_.end(), horizontal.begin(), horizontal.end());
-  madeConstraints_.insert(madeConstraints_.end(), vertical.begin(), vertical.end());
+  addMadeConstraints(NSLayoutConstraint::constraintsWithVisualFormat("H:|-[text]-|", 0, {},
+                                                                     {{"text", textLabel_}}));
+  if (hasImage) {
+    addMadeConstraints(NSLayoutConstraint::constraintsWithVisualFormat(
+        verticalFormatForTextHeight(height), 0, {}, {{"image", imageView_}, {"text", textLabel_}}));
+  } else {
+    addMadeConstraints(NSLayoutConstraint::constraintsWithVisualFormat(
+        "V:[text(" + platform::doubleDescription(height) + ")]", 0, {}, {{"text", textLabel_}}));
+  }
+}
+
+void ZyToastView::addMadeConstraints(
+    const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints) {
+  addConstraints(constraints);
+  madeConstraints_.insert(madeConstraints_.end(), constraints.begin(), constraints.end());
 }
 
 }  // namespace corvane

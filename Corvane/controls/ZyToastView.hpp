@@ -22,7 +22,9 @@ namespace corvane {
 // from a superview replaces the constraints made by the move before, so they never pile up.
 // Background, shape, position, duration and removal are the host's.
 //
-// imageView and textLabel may be replaced; a view assigned later is neither added nor constrained.
+// imageView and textLabel may be replaced; a view assigned later is neither added nor constrained:
+// constraints are made only for those of the two that are the toast's subviews at that moment
+// (without the image, the text keeps its width and fixed height but hangs under nothing).
 // A toast cannot come from an archive: makeWithCoder stops the program.
 class ZyToastView : public platform::UIView {
  public:
@@ -48,6 +50,7 @@ class ZyToastView : public platform::UIView {
 
  private:
   void replaceConstraints();
+  void addMadeConstraints(const std::vector<std::shared_ptr<platform::NSLayoutConstraint>>& made);
 
   std::shared_ptr<platform::UIImageView> imageView_;
   std::shared_ptr<ZyLabel> textLabel_;

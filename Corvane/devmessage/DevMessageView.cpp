@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "Corvane/devmessage/ReviewsService.hpp"
-#include "Corvane/review/Daroravu.hpp"
 #include "Corvane/util/UIColorExtensions.hpp"
 #include "platform/swiftui/Button.hpp"
 #include "platform/swiftui/Color.hpp"
@@ -147,8 +146,8 @@ ui::AnyView DevMessageView::body() const {
   auto presentation = presentationMode.wrappedValue();
   ui::AnyView writeReview =
       ui::Button(
-          [presentation] {
-            Daroravu::instance()->openReviewPage();
+          [presentation, action = writeReviewAction] {
+            if (action) action();
             dismiss(presentation);
           },
           ui::HStack({ui::Spacer(),

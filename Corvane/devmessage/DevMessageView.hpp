@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,7 +54,10 @@ class DevMessageView final : public platform::swiftui::ViewBase<DevMessageView> 
   // 1 draws no star.
   static std::int64_t starCount(const std::string& stars);
 
-  DevMessageView() = default;
+  // `writeReviewAction` is what the Write Review button does before it dismisses the screen: the
+  // review engine that presents the screen hands it its opening of the review page.
+  explicit DevMessageView(std::function<void()> writeReviewAction = {})
+      : writeReviewAction(std::move(writeReviewAction)) {}
 
   platform::swiftui::AnyView body() const override;
   std::string typeName() const override { return "DevMessageView"; }
@@ -66,6 +70,7 @@ class DevMessageView final : public platform::swiftui::ViewBase<DevMessageView> 
   platform::swiftui::State<std::optional<std::vector<AppFiguresReview>>> reviews{std::nullopt};
   platform::swiftui::Environment<platform::swiftui::Binding<platform::swiftui::PresentationMode>>
       presentationMode{&platform::swiftui::EnvironmentValues::presentationMode};
+  std::function<void()> writeReviewAction;
 
  private:
   platform::swiftui::AnyView reviewsView() const;

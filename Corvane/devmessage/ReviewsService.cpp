@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "Corvane/devmessage/IsoCountryCodes.hpp"
-#include "Corvane/review/ServiceHosts.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 #include "platform/foundation/NSBundle.hpp"
 #include "platform/foundation/URLComponents.hpp"
 #include "platform/foundation/URLRequest.hpp"

@@ -3,7 +3,7 @@
 #include "Corvane/review/App.hpp"
 #include "Corvane/review/Daroravu.hpp"
 #include "Corvane/review/ResultsResponse.hpp"
-#include "Corvane/review/ServiceHosts.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 #include "platform/foundation/JSONCoding.hpp"
 #include "platform/foundation/NSNotificationCenter.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"

@@ -3,8 +3,8 @@
 
 #include "Corvane/devmessage/DevMessageView.hpp"
 #include "Corvane/review/Daroravu.hpp"
-#include "Corvane/review/ServiceHosts.hpp"
 #include "Corvane/uikit/UIApplicationExtensions.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 #include "platform/foundation/Date.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"
@@ -60,7 +60,9 @@ void Daroravu::openReviewPage() {
 void Daroravu::presentDeveloperMessage() {
   const auto presenter = topMostViewController(*platform::UIApplication::sharedApplication());
   if (!presenter) return;
-  auto controller = platform::swiftui::UIHostingController::make(DevMessageView());
+  // The screen's Write Review button opens the page through the engine of the moment.
+  auto controller = platform::swiftui::UIHostingController::make(
+      DevMessageView([] { Daroravu::instance()->openReviewPage(); }));
   presenter->presentViewController(controller, true, nullptr);
 }
 

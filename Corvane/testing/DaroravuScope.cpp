@@ -11,7 +11,9 @@
 
 #include "Corvane/devmessage/DevMessageView.hpp"
 #include "Corvane/devmessage/ReviewsService.hpp"
-#include "Corvane/review/ServiceHosts.hpp"
+#include "Corvane/testing/LoopbackHTTPSServer.hpp"
+#include "Corvane/testing/TestCertificateAuthority.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 #include "platform/foundation/NSBundle.hpp"
 #include "platform/foundation/NSNotificationCenter.hpp"
 #include "platform/foundation/NSPathUtilities.hpp"
@@ -25,8 +27,6 @@
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
-#include "tests/support/LoopbackHTTPSServer.hpp"
-#include "tests/support/TestCertificateAuthority.hpp"
 
 namespace corvane::testing {
 

@@ -1,10 +1,10 @@
 #include "Corvane/util/NSDictionaryExtensions.hpp"
 
 #include "platform/foundation/Data.hpp"
+#include "platform/foundation/JSONCoding.hpp"
 
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -13,32 +13,6 @@ namespace corvane {
 using platform::PlistValue;
 
 namespace {
-
-constexpr int kMaximumNesting = 512;
-
-// True when arrays and objects nest no deeper than kMaximumNesting (brackets inside strings do
-// not count). Keeps the recursive conversion below within a bounded stack.
-bool nestingWithinLimit(const std::string& text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaximumNesting) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
 
 PlistValue plistValue(const nlohmann::json& json);
 
@@ -67,13 +41,8 @@ PlistValue plistValue(const nlohmann::json& json) {
       return PlistValue(json.get<bool>());
     case nlohmann::json::value_t::number_integer:
       return PlistValue(static_cast<long long>(json.get<std::int64_t>()));
-    case nlohmann::json::value_t::number_unsigned: {
-      const auto number = json.get<std::uint64_t>();
-      if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        return PlistValue(static_cast<long long>(number));
-      }
-      return PlistValue(static_cast<double>(number));
-    }
+    case nlohmann::json::value_t::number_unsigned:
+      return PlistValue(static_cast<unsigned long long>(json.get<std::uint64_t>()));
     case nlohmann::json::value_t::number_float:
       return PlistValue(json.get<double>());
     default:
@@ -88,10 +57,14 @@ std::optional<PlistValue::Dictionary> initWithContentsOfJSONFile(const std::stri
   if (path.empty() || !std::filesystem::exists(path, error)) return std::nullopt;
   const auto data = platform::Data::dataWithContentsOfFile(path);
   if (!data) return std::nullopt;
-  const std::string bytes = data->toString();
-  if (!nestingWithinLimit(bytes)) return std::nullopt;
-  const nlohmann::json json = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-  if (!json.is_object()) return std::nullopt;  // also a parse error (discarded value)
+  // The platform's JSON reader: the whole file must be one JSON value, nested boundedly.
+  nlohmann::json json;
+  try {
+    json = platform::JSONDecoder().parse(*data);
+  } catch (const platform::DecodingError&) {
+    return std::nullopt;
+  }
+  if (!json.is_object()) return std::nullopt;
   return dictionaryValue(json);
 }
 

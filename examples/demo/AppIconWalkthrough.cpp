@@ -208,12 +208,13 @@ bool AppIconWalkthrough::shimmerStrip() {
     faintest = std::min(faintest, shown);
     std::cout << "    at " << platform::doubleDescription(at) << " s the middle line shows "
               << std::lround(shown * 100) << " %\n";
-    writePicture(image, "shimmer-" + std::to_string(frame) + ".png",
+    writePicture(image, timedPictureName("shimmer-placeholder", at) + ".png",
                  "the shimmer at " + platform::doubleDescription(at) + " s");
     if (image) frames.push_back(image);
     clock.clock().advance(kShimmerStep);
   }
-  writePicture(stackedVertically(frames), "shimmer-strip.png", "the frames, one under the other");
+  writePicture(stackedVertically(frames), "shimmer-placeholder-strip.png",
+               "the frames, one under the other");
   return check(faintest < 0.6, "the band passes over the placeholder");
 }
 

@@ -2,6 +2,7 @@
 
 #include "DemoPictures.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -38,6 +39,13 @@ CGPoint middleInWindow(const UIView& view) {
   return {CGRectGetMidX(frame), CGRectGetMidY(frame)};
 }
 
+// ASCII lower case, for file names.
+std::string lowercased(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 }  // namespace
 
 ContainersWalkthrough::ContainersWalkthrough(std::string outDir)
@@ -65,22 +73,34 @@ void ContainersWalkthrough::tabs() {
   window_->layoutIfNeeded();
   RunLoop::main().runUntilIdle();
   auto indicator = tabs->tabBar()->subviews().back();
-  writePicture("containers-tabs-home");
+  // Numbered by step, lower case: one name per picture on any file system.
+  int step = 0;
+  writePicture("containers-tabs-0-start");
   for (std::size_t index : {1u, 2u, 0u}) {
     const auto& button = tabs->tabBar()->tabButtons()[index];
+    double from = indicator->frame().origin.x;
     window_->tapAtPoint(middleInWindow(*button));
-    std::cout << "  tap on \"" << tabs->selectedViewController()->title()
-              << "\": the indicator slides, x =";
+    const std::string title = tabs->selectedViewController()->title();
+    std::cout << "  tap on \"" << title << "\": the indicator slides, x =";
     for (int step = 0; step < 4; ++step) {
-      std::cout << " " << std::fixed << std::setprecision(1)
-                << indicator->presentationFrame().origin.x;
+      double x = indicator->presentationFrame().origin.x;
+      std::cout << " " << std::fixed << std::setprecision(1) << x;
+      if (step == 1 || step == 2) {
+        check(std::min(from, indicator->frame().origin.x) < x &&
+                  x < std::max(from, indicator->frame().origin.x),
+              "the indicator is drawn on its way");
+      }
+      // The first slide as frames: the renderer draws the animation at each moment.
+      if (index == 1) writeFrame("containers-tabs-slide", step);
       if (step < 3) RunLoop::main().advanceBy(0.1);
     }
     std::cout << " (at 0, 0.1, 0.2 and 0.3 s)\n";
+    if (index == 1) reportFrames("containers-tabs-slide");
     check(tabs->selectedIndex() == index, "the tapped tab is selected");
     check(indicator->frame() == CGRect{130.0 * static_cast<double>(index), 0, 130, 3},
           "the indicator is under the tapped tab");
-    writePicture("containers-tabs-" + tabs->selectedViewController()->title());
+    writePicture("containers-tabs-" + std::to_string(++step) + "-" +
+                 lowercased(tabs->selectedViewController()->title()));
   }
   std::size_t before = tabs->selectedIndex();
   window_->tapAtPoint(middleInWindow(*tabs->tabBar()->tabButtons()[before]));
@@ -117,8 +137,16 @@ void ContainersWalkthrough::banner() {
   text->setTextColor(UIColor::whiteColor());
   strip->addSubview(text);
   container->setBottomView(strip);
-  RunLoop::main().advanceBy(0.3);
   auto content = container->childViewControllers().front()->view();
+  std::cout << "  a banner comes: the content is drawn";
+  for (int step = 0; step < 4; ++step) {
+    std::cout << " " << std::fixed << std::setprecision(1)
+              << content->presentationFrame().size.height;
+    writeFrame("containers-banner", step);
+    if (step < 3) RunLoop::main().advanceBy(0.1);
+  }
+  std::cout << " points high (at 0, 0.1, 0.2 and 0.3 s)\n";
+  reportFrames("containers-banner");
   std::cout << "  a banner comes: the content is " << content->frame().size.height
             << " points high, the banner at y = " << strip->frame().origin.y << "\n";
   check(content->frame() == CGRect{0, 0, 390, 794}, "the content makes room for the banner");
@@ -137,6 +165,20 @@ bool ContainersWalkthrough::check(bool condition, const std::string& what) {
     ok_ = false;
   }
   return condition;
+}
+
+void ContainersWalkthrough::writeFrame(const std::string& name, int step) {
+  if (!outDir_.empty()) writePNG(drawWindow(*window_), outDir_, frameName(name, step));
+}
+
+void ContainersWalkthrough::reportFrames(const std::string& name) const {
+  if (outDir_.empty()) return;
+  std::cout << "  frames: " << (std::filesystem::path(outDir_) / frameName(name, 0)).string()
+            << " to " << frameName(name, 3) << "\n";
+}
+
+std::string ContainersWalkthrough::frameName(const std::string& name, int step) {
+  return name + "-" + std::to_string(step) + ".png";
 }
 
 void ContainersWalkthrough::writePicture(const std::string& name) {

@@ -26,6 +26,10 @@ class ContainersWalkthrough {
   void modal();
   void banner();
   void writePicture(const std::string& name);
+  // Frames of an animation: `name`-0.png to `name`-3.png, at 0, 0.1, 0.2 and 0.3 s.
+  void writeFrame(const std::string& name, int step);
+  void reportFrames(const std::string& name) const;
+  static std::string frameName(const std::string& name, int step);
   bool check(bool condition, const std::string& what);
 
   std::string outDir_;

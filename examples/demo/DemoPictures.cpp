@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <sstream>
 
 #include "platform/quartz/CALayer.hpp"
 #include "platform/uikit/UIColor.hpp"
@@ -36,6 +38,12 @@ std::optional<std::string> writePNG(const std::shared_ptr<UIImage>& image,
                   static_cast<std::streamsize>(png->size())))
     return std::nullopt;
   return path.string();
+}
+
+std::string timedPictureName(const std::string& series, double seconds) {
+  std::ostringstream name;
+  name << series << "-" << std::fixed << std::setprecision(2) << seconds << "s";
+  return name.str();
 }
 
 }  // namespace demo

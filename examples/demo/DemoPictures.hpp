@@ -17,4 +17,8 @@ std::shared_ptr<platform::UIImage> drawWindow(platform::UIWindow& window);
 std::optional<std::string> writePNG(const std::shared_ptr<platform::UIImage>& image,
                                     const std::string& folder, const std::string& fileName);
 
+// The name of one picture of a timed series, without extension: "shimmer-button-1.25s" for the
+// series "shimmer-button" at 1.25 seconds. Every series of the demo is named this way.
+std::string timedPictureName(const std::string& series, double seconds);
+
 }  // namespace demo

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Corvane/review/ServiceHosts.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 #include "platform/foundation/URLSession.hpp"
 
 namespace demo {
@@ -14,6 +14,11 @@ LookupService::LookupService(std::string bundleIdentifier, std::int64_t trackId,
       authority_("Corvane Demo Authority") {}
 
 LookupService::~LookupService() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  reviewsChanged_.notify_all();
   if (server_) server_->stop();
   platform::URLSession::setAdditionalTrustedCertificate("");
 }
@@ -35,7 +40,14 @@ bool LookupService::start() {
   });
   server_->get("/reviews", [this](const httplib::Request& request, httplib::Response& response) {
     if (log_) log_(request.target);
-    const nlohmann::json reviews = nlohmann::json::array({
+    Reviews kind;
+    {
+      std::unique_lock lock(mutex_);
+      reviewsChanged_.wait(lock, [this] { return stopping_ || reviews_ != Reviews::withheld; });
+      kind = reviews_;
+    }
+    if (kind == Reviews::withheld) return;  // stopping
+    const nlohmann::json samples = nlohmann::json::array({
         {{"author", "mara_k"},
          {"title", "My daily notebook"},
          {"stars", "5"},
@@ -62,6 +74,9 @@ bool LookupService::start() {
          {"date", "2026-02-14"},
          {"review", "Simple, pretty and private. Worth every cent."}},
     });
+    nlohmann::json reviews = nlohmann::json::array();
+    const std::size_t count = kind == Reviews::none ? 0 : kind == Reviews::five ? 5 : 60;
+    for (std::size_t i = 0; i < count; ++i) reviews.push_back(samples[i % samples.size()]);
     response.set_content(nlohmann::json{{"reviews", reviews}}.dump(), "application/json");
   });
   if (!server_->start()) return false;
@@ -70,6 +85,14 @@ bool LookupService::start() {
   corvane::ServiceHosts::setAppStoreLookupHost(host());
   corvane::ServiceHosts::setReviewsServerHost(host());
   return true;
+}
+
+void LookupService::setReviews(Reviews reviews) {
+  {
+    std::lock_guard lock(mutex_);
+    reviews_ = reviews;
+  }
+  reviewsChanged_.notify_all();
 }
 
 std::string LookupService::host() const {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
-#include "tests/support/LoopbackHTTPSServer.hpp"
-#include "tests/support/TestCertificateAuthority.hpp"
+#include "Corvane/testing/LoopbackHTTPSServer.hpp"
+#include "Corvane/testing/TestCertificateAuthority.hpp"
 
 namespace demo {
 
@@ -17,6 +19,9 @@ namespace demo {
 class LookupService {
  public:
   using RequestLog = std::function<void(const std::string& target)>;
+  // What the reviews route answers: no answer until this changes (withheld), an empty list,
+  // five sample reviews (the default) or many.
+  enum class Reviews { withheld, none, five, many };
 
   LookupService(std::string bundleIdentifier, std::int64_t trackId, RequestLog log);
   ~LookupService();
@@ -26,11 +31,17 @@ class LookupService {
   bool start();
   // "127.0.0.1:<port>".
   std::string host() const;
+  // Chooses what later reviews requests get; a withheld request is answered once this changes.
+  void setReviews(Reviews reviews);
 
  private:
   std::string bundleIdentifier_;
   std::int64_t trackId_;
   RequestLog log_;
+  std::mutex mutex_;
+  std::condition_variable reviewsChanged_;
+  Reviews reviews_ = Reviews::five;
+  bool stopping_ = false;
   corvane::testing::TestCertificateAuthority authority_;
   std::unique_ptr<corvane::testing::LoopbackHTTPSServer> server_;
 };

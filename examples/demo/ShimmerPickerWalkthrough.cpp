@@ -114,9 +114,7 @@ bool ShimmerPickerWalkthrough::run() {
     auto shown = s.upgrade->gradientLayer()->presentationLayer()->valueForKeyPath("locations");
     auto stops = shown ? std::get<std::vector<double>>(*shown) : std::vector<double>{};
     std::cout << "  at " << at << " s the band's stops are " << describe(stops) << "\n";
-    std::ostringstream name;
-    name << "shimmer-" << std::fixed << std::setprecision(2) << at << "s";
-    writePicture(name.str());
+    writePicture(timedPictureName("shimmer-button", at));
   }
   check(s.upgrade->gradientLayer()->animationKeys() == std::vector<std::string>{"locations"},
         "one sweep runs under \"locations\"");

@@ -63,6 +63,17 @@ void appendInteger(std::vector<std::uint8_t>& out, std::int64_t value) {
   appendBigEndian(out, bits, std::size_t{1} << power);
 }
 
+// A value of 2^63 or more: 16 bytes, the high half zero (the format's integers are signed).
+void appendUnsignedInteger(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    appendInteger(out, static_cast<std::int64_t>(value));
+    return;
+  }
+  out.push_back(static_cast<std::uint8_t>((kIntegerType << 4) | 4));
+  appendBigEndian(out, 0, 8);
+  appendBigEndian(out, value, 8);
+}
+
 void appendMarker(std::vector<std::uint8_t>& out, std::uint8_t type, std::uint64_t count) {
   if (count < 15) {
     out.push_back(static_cast<std::uint8_t>((type << 4) | count));
@@ -106,129 +117,150 @@ void appendTrailer(std::vector<std::uint8_t>& out, const std::vector<std::uint64
 
 // --- encoding a PlistValue -----------------------------------------------------------------------
 
-// Objects are numbered in the order they are written: a container, then (for a dictionary) its
-// keys, then its members depth first. References are written as placeholders and filled in once
-// the member has its number.
+// One pass over the value writes every object into a body, in the order the objects are numbered:
+// a container, then its members depth first (for a dictionary, each key followed by its value).
+// References go into 8-byte slots, filled once the member has its number; once the count, and so
+// the reference width, is known, a second pass over the body (contiguous memory, not the tree)
+// narrows every slot to that width. So each node of the value is visited once, which keeps the
+// cost per key flat however large a store's dictionary grows.
 class Encoder {
  public:
   explicit Encoder(int maxDepth) : maxDepth_(maxDepth) {}
 
   std::optional<Data> run(const PlistValue& value) {
-    std::uint64_t count = 0;
-    if (!countObjects(value, 1, count)) return std::nullopt;
-    referenceWidth_ = widthFor(count - 1);
-    offsets_.reserve(count);
-    out_.reserve(kHeaderSize + count * 4);
-    out_.insert(out_.end(), {'b', 'p', 'l', 'i', 's', 't', '0', '0'});
-    if (!write(value)) return std::nullopt;
-    appendTrailer(out_, offsets_, referenceWidth_, 0);
-    return Data(std::move(out_));
+    if (!write(value, 1)) return std::nullopt;
+    return assemble();
   }
 
  private:
-  bool countObjects(const PlistValue& value, int depth, std::uint64_t& count) const {
-    ++count;
+  static constexpr std::size_t kSlotWidth = 8;
+
+  std::uint64_t begin() {
+    offsets_.push_back(body_.size());
+    return offsets_.size() - 1;
+  }
+
+  // Room for `count` references; the position of the first.
+  std::size_t slots(std::size_t count) {
+    const std::size_t at = body_.size();
+    for (std::size_t i = 0; i < count; ++i) slots_.push_back(at + i * kSlotWidth);
+    body_.resize(at + count * kSlotWidth);
+    return at;
+  }
+
+  void fill(std::size_t at, std::size_t i, std::uint64_t index) {
+    putBigEndian(body_.data() + at + i * kSlotWidth, index, kSlotWidth);
+  }
+
+  bool write(const PlistValue& value, int depth) {
     switch (value.kind()) {
       case PlistValue::Kind::Boolean:
+        begin();
+        body_.push_back(*value.asBoolean() ? kTrue : kFalse);
+        return true;
       case PlistValue::Kind::Integer:
+        begin();
+        appendInteger(body_, *value.asInteger());
+        return true;
+      case PlistValue::Kind::UnsignedInteger:
+        begin();
+        appendUnsignedInteger(body_, *value.asUnsignedInteger());
+        return true;
       case PlistValue::Kind::Real:
-      case PlistValue::Kind::String:
-      case PlistValue::Kind::Data:
+        begin();
+        appendDouble(body_, kRealType, *value.asReal());
+        return true;
       case PlistValue::Kind::Date:
+        begin();
+        appendDouble(body_, kDateType, value.asDate()->timeIntervalSinceReferenceDate());
         return true;
-      case PlistValue::Kind::Array:
+      case PlistValue::Kind::String:
+        begin();
+        return appendString(body_, *value.asString());
+      case PlistValue::Kind::Data: {
+        begin();
+        const Data& bytes = *value.asData();
+        appendMarker(body_, kDataType, bytes.size());
+        body_.insert(body_.end(), bytes.begin(), bytes.end());
+        return true;
+      }
+      case PlistValue::Kind::Array: {
         if (depth > maxDepth_) return false;
-        for (const auto& item : *value.asArray()) {
-          if (!countObjects(item, depth + 1, count)) return false;
+        begin();
+        const auto& array = *value.asArray();
+        appendMarker(body_, kArrayType, array.size());
+        const std::size_t at = slots(array.size());
+        for (std::size_t i = 0; i < array.size(); ++i) {
+          fill(at, i, offsets_.size());
+          if (!write(array[i], depth + 1)) return false;
         }
         return true;
-      case PlistValue::Kind::Dictionary:
+      }
+      case PlistValue::Kind::Dictionary: {
         if (depth > maxDepth_) return false;
-        for (const auto& [key, item] : *value.asDictionary()) {
-          ++count;
-          if (!countObjects(item, depth + 1, count)) return false;
+        begin();
+        const auto& dictionary = *value.asDictionary();
+        const std::size_t n = dictionary.size();
+        appendMarker(body_, kDictionaryType, n);
+        const std::size_t at = slots(2 * n);
+        std::size_t i = 0;
+        for (const auto& [key, item] : dictionary) {
+          fill(at, i, begin());
+          if (!appendString(body_, key)) return false;
+          fill(at, n + i, offsets_.size());
+          if (!write(item, depth + 1)) return false;
+          ++i;
         }
         return true;
+      }
       case PlistValue::Kind::Null:
         return false;  // property lists have no null
     }
     return false;
   }
 
-  std::uint64_t begin() {
-    offsets_.push_back(out_.size());
-    return offsets_.size() - 1;
-  }
-
-  std::size_t placeholders(std::size_t count) {
-    const std::size_t at = out_.size();
-    out_.resize(at + count * referenceWidth_);
-    return at;
-  }
-
-  void fill(std::size_t at, std::size_t i, std::uint64_t index) {
-    putBigEndian(out_.data() + at + i * referenceWidth_, index, referenceWidth_);
-  }
-
-  bool write(const PlistValue& value) {
-    begin();
-    switch (value.kind()) {
-      case PlistValue::Kind::Boolean:
-        out_.push_back(*value.asBoolean() ? kTrue : kFalse);
-        return true;
-      case PlistValue::Kind::Integer:
-        appendInteger(out_, *value.asInteger());
-        return true;
-      case PlistValue::Kind::Real:
-        appendDouble(out_, kRealType, *value.asReal());
-        return true;
-      case PlistValue::Kind::Date:
-        appendDouble(out_, kDateType, value.asDate()->timeIntervalSinceReferenceDate());
-        return true;
-      case PlistValue::Kind::String:
-        return appendString(out_, *value.asString());
-      case PlistValue::Kind::Data: {
-        const Data& bytes = *value.asData();
-        appendMarker(out_, kDataType, bytes.size());
-        out_.insert(out_.end(), bytes.begin(), bytes.end());
-        return true;
+  // The file: the header, the body with every slot narrowed to the reference width (offsets moved
+  // by what the slots before them lost), the offset table and the trailer.
+  Data assemble() {
+    const std::size_t width = widthFor(offsets_.size() - 1);
+    const std::size_t saved = kSlotWidth - width;
+    std::vector<std::uint8_t> out{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    out.reserve(kHeaderSize + body_.size() - slots_.size() * saved +
+                offsets_.size() * widthFor(kHeaderSize + body_.size()) + kTrailerSize);
+    std::size_t slot = 0;
+    std::size_t copied = 0;
+    // Copies the body up to `end`, narrowing the slots before it.
+    auto copyUpTo = [&](std::size_t end) {
+      for (; slot < slots_.size() && slots_[slot] < end; ++slot) {
+        const std::size_t at = slots_[slot];
+        out.insert(out.end(), body_.begin() + static_cast<std::ptrdiff_t>(copied),
+                   body_.begin() + static_cast<std::ptrdiff_t>(at));
+        appendBigEndian(out, readSlot(at), width);
+        copied = at + kSlotWidth;
       }
-      case PlistValue::Kind::Array: {
-        const auto& array = *value.asArray();
-        appendMarker(out_, kArrayType, array.size());
-        const std::size_t at = placeholders(array.size());
-        for (std::size_t i = 0; i < array.size(); ++i) {
-          fill(at, i, offsets_.size());
-          if (!write(array[i])) return false;
-        }
-        return true;
-      }
-      case PlistValue::Kind::Dictionary: {
-        const auto& dictionary = *value.asDictionary();
-        const std::size_t n = dictionary.size();
-        appendMarker(out_, kDictionaryType, n);
-        const std::size_t at = placeholders(2 * n);
-        std::size_t i = 0;
-        for (const auto& entry : dictionary) {
-          fill(at, i++, begin());
-          if (!appendString(out_, entry.first)) return false;
-        }
-        for (const auto& entry : dictionary) {
-          fill(at, i++, offsets_.size());
-          if (!write(entry.second)) return false;
-        }
-        return true;
-      }
-      case PlistValue::Kind::Null:
-        return false;
+      out.insert(out.end(), body_.begin() + static_cast<std::ptrdiff_t>(copied),
+                 body_.begin() + static_cast<std::ptrdiff_t>(end));
+      copied = end;
+    };
+    for (std::uint64_t& offset : offsets_) {
+      copyUpTo(offset);
+      offset = out.size();
     }
-    return false;
+    copyUpTo(body_.size());
+    appendTrailer(out, offsets_, width, 0);
+    return Data(std::move(out));
+  }
+
+  std::uint64_t readSlot(std::size_t at) const {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < kSlotWidth; ++i) value = (value << 8) | body_[at + i];
+    return value;
   }
 
   int maxDepth_;
-  std::size_t referenceWidth_ = 1;
-  std::vector<std::uint8_t> out_;
+  std::vector<std::uint8_t> body_;
   std::vector<std::uint64_t> offsets_;
+  std::vector<std::size_t> slots_;
 };
 
 }  // namespace
@@ -333,11 +365,13 @@ bool BinaryPropertyList::readObject(std::uint64_t index, std::string& error) {
       object.kind = Kind::Integer;
       if (info > 4 || !fits(std::uint64_t{1} << info)) return false;
       if (info < 4) return true;
-      // 16 bytes: only what a signed 64-bit integer holds (the high half its sign extension).
+      // 16 bytes: a signed 64-bit integer (the high half its sign extension), or an unsigned one
+      // from 2^63 (the high half zero); nothing wider.
       const std::uint64_t high = bigEndian(position, 8);
-      const bool negative = (bytes_[position + 8] & 0x80) != 0;
-      error = "object " + std::to_string(index) + " is an integer beyond 64 signed bits";
-      return high == (negative ? ~std::uint64_t{0} : 0);
+      const bool lowTopBit = (bytes_[position + 8] & 0x80) != 0;
+      if (high == 0 && lowTopBit) object.kind = Kind::UnsignedInteger;
+      error = "object " + std::to_string(index) + " is an integer beyond 64 bits";
+      return high == 0 || (high == ~std::uint64_t{0} && lowTopBit);
     }
     case kRealType:
       object.kind = Kind::Real;
@@ -397,6 +431,11 @@ std::int64_t BinaryPropertyList::integerValue(std::uint64_t object) const {
   if (o.kind != Kind::Integer) return 0;
   if (o.info == 4) return static_cast<std::int64_t>(bigEndian(o.position + 8, 8));
   return static_cast<std::int64_t>(bigEndian(o.position, std::size_t{1} << o.info));
+}
+
+std::uint64_t BinaryPropertyList::unsignedIntegerValue(std::uint64_t object) const {
+  const Object& o = objects_[object];
+  return o.kind == Kind::UnsignedInteger ? bigEndian(o.position + 8, 8) : 0;
 }
 
 double BinaryPropertyList::realValue(std::uint64_t object) const {
@@ -511,6 +550,8 @@ std::optional<PlistValue> BinaryPropertyList::toValue(std::uint64_t object, cons
         return PlistValue(booleanValue(index));
       case Kind::Integer:
         return PlistValue(static_cast<long long>(integerValue(index)));
+      case Kind::UnsignedInteger:
+        return PlistValue(static_cast<unsigned long long>(unsignedIntegerValue(index)));
       case Kind::Real:
         return PlistValue(realValue(index));
       case Kind::Date:
@@ -623,6 +664,12 @@ std::uint64_t BinaryPropertyList::Writer::addBoolean(bool value) {
 std::uint64_t BinaryPropertyList::Writer::addInteger(std::int64_t value) {
   Pending pending;
   appendInteger(pending.head, value);
+  return add(std::move(pending));
+}
+
+std::uint64_t BinaryPropertyList::Writer::addUnsignedInteger(std::uint64_t value) {
+  Pending pending;
+  appendUnsignedInteger(pending.head, value);
   return add(std::move(pending));
 }
 

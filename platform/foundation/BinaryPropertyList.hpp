@@ -34,7 +34,8 @@ class BinaryPropertyList {
  public:
   enum class Kind : std::uint8_t {
     Boolean,
-    Integer,
+    Integer,          // within 64 signed bits
+    UnsignedInteger,  // from 2^63 to 2^64-1 (a 16-byte integer)
     Real,
     Date,
     Data,
@@ -65,6 +66,7 @@ class BinaryPropertyList {
   Kind kind(std::uint64_t object) const { return objects_[object].kind; }
   bool booleanValue(std::uint64_t object) const;
   std::int64_t integerValue(std::uint64_t object) const;
+  std::uint64_t unsignedIntegerValue(std::uint64_t object) const;
   // A real, or a date's seconds since 2001.
   double realValue(std::uint64_t object) const;
   std::uint64_t uidValue(std::uint64_t object) const;
@@ -102,6 +104,8 @@ class BinaryPropertyList {
    public:
     std::uint64_t addBoolean(bool value);
     std::uint64_t addInteger(std::int64_t value);
+    // 2^63 and above are written in 16 bytes, as the format holds them.
+    std::uint64_t addUnsignedInteger(std::uint64_t value);
     std::uint64_t addReal(double value);
     std::uint64_t addDate(double secondsSince2001);
     std::uint64_t addUID(std::uint64_t value);

@@ -4,6 +4,6 @@
 
 namespace platform {
 
-Date Date::now() { return Date(Clock::current()->now()); }
+Date Date::now() { return dateWithTimeIntervalSince1970(Clock::current()->now()); }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/DurableKeyValueFileOperations.hpp"
@@ -25,7 +26,7 @@ namespace platform {
 // property-list values held in memory and kept on disk in these files,
 //
 //   <path>             a binary property-list snapshot of the whole dictionary, only ever
-//                      replaced atomically (write "<path>.tmp", fsync, rename, fsync directory);
+//                      replaced whole (see the model below);
 //   <path>.journal     an append-only journal of the changes made since, one record per change,
 //                      each written with a single write();
 //   <path>.journal.1   while a fold runs: the journal being folded into the snapshot.
@@ -44,6 +45,28 @@ namespace platform {
 //     changes of the last interval (plus the disk's own delay, on a disk that honours flushes).
 // No crash at any moment, mid-write or mid-fold, leaves files that fail to load.
 //
+// The power-loss model the files are written for. Only a successful flush puts anything on the
+// disk: after a power loss each file holds its contents as of its last fdatasync/fsync plus any
+// prefix of the writes made to it since, and each folder holds the names (new files, renames,
+// removals, new folders) it had at its last fsync. A disk that also keeps renames in the order
+// they were made is a special case of this. So every step is on disk before a step that depends
+// on it is taken:
+//  - a snapshot is replaced by writing "<path>.tmp", flushing it, renaming it over "<path>" and
+//    flushing the folder;
+//  - a fold flushes "<path>.journal.1" and then the folder (the rotation's names) before it
+//    replaces the snapshot: the old journal can then only come back whole, and replaying it over
+//    the newer snapshot changes nothing. It then removes "<path>.journal.1" and flushes the
+//    folder;
+//  - writing the whole state from memory replaces the snapshot, removes "<path>.journal.1" and
+//    flushes the folder before it empties the journal (truncate, flush), so no older journal can
+//    come back over it;
+//  - synchronize() flushes the journal being folded (unless the fold already has), the journal
+//    and the folder, and a new store folder into its parent;
+//  - a failed flush fails the operation that needed it: the step after it is not taken, the
+//    setter or synchronize() returns false, and a later call retries. A journal whose flush failed
+//    is taken to have lost its unflushed pages, so the next write or synchronize() writes the
+//    whole state from memory as a snapshot.
+//
 // What the files can hold, checked by every setter (refused: false, nothing changes) and applied
 // identically when loading: keys and text well-formed UTF-8 (NUL included), no null, containers
 // nested at most PlistValue::kMaxNestingDepth deep, one change at most 4 GiB once encoded.
@@ -52,14 +75,17 @@ namespace platform {
 //  - An incomplete last record, or a zero-filled tail, with nothing valid after it, is a write
 //    that was never acknowledged: it is dropped and the journal is truncated to its last good
 //    record.
-//  - A snapshot that cannot be read or is not a dictionary, or a journal with damage anywhere
-//    else, is renamed aside to "<file>.corrupt-<unix seconds>" (never overwritten, never cut)
-//    before anything is written, and the store starts with everything readable: the snapshot (if
-//    good) plus every record that checks out, including those after the damage. That state is
-//    then written as a fresh snapshot.
+//  - A snapshot that cannot be read, is not a dictionary or holds what the files cannot hold
+//    (text that is not UTF-8, say, in an XML file put in its place), or a journal with damage
+//    anywhere else, is renamed aside to "<file>.corrupt-<unix seconds>" (never overwritten, never
+//    cut) before anything is written, and the store starts with everything readable: the
+//    snapshot (if good) plus every record that checks out, including those after the damage.
+//    That state is then written as a fresh snapshot.
 //  - When the directory cannot be created, a file cannot be set aside or the journal cannot be
 //    opened, the store runs in memory only: reads and writes work, writes report false and
 //    nothing on disk is touched.
+// Opening flushes nothing: the names it creates reach the disk with the first synchronize() or
+// background flush.
 //
 // Folding: once the journal is larger than Options::compactionThresholdBytes and than the
 // snapshot, the writer that crossed the line renames it to "<path>.journal.1" and starts a new
@@ -67,11 +93,12 @@ namespace platform {
 // snapshot from the files alone, so no writer waits for it and the cost stays linear.
 // Should a write fail (a full disk, an I/O error), memory keeps the change and holds changes the
 // journal lacks: nothing is appended until the whole state has been written as a snapshot,
-// which each later write and synchronize() attempt.
+// which each later write and synchronize() attempt (waiting for a running fold first).
 //
 // Every read is a memory read. Thread-safe: any thread may read and write at once; writes are
-// applied and journalled in one order. Within one process every open of the same path shares one
-// engine. Two processes on one file are not supported.
+// applied and journalled in one order, and synchronize() holds nothing a writer needs while it
+// flushes. Within one process every open of the same path shares one engine. Two processes on
+// one file are not supported.
 class DurableKeyValueFile {
  public:
   struct Options {
@@ -133,7 +160,7 @@ class DurableKeyValueFile {
   bool prepareDirectory();
   void loadSnapshot();
   void loadJournal(const std::filesystem::path& file);
-  bool openJournalForAppend(bool flushDirectory = true);
+  bool openJournalForAppend();
   bool setAside(const std::filesystem::path& file);
   void goMemoryOnly();
 
@@ -142,8 +169,19 @@ class DurableKeyValueFile {
   bool compact();
   void rotateJournal();
 
+  // Writes `bytes` as the new snapshot (temporary file, flush, rename, folder flush): true once
+  // all of it is on disk; on failure the old snapshot is in place or the new one is complete.
+  bool replaceSnapshot(const Data& bytes);
+  // Flushes the store's folder when a name in it changed since its last flush.
+  bool flushFolder();
+  // Flushes the parents of the folders this engine created; the caller holds fileMutex_.
+  bool flushCreatedFolders();
+  // Puts every change written so far on disk without holding a lock while it flushes; true once
+  // it is there (at once, without a system call, when nothing changed since the last flush).
+  bool flushWritten();
+  void nameChanged() { ++nameChanges_; }
+
   void runWorker();
-  void flushJournal();
   void fold();
   void waitForFold(std::unique_lock<std::mutex>& lock);
 
@@ -173,7 +211,13 @@ class DurableKeyValueFile {
   std::uint64_t journalSize_ = 0;
   std::uint64_t appended_ = 0;             // records appended so far
   std::atomic<std::uint64_t> flushed_{0};  // of which known to be on disk
-  std::atomic<bool> flushFailed_{false};   // a background flush failed
+  std::atomic<bool> flushFailed_{false};   // a flush of a journal failed
+  // Names changed in the store's folder (counted once changed), and how many of those changes a
+  // flush of the folder is known to cover.
+  std::atomic<std::uint64_t> nameChanges_{0};
+  std::atomic<std::uint64_t> namesFlushed_{0};
+  // Folders this engine created whose parents are not yet flushed.
+  std::vector<std::filesystem::path> createdFolders_;
 
   // The background thread and what it shares with writers (taken after fileMutex_, never before).
   std::mutex workerMutex_;
@@ -182,8 +226,10 @@ class DurableKeyValueFile {
   bool stopping_ = false;
   bool rotated_ = false;  // "<path>.journal.1" exists and waits to be folded
   bool folding_ = false;
-  bool foldFailed_ = false;  // the last fold failed: the next is tried at the next interval
-  int rotatedFd_ = -1;       // the old journal, to flush before folding
+  bool foldFailed_ = false;      // the last fold failed: the next is tried at the next interval
+  int rotatedFd_ = -1;           // the old journal, open until the fold has flushed it
+  bool rotatedFlushed_ = false;  // every record of the old journal is on disk
+  std::uint64_t rotations_ = 0;
   std::atomic<std::uint64_t> snapshotSize_{0};
   std::thread worker_;
 };

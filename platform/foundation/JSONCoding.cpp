@@ -1,5 +1,6 @@
 #include "platform/foundation/JSONCoding.hpp"
 
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -165,6 +166,11 @@ Data JSONEncoder::encodeJSON(const nlohmann::json& tree) const {
 }
 
 nlohmann::json JSONDecoder::parse(const Data& data) const {
+  // The parser would take a NUL byte for the end of the input and ignore what follows it; JSON
+  // text holds no NUL anywhere (inside a string it must be escaped).
+  if (data.size() > 0 && std::memchr(data.bytes(), 0, data.size()) != nullptr)
+    throw DecodingError(DecodingError::Kind::dataCorrupted,
+                        "the data is not valid JSON: it holds a NUL byte");
   requireBoundedNesting(data.bytes(), data.size());
   try {
     const auto* begin = data.bytes();

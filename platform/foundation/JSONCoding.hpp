@@ -33,9 +33,10 @@
 //   object members come out sorted by key (nlohmann keeps objects ordered that way); an integral
 //   double is written with a fraction ("1.0"), which every JSON reader, ours included, accepts.
 // - Decoding accepts any JSON value at the top level (objects, arrays and lone scalars), valid
-//   UTF-8 only, nested at most JSONDecoder::kMaximumNestingDepth deep. Errors thrown from a type's
-//   own from_json pass through the decoder unchanged, except nlohmann's own exceptions, which
-//   become DecodingError.
+//   UTF-8 only, nested at most JSONDecoder::kMaximumNestingDepth deep. The whole input is the
+//   value: anything after it but white space (a NUL byte included) is an error. Errors thrown from
+//   a type's own from_json pass through the decoder unchanged, except nlohmann's own exceptions,
+//   which become DecodingError.
 //
 // decodeValue<T> and encodeValue<T> apply these rules to a whole value: scalars, std::string,
 // Data, Date, std::optional, std::vector, std::map<std::string, U>, and any other type through its

@@ -24,10 +24,22 @@ std::string escapedKey(std::string_view key) {
 // One value of the archive: a scalar, a UID, a list of UIDs, or a keyed object (the top level,
 // an object's own keys, a class description).
 struct NSKeyedArchiver::Entry {
-  enum class Type { Boolean, Integer, Real, String, Data, UID, UIDs, Strings, Keyed };
+  enum class Type {
+    Boolean,
+    Integer,
+    UnsignedInteger,
+    Real,
+    String,
+    Data,  // scalars
+    UID,
+    UIDs,
+    Strings,
+    Keyed  // references and keyed objects
+  };
   Type type = Type::Keyed;
   bool boolean = false;
   std::int64_t integer = 0;
+  std::uint64_t unsignedInteger = 0;
   double real = 0;
   std::string text;
   Data bytes;
@@ -62,6 +74,8 @@ struct NSKeyedArchiver::Entry {
         return writer.addBoolean(boolean);
       case Type::Integer:
         return writer.addInteger(integer);
+      case Type::UnsignedInteger:
+        return writer.addUnsignedInteger(unsignedInteger);
       case Type::Real:
         return writer.addReal(real);
       case Type::String:
@@ -208,6 +222,10 @@ std::uint64_t NSKeyedArchiver::appendValue(const PlistValue& value) {
     case PlistValue::Kind::Integer:
       entry = scalar(Entry::Type::Integer);
       entry.integer = *value.asInteger();
+      break;
+    case PlistValue::Kind::UnsignedInteger:
+      entry = scalar(Entry::Type::UnsignedInteger);
+      entry.unsignedInteger = *value.asUnsignedInteger();
       break;
     case PlistValue::Kind::Real:
       entry = scalar(Entry::Type::Real);

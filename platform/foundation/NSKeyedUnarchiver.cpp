@@ -100,6 +100,10 @@ bool NSKeyedUnarchiver::decodeBoolForKey(std::string_view key) {
 std::int64_t NSKeyedUnarchiver::decodeInt64ForKey(std::string_view key) {
   const Node item = lookup(key);
   if (item == kNone) return 0;
+  if (file_.kind(item) == Kind::UnsignedInteger) {
+    fail("the value for key '" + std::string(key) + "' does not fit 64 signed bits");
+    return 0;
+  }
   if (file_.kind(item) != Kind::Integer) {
     fail("the value for key '" + std::string(key) + "' is not an integer");
     return 0;
@@ -112,6 +116,9 @@ double NSKeyedUnarchiver::decodeDoubleForKey(std::string_view key) {
   if (item == kNone) return 0;
   if (file_.kind(item) == Kind::Real) return file_.realValue(item);
   if (file_.kind(item) == Kind::Integer) return static_cast<double>(file_.integerValue(item));
+  if (file_.kind(item) == Kind::UnsignedInteger) {
+    return static_cast<double>(file_.unsignedIntegerValue(item));
+  }
   fail("the value for key '" + std::string(key) + "' is not a number");
   return 0;
 }
@@ -209,6 +216,9 @@ bool NSKeyedUnarchiver::readObject(std::uint64_t reference, Node object,
     case Kind::Integer:
       return admit(NSNumberClassName,
                    PlistValue(static_cast<long long>(file_.integerValue(object))));
+    case Kind::UnsignedInteger:
+      return admit(NSNumberClassName,
+                   PlistValue(static_cast<unsigned long long>(file_.unsignedIntegerValue(object))));
     case Kind::Real:
       return admit(NSNumberClassName, PlistValue(file_.realValue(object)));
     case Kind::Data: {

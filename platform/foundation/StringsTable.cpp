@@ -10,15 +10,45 @@ namespace platform {
 
 namespace {
 
-// UTF-16 (either byte order, after its byte-order mark) to UTF-8; lone surrogates become U+FFFD.
-std::string utf16ToUtf8(const Data& bytes, bool bigEndian) {
+// UTF-16 (either byte order, after its byte-order mark) as UTF-8; absent when it is not well
+// formed (an odd length, a surrogate without its partner).
+std::optional<std::string> utf16ToUtf8(const Data& bytes, bool bigEndian) {
+  if (bytes.size() % 2 != 0) return std::nullopt;
   std::u16string units;
   units.reserve(bytes.size() / 2);
   for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
     units.push_back(bigEndian ? static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1])
                               : static_cast<char16_t>((bytes[i + 1] << 8) | bytes[i]));
   }
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return std::nullopt;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 1 >= units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) {
+        return std::nullopt;
+      }
+      ++i;
+    }
+  }
   return utf8::fromUTF16(units);
+}
+
+// The text of a strings file: UTF-16 after its byte-order mark, else UTF-8 (a mark skipped);
+// absent when it is not well formed.
+std::optional<std::string> textOf(const Data& bytes, std::string_view raw) {
+  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return utf16ToUtf8(bytes, false);
+  if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return utf16ToUtf8(bytes, true);
+  std::string text(raw.starts_with("\xEF\xBB\xBF") ? raw.substr(3) : raw);
+  if (!utf8::isValid(text)) return std::nullopt;
+  return text;
+}
+
+// True when the text is an XML document (a property list), not the key = value form.
+bool isXML(std::string_view text) {
+  while (!text.empty() && ascii::isSpace(static_cast<unsigned char>(text.front()))) {
+    text.remove_prefix(1);
+  }
+  return text.starts_with("<?xml") || text.starts_with("<!DOCTYPE") || text.starts_with("<plist");
 }
 
 class Parser {
@@ -171,16 +201,15 @@ std::optional<std::map<std::string, std::string>> fromPlist(const Data& bytes) {
 
 std::optional<std::map<std::string, std::string>> parseStringsTable(const Data& bytes) {
   const std::string_view raw(reinterpret_cast<const char*>(bytes.bytes()), bytes.size());
-  if (raw.starts_with("bplist") || raw.starts_with("<?xml")) return fromPlist(bytes);
-  std::string text;
-  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-    text = utf16ToUtf8(bytes, false);
-  } else if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
-    text = utf16ToUtf8(bytes, true);
-  } else {
-    text = std::string(raw.starts_with("\xEF\xBB\xBF") ? raw.substr(3) : raw);
+  if (raw.starts_with("bplist")) return fromPlist(bytes);
+  // UTF-16 XML without a byte-order mark begins with '<' and a zero byte, in either order.
+  if (raw.starts_with(std::string_view("<\0", 2)) || raw.starts_with(std::string_view("\0<", 2))) {
+    return fromPlist(bytes);
   }
-  return Parser(text).parse();
+  auto text = textOf(bytes, raw);
+  if (!text) return std::nullopt;
+  if (isXML(*text)) return fromPlist(bytes);  // the XML reader decodes the bytes itself
+  return Parser(*text).parse();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -27,15 +28,48 @@ using CAAnimationValue = std::variant<double, CGPoint, CGSize, CGRect, CGColor, 
 CAAnimationValue interpolateAnimationValue(const CAAnimationValue& from, const CAAnimationValue& to,
                                            double fraction);
 
+// `a + b` and `a - b` for the kinds that add up component by component: numbers, points, sizes,
+// rectangles (origin and size) and lists of numbers of equal length; absent for any other pair.
+// Additive animations (CABasicAnimation::isAdditive) add their values to the layer's this way.
+std::optional<CAAnimationValue> addAnimationValues(const CAAnimationValue& a,
+                                                   const CAAnimationValue& b);
+std::optional<CAAnimationValue> subtractAnimationValues(const CAAnimationValue& a,
+                                                        const CAAnimationValue& b);
+
 // The repeat count that never ends (the platform's HUGE_VALF).
 inline constexpr double kCAAnimationRepeatForever = std::numeric_limits<double>::infinity();
 
-// What an animation has in common: its timing. An animation runs from the moment it is added to a
-// layer (addAnimation:forKey:, which takes a copy), through `repeatCount` iterations of `duration`
-// seconds each, measured on the platform clock; while it runs, the layer's presentation layer
-// shows the animated values and the model layer keeps its own. When it has run its course it is
-// removed (isRemovedOnCompletion) and the layer shows its own values again; one that is not removed
-// holds its final values.
+// The time of the layer clock now: the platform clock's monotonic reading, the scale on which
+// animations begin and end (the platform's CACurrentMediaTime).
+double CACurrentMediaTime();
+
+// What an animation shows outside its active time (the platform's fill modes): nothing (removed),
+// its first values before it begins (backwards), its last values after it ends (forwards; only an
+// animation that is not removed on completion is still there to show them), or both.
+inline constexpr std::string_view kCAFillModeRemoved = "removed";
+inline constexpr std::string_view kCAFillModeForwards = "forwards";
+inline constexpr std::string_view kCAFillModeBackwards = "backwards";
+inline constexpr std::string_view kCAFillModeBoth = "both";
+
+class CAAnimation;
+
+// Told when an animation a layer runs stops: `finished` is true when it ran its whole active
+// time, false when it was removed (or replaced, or its layer went away) before. Called on the
+// main run loop, after the call that stopped it has returned.
+class CAAnimationDelegate {
+ public:
+  virtual ~CAAnimationDelegate() = default;
+  virtual void animationDidStop(const CAAnimation& animation, bool finished) = 0;
+};
+
+// What an animation has in common: its timing. An animation runs from its `beginTime` (the moment
+// it is added to a layer, addAnimation:forKey:, which takes a copy, when that is 0) through
+// `repeatCount` iterations of `duration` seconds each, measured on the platform clock; with
+// `autoreverses` each iteration runs forwards and then backwards, taking twice as long. While it
+// runs, the layer's presentation layer shows the animated values and the model layer keeps its
+// own. When it has run its course it is removed (isRemovedOnCompletion) and the layer shows its own
+// values again; one that is not removed holds its final values. Before it begins it shows nothing,
+// unless its fill mode fills backwards.
 class CAAnimation : public NSObject {
  public:
   // Seconds per iteration; 0 (the default) means the platform's 0.25. Negative or NaN counts as 0.
@@ -52,17 +86,35 @@ class CAAnimation : public NSObject {
   }
   bool isRemovedOnCompletion() const { return removedOnCompletion_; }
   void setRemovedOnCompletion(bool removed) { removedOnCompletion_ = removed; }
+  // Whether each iteration plays backwards after it has played forwards (false by default).
+  bool autoreverses() const { return autoreverses_; }
+  void setAutoreverses(bool autoreverses) { autoreverses_ = autoreverses; }
+  // When the animation begins, on the CACurrentMediaTime() scale; 0 (the default) means the moment
+  // it is added to a layer. Inside a group it counts from the group's start. NaN or infinity
+  // counts as 0.
+  double beginTime() const { return beginTime_; }
+  void setBeginTime(double time);
+  // One of the kCAFillMode names; anything else counts as removed.
+  std::string_view fillMode() const { return fillMode_; }
+  void setFillMode(std::string_view mode);
+  // Told when the animation stops; held strongly, as the platform does (copies share it).
+  const std::shared_ptr<CAAnimationDelegate>& delegate() const { return delegate_; }
+  void setDelegate(std::shared_ptr<CAAnimationDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
 
   // The duration an iteration really takes (0.25 when `duration` is 0).
   double effectiveDuration() const { return duration_ > 0 ? duration_ : 0.25; }
-  // Seconds from start to end of all iterations (infinite for a count of infinity).
+  // Seconds from start to end of all iterations, reversals included (infinite for a count of
+  // infinity).
   double activeDuration() const;
 
   // An independent copy (what addAnimation:forKey: keeps).
   virtual std::shared_ptr<CAAnimation> copy() const = 0;
   // Sets on `presentation` the values this animation gives `localTime` seconds after its start,
-  // reading unspecified end values from `model`. Outside its active time it sets nothing (except
-  // the final values of an animation that is not removed on completion).
+  // reading unspecified end values from `model`. Outside its active time it sets nothing, except
+  // the first values before the start when it fills backwards and the final values of an
+  // animation that is not removed on completion.
   void applyAtTime(double localTime, CALayer& presentation, const CALayer& model) const;
 
  protected:
@@ -78,6 +130,10 @@ class CAAnimation : public NSObject {
   double repeatCount_ = 0;
   std::shared_ptr<CAMediaTimingFunction> timingFunction_;
   bool removedOnCompletion_ = true;
+  bool autoreverses_ = false;
+  double beginTime_ = 0;
+  std::string_view fillMode_ = kCAFillModeRemoved;
+  std::shared_ptr<CAAnimationDelegate> delegate_;
 };
 
 }  // namespace platform

@@ -20,7 +20,9 @@ std::shared_ptr<CAAnimation> CAAnimationGroup::copy() const {
 
 void CAAnimationGroup::applyAtIterationTime(double iterationTime, CALayer& presentation,
                                             const CALayer& model) const {
-  for (const auto& child : animations_) child->applyAtTime(iterationTime, presentation, model);
+  for (const auto& child : animations_) {
+    child->applyAtTime(iterationTime - child->beginTime(), presentation, model);
+  }
 }
 
 }  // namespace platform

@@ -8,9 +8,10 @@
 namespace platform {
 
 // Runs several animations on one time line: each iteration of the group runs its animations from
-// their start, on the group's (paced) time. An animation shows its values only while its own
-// timing says it runs, so a group longer than its animations leaves the layer at its own values
-// for the rest of each iteration; the part of an animation beyond the group's duration is cut off.
+// their start (their beginTime counts from the iteration's start), on the group's (paced) time. An
+// animation shows its values only while its own timing says it runs, so a group longer than its
+// animations leaves the layer at its own values for the rest of each iteration; the part of an
+// animation beyond the group's duration is cut off.
 class CAAnimationGroup : public CAAnimation {
  public:
   static std::shared_ptr<CAAnimationGroup> animation();

@@ -10,7 +10,11 @@ namespace platform {
 
 // Animates one property of a layer, named by its key path ("opacity", "position", "locations",
 // ...), from `fromValue` to `toValue`. A missing end takes the layer's own value of the property.
-// A key path the layer does not know, or a value of the wrong kind, animates nothing.
+// A key path the layer does not know, or a value of the wrong kind, animates nothing. An additive
+// animation adds its values to what the layer shows without it (its own value, or what the
+// animations added before it make of that), so that several of them on one property sum up; it
+// needs both ends and a kind that adds up (see addAnimationValues), and otherwise animates
+// nothing.
 class CABasicAnimation : public CAAnimation {
  public:
   static std::shared_ptr<CABasicAnimation> animationWithKeyPath(std::string keyPath);
@@ -21,6 +25,8 @@ class CABasicAnimation : public CAAnimation {
   void setFromValue(std::optional<CAAnimationValue> value) { fromValue_ = std::move(value); }
   const std::optional<CAAnimationValue>& toValue() const { return toValue_; }
   void setToValue(std::optional<CAAnimationValue> value) { toValue_ = std::move(value); }
+  bool isAdditive() const { return additive_; }
+  void setAdditive(bool additive) { additive_ = additive; }
 
   std::shared_ptr<CAAnimation> copy() const override;
 
@@ -33,6 +39,7 @@ class CABasicAnimation : public CAAnimation {
   std::string keyPath_;
   std::optional<CAAnimationValue> fromValue_;
   std::optional<CAAnimationValue> toValue_;
+  bool additive_ = false;
 };
 
 }  // namespace platform

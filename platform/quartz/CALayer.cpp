@@ -1,13 +1,39 @@
 #include "platform/quartz/CALayer.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/Clock.hpp"
+#include "platform/foundation/MainThread.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/quartz/LayerRenderer.hpp"
 
 namespace platform {
 
+namespace {
+
+bool isFinite(CGPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool isFinite(const CGRect& r) {
+  return isFinite(r.origin) && std::isfinite(r.size.width) && std::isfinite(r.size.height);
+}
+
+}  // namespace
+
 std::shared_ptr<CALayer> CALayer::make() { return std::shared_ptr<CALayer>(new CALayer()); }
+
+CALayer::~CALayer() {
+  for (const auto& running : animations_) notifyStopped(running, false);
+  // Sublayers that only this layer holds are emptied here before they go, so that releasing a
+  // chain of any depth takes one level of the stack.
+  std::vector<std::shared_ptr<CALayer>> pending = std::move(sublayers_);
+  while (!pending.empty()) {
+    std::shared_ptr<CALayer> layer = std::move(pending.back());
+    pending.pop_back();
+    if (layer.use_count() != 1) continue;
+    for (auto& sublayer : layer->sublayers_) pending.push_back(std::move(sublayer));
+    layer->sublayers_.clear();
+  }
+}
 
 CALayer::CALayer(const CALayer& other)
     : NSObject(),
@@ -40,19 +66,38 @@ CGRect CALayer::frame() const {
 }
 
 void CALayer::setFrame(const CGRect& frame) {
+  assertMainThread();
   CGRect f = CGRectStandardize(frame);
+  CGPoint position{f.origin.x + anchorPoint_.x * f.size.width,
+                   f.origin.y + anchorPoint_.y * f.size.height};
+  if (!isFinite(f) || !isFinite(position)) return;
   bounds_.size = f.size;
-  position_ = {f.origin.x + anchorPoint_.x * f.size.width,
-               f.origin.y + anchorPoint_.y * f.size.height};
+  position_ = position;
 }
 
-void CALayer::setOpacity(double opacity) { opacity_ = std::clamp(opacity, 0.0, 1.0); }
+void CALayer::setBounds(const CGRect& bounds) {
+  if (isFinite(bounds)) bounds_ = bounds;
+}
+
+void CALayer::setPosition(CGPoint position) {
+  if (isFinite(position)) position_ = position;
+}
+
+void CALayer::setAnchorPoint(CGPoint anchorPoint) {
+  if (isFinite(anchorPoint)) anchorPoint_ = anchorPoint;
+}
+
+void CALayer::setOpacity(double opacity) {
+  if (!std::isnan(opacity)) opacity_ = std::clamp(opacity, 0.0, 1.0);
+}
 
 void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) {
+  assertMainThread();
   insertSublayerAtIndex(layer, sublayers_.size());
 }
 
 void CALayer::insertSublayerAtIndex(const std::shared_ptr<CALayer>& layer, std::size_t index) {
+  assertMainThread();
   if (!layer || isSelfOrAncestor(layer.get())) return;
   auto keep = layer;  // the layer may be owned only by its old superlayer
   if (auto old = layer->superlayer()) {
@@ -100,21 +145,56 @@ void CALayer::setMask(const std::shared_ptr<CALayer>& mask) {
 // --- animations ----------------------------------------------------------------------------------
 
 void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& animation, const std::string& key) {
+  assertMainThread();
   if (!animation) return;
   removeAnimationForKey(key);
-  animations_.push_back({key, animation->copy(), Clock::current()->monotonicNow()});
+  auto copy = animation->copy();
+  double start = copy->beginTime() != 0 ? copy->beginTime() : CACurrentMediaTime();
+  double end = start + copy->activeDuration();
+  animations_.push_back({key, copy, start, end});
+  // Only a delegate needs the end to be noticed when nothing draws or asks.
+  if (!copy->delegate() || !std::isfinite(end)) return;
+  RunLoop::main().performAtUptime(end, [weak = std::weak_ptr<CALayer>(sharedAs<CALayer>())] {
+    if (auto layer = weak.lock()) layer->dropFinishedAnimations();
+  });
+}
+
+void CALayer::notifyStopped(const RunningAnimation& running, bool finished) {
+  if (!running.animation->delegate()) return;
+  RunLoop::main().perform([animation = running.animation, finished] {
+    animation->delegate()->animationDidStop(*animation, finished);
+  });
 }
 
 void CALayer::removeAnimationForKey(const std::string& key) {
-  std::erase_if(animations_, [&](const RunningAnimation& a) { return a.key == key; });
+  auto it = std::find_if(animations_.begin(), animations_.end(),
+                         [&](const RunningAnimation& a) { return a.key == key; });
+  if (it == animations_.end()) return;
+  RunningAnimation removed = std::move(*it);
+  animations_.erase(it);
+  if (!removed.endNotified) notifyStopped(removed, false);
+}
+
+void CALayer::removeAllAnimations() {
+  auto removed = std::move(animations_);
+  animations_.clear();
+  for (const auto& running : removed) {
+    if (!running.endNotified) notifyStopped(running, false);
+  }
 }
 
 void CALayer::dropFinishedAnimations() {
-  double now = Clock::current()->monotonicNow();
-  std::erase_if(animations_, [now](const RunningAnimation& a) {
-    return a.animation->isRemovedOnCompletion() &&
-           now - a.startTime >= a.animation->activeDuration();
-  });
+  double now = CACurrentMediaTime();
+  std::vector<RunningAnimation> kept;
+  for (auto& running : animations_) {
+    bool ended = now >= running.endTime;
+    if (ended && !running.endNotified) {
+      running.endNotified = true;
+      notifyStopped(running, true);
+    }
+    if (!ended || !running.animation->isRemovedOnCompletion()) kept.push_back(std::move(running));
+  }
+  animations_ = std::move(kept);
 }
 
 std::shared_ptr<CAAnimation> CALayer::animationForKey(const std::string& key) {
@@ -135,7 +215,7 @@ std::vector<std::string> CALayer::animationKeys() {
 std::shared_ptr<CALayer> CALayer::presentationLayer() {
   dropFinishedAnimations();
   auto presentation = makePresentationCopy();
-  double now = Clock::current()->monotonicNow();
+  double now = CACurrentMediaTime();
   for (const auto& running : animations_) {
     running.animation->applyAtTime(now - running.startTime, *presentation, *this);
   }
@@ -157,7 +237,9 @@ std::optional<CAAnimationValue> CALayer::valueForKeyPath(std::string_view keyPat
 }
 
 bool CALayer::setValueForKeyPath(std::string_view keyPath, const CAAnimationValue& value) {
+  // Animated values keep the geometry finite as the setters do.
   if (const auto* number = std::get_if<double>(&value)) {
+    if (!std::isfinite(*number)) return false;
     if (keyPath == "opacity")
       setOpacity(*number);
     else if (keyPath == "position.x")
@@ -173,14 +255,17 @@ bool CALayer::setValueForKeyPath(std::string_view keyPath, const CAAnimationValu
     return true;
   }
   if (const auto* point = std::get_if<CGPoint>(&value); point && keyPath == "position") {
+    if (!isFinite(*point)) return false;
     position_ = *point;
     return true;
   }
   if (const auto* rect = std::get_if<CGRect>(&value); rect && keyPath == "bounds") {
+    if (!isFinite(*rect)) return false;
     bounds_ = *rect;
     return true;
   }
   if (const auto* size = std::get_if<CGSize>(&value); size && keyPath == "bounds.size") {
+    if (!std::isfinite(size->width) || !std::isfinite(size->height)) return false;
     bounds_.size = *size;
     return true;
   }
@@ -197,6 +282,7 @@ bool CALayer::setValueForKeyPath(std::string_view keyPath, const CAAnimationValu
 }
 
 void CALayer::removeFromSuperlayer() {
+  assertMainThread();
   auto keep = sharedAs<CALayer>();
   if (auto parent = superlayer()) parent->detachSublayer(this);
 }

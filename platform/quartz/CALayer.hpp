@@ -36,13 +36,19 @@ class CALayerDelegate {
 class CALayer : public NSObject {
  public:
   static std::shared_ptr<CALayer> make();
+  // Releases the sublayers one level at a time, so that a deep tree does not go down the stack.
+  ~CALayer() override;
 
+  // Geometry is always finite: a setter given a NaN or infinite component, or one whose result
+  // would not be finite (a frame whose origin plus size overflows), is ignored and the layer keeps
+  // its geometry, so one bad value cannot spread through position, frame and the layers drawn
+  // after it.
   CGRect bounds() const { return bounds_; }
-  void setBounds(const CGRect& bounds) { bounds_ = bounds; }
+  void setBounds(const CGRect& bounds);
   CGPoint position() const { return position_; }
-  void setPosition(CGPoint position) { position_ = position; }
+  void setPosition(CGPoint position);
   CGPoint anchorPoint() const { return anchorPoint_; }
-  void setAnchorPoint(CGPoint anchorPoint) { anchorPoint_ = anchorPoint; }
+  void setAnchorPoint(CGPoint anchorPoint);
   // The layer's rectangle in its superlayer's coordinates.
   CGRect frame() const;
   // Sets bounds size and position so that the layer covers `frame` (bounds origin unchanged).
@@ -50,7 +56,7 @@ class CALayer : public NSObject {
 
   const std::optional<CGColor>& backgroundColor() const { return backgroundColor_; }
   void setBackgroundColor(std::optional<CGColor> color) { backgroundColor_ = std::move(color); }
-  // 0 (invisible) to 1 (opaque); values outside are clamped.
+  // 0 (invisible) to 1 (opaque); values outside are clamped, NaN is ignored.
   double opacity() const { return opacity_; }
   void setOpacity(double opacity);
   // Radius of the rounded corners of the background, border and (when masking) content; negative
@@ -98,11 +104,13 @@ class CALayer : public NSObject {
   bool isServingAsMask() const { return !maskedLayer_.expired(); }
 
   // --- animations (see CAAnimation) ----------------------------------------------------------
-  // Adds a copy of `animation` under `key`, starting now on the platform clock; it replaces an
-  // animation under the same key. A null animation is ignored.
+  // Adds a copy of `animation` under `key`, starting at its beginTime, or now on the platform clock
+  // when that is 0; it replaces an animation under the same key. A null animation is ignored.
+  // The delegate of an animation is told when it stops: at the end of its active time (the main
+  // run loop runs a timed task for that), or when it is removed, replaced or its layer goes away.
   void addAnimation(const std::shared_ptr<CAAnimation>& animation, const std::string& key);
   void removeAnimationForKey(const std::string& key);
-  void removeAllAnimations() { animations_.clear(); }
+  void removeAllAnimations();
   // The running animation under `key` (null when none); animations that have run their course
   // are gone.
   std::shared_ptr<CAAnimation> animationForKey(const std::string& key);
@@ -139,8 +147,11 @@ class CALayer : public NSObject {
   virtual std::shared_ptr<CALayer> makePresentationCopy() const;
 
  private:
+  struct RunningAnimation;
   void detachSublayer(const CALayer* layer);
   void dropFinishedAnimations();
+  // Tells the delegate of `running`, if any, on the main run loop that it stopped.
+  static void notifyStopped(const RunningAnimation& running, bool finished);
 
   CGRect bounds_;
   CGPoint position_;
@@ -162,6 +173,8 @@ class CALayer : public NSObject {
     std::string key;
     std::shared_ptr<CAAnimation> animation;
     double startTime;  // monotonic platform clock
+    double endTime;    // startTime + active duration, compared as is so that timers agree
+    bool endNotified = false;
   };
   std::vector<RunningAnimation> animations_;
 };

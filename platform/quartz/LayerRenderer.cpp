@@ -76,6 +76,16 @@ void LayerRenderer::renderTree(CALayer& model, CGContext& context) {
 }
 
 void LayerRenderer::renderPlaced(CALayer& layer, CGContext& context) {
+  // Each level of the tree takes a few frames of the stack: past the stated depth, sublayers are
+  // left out rather than risking the stack of whichever thread draws.
+  static thread_local std::size_t depth = 0;
+  if (depth >= kMaximumDrawnDepth) return;
+  ++depth;
+  renderPlacedWithinDepth(layer, context);
+  --depth;
+}
+
+void LayerRenderer::renderPlacedWithinDepth(CALayer& layer, CGContext& context) {
   std::shared_ptr<CALayer> presentation;
   if (!layer.animationKeys().empty()) presentation = layer.presentationLayer();
   const CALayer& shown = presentation ? *presentation : layer;

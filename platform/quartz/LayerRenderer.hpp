@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "platform/quartz/CGGeometry.hpp"
 
 typedef struct _cairo cairo_t;
@@ -20,8 +22,14 @@ class CGContext;
 // the layers drawn after it. Each layer is drawn as its presentation layer shows it at the current
 // moment of the platform clock; a layer with a mask is drawn gated by the mask's alpha, and a layer
 // serving as a mask is not drawn in its own place.
+//
+// Depth: sublayers are drawn down to kMaximumDrawnDepth levels below the layer rendered; deeper
+// ones are left out (with their sublayers), so that drawing a tree of any depth stays within a
+// bounded stack on any thread.
 class LayerRenderer {
  public:
+  static constexpr std::size_t kMaximumDrawnDepth = 256;
+
   // Renders `layer` and its sublayers with the layer's bounds origin at the context's origin.
   static void renderTree(CALayer& layer, CGContext& context);
 
@@ -31,8 +39,10 @@ class LayerRenderer {
   static void addRoundedRectPath(cairo_t* cairo, const CGRect& rect, double radius);
 
  private:
-  // Renders `layer` placed at its frame in the coordinate space currently set on the context.
+  // Renders `layer` placed at its frame in the coordinate space currently set on the context,
+  // unless that is deeper than kMaximumDrawnDepth.
   static void renderPlaced(CALayer& layer, CGContext& context);
+  static void renderPlacedWithinDepth(CALayer& layer, CGContext& context);
   // Draws the contents of a layer with a mask, gated by the alpha of the mask's drawing.
   static void renderMasked(CALayer& layer, CGContext& context);
   // Draws background, content, sublayers and border in the layer's bounds coordinates.

@@ -84,7 +84,7 @@ void UIActivityIndicatorView::setHidesWhenStopped(bool hides) {
 void UIActivityIndicatorView::startAnimating() {
   if (animating_) return;
   animating_ = true;
-  animationStart_ = Clock::current()->now();
+  animationStart_ = Clock::current()->monotonicNow();
   setHidden(false);
 }
 
@@ -109,7 +109,7 @@ void UIActivityIndicatorView::drawRect(const CGRect&) {
   // Which spoke is brightest now: one step per eighth of a turn since animating began.
   int lead = 0;
   if (animating_) {
-    double turns = (Clock::current()->now() - animationStart_) / kSecondsPerTurn;
+    double turns = (Clock::current()->monotonicNow() - animationStart_) / kSecondsPerTurn;
     lead = static_cast<int>(std::floor(std::fmod(turns, 1.0) * kSpokes)) % kSpokes;
   }
   double cx = b.origin.x + b.size.width / 2, cy = b.origin.y + b.size.height / 2;

@@ -68,7 +68,7 @@ std::optional<UIColor> UIButton::titleColorForState(UIControlState state) const 
   if (auto color = lookup(titleColors_, state)) return color;
   if (type_ == UIButtonType::Custom) return UIColor::whiteColor();
   if (state & UIControlStateDisabled) return UIColor::systemGrayColor();
-  UIColor tint = UIColor::systemBlueColor();
+  UIColor tint = tintColor();
   if (state & UIControlStateHighlighted) return tint.colorWithAlphaComponent(0.2);
   return tint;
 }
@@ -83,6 +83,17 @@ std::shared_ptr<UIImage> UIButton::imageForState(UIControlState state) const {
 }
 
 void UIButton::stateDidChange() { applyCurrentState(); }
+
+void UIButton::setTintColor(std::optional<UIColor> color) {
+  UIControl::setTintColor(std::move(color));
+  applyCurrentState();
+}
+
+void UIButton::didMoveToWindow() {
+  UIControl::didMoveToWindow();
+  // The tint it inherits may differ in its new place.
+  applyCurrentState();
+}
 
 void UIButton::applyCurrentState() {
   if (!titleLabel_) return;

@@ -30,8 +30,9 @@ enum class UIButtonType : int {
 //
 // Its natural size (intrinsicContentSize, sizeThatFits, sizeToFit) is the image's size plus the
 // title's size laid out on one line in the title font, the taller of the two deciding the height.
-// System buttons draw their title in the system blue by default, custom ones in white; a system
-// button's highlighted title is dimmed.
+// System buttons draw their title in their tintColor by default (system blue unless set here or
+// on a superview), custom ones in white; a system button's highlighted title is dimmed. Template
+// images are drawn in the tint colour (the image view inherits it), original ones as they are.
 //
 // A tap (touch up inside) sends touch-up-inside and then the primary action (primary-action-
 // triggered), or, when the button has a menu shown as its primary action, opens the menu and sends
@@ -87,6 +88,8 @@ class UIButton : public UIControl {
   CGSize intrinsicContentSize() const override;
   CGSize sizeThatFits(CGSize size) const override;
   void layoutSubviews() override;
+  void setTintColor(std::optional<UIColor> color) override;
+  void didMoveToWindow() override;
   void touchUpInsideCompleted(const std::shared_ptr<UITouch>& touch,
                               const std::shared_ptr<UIEvent>& event) override;
 

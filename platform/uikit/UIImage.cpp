@@ -32,6 +32,25 @@ cairo_status_t writeToData(void* closure, const unsigned char* bytes, unsigned i
   return CAIRO_STATUS_SUCCESS;
 }
 
+// The pixel count a PNG's header announces; absent when the bytes do not start with a PNG
+// signature and its header chunk (the decoder then refuses them on its own).
+std::optional<std::uint64_t> announcedPixelCount(const Data& png) {
+  static constexpr unsigned char kSignatureAndHeader[] = {
+      0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  constexpr std::size_t kDimensionsEnd = sizeof kSignatureAndHeader + 8;
+  if (png.size() < kDimensionsEnd ||
+      std::memcmp(png.bytes(), kSignatureAndHeader, sizeof kSignatureAndHeader) != 0) {
+    return std::nullopt;
+  }
+  auto bigEndian = [&png](std::size_t offset) {
+    const auto* p = png.bytes() + offset;
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+           std::uint32_t{p[3]};
+  };
+  const std::size_t widthAt = sizeof kSignatureAndHeader;
+  return std::uint64_t{bigEndian(widthAt)} * bigEndian(widthAt + 4);
+}
+
 std::uint8_t unpremultiply(std::uint32_t channel, std::uint32_t alpha) {
   if (alpha == 0) return 0;
   return static_cast<std::uint8_t>(
@@ -53,12 +72,15 @@ std::shared_ptr<UIImage> UIImage::imageWithSurface(cairo_surface_t* surface, dou
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const Data& png, double scale) {
+  if (announcedPixelCount(png).value_or(0) > kMaximumDecodedPixels) return nullptr;
   ReadState state{&png};
   return imageWithSurface(cairo_image_surface_create_from_png_stream(readFromData, &state), scale);
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
-  return imageWithSurface(cairo_image_surface_create_from_png(path.c_str()), 1.0);
+  // Read as bytes first, so that the header is checked before anything is decoded.
+  const auto bytes = Data::dataWithContentsOfFile(path);
+  return bytes ? imageWithData(*bytes, 1.0) : nullptr;
 }
 
 namespace {

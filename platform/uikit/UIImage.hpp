@@ -35,17 +35,22 @@ class UIImage : public NSObject {
 
   // Takes over a cairo image surface (ARGB32 or RGB24); absent for a null or failed surface.
   static std::shared_ptr<UIImage> imageWithSurface(cairo_surface_t* surface, double scale);
-  // Decodes PNG bytes; absent when they are not a readable PNG. Scale 0 or below (or not finite)
-  // counts as 1.
+  // The most pixels (width × height, from the PNG header) an image may decode to: 64 million,
+  // 256 MB of pixels. A larger PNG gives no image, as an unreadable one does, without being
+  // decoded: a small well-formed file can otherwise claim gigabytes.
+  static constexpr std::uint64_t kMaximumDecodedPixels = 64'000'000;
+
+  // Decodes PNG bytes; absent when they are not a readable PNG or describe more than
+  // kMaximumDecodedPixels pixels. Scale 0 or below (or not finite) counts as 1.
   static std::shared_ptr<UIImage> imageWithData(const Data& png, double scale = 1.0);
-  // Reads a PNG file; absent when it cannot be read.
+  // Reads a PNG file; absent when it cannot be read (or is above the bound, as imageWithData).
   static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
   // The PNG resource `name` of `bundle` (null: the main bundle) drawn for the display scale of
   // `traits` (null or unspecified: the main screen's). Of the files "<name>@3x.png",
   // "<name>@2x.png" and "<name>.png" (the 1x variant), the one for the exact scale is taken first,
   // then the nearest larger scale, then the nearest smaller, the plain file last; the image gets
   // the scale of the file it came from. A trailing ".png" in `name` is allowed. Absent when no
-  // variant exists or none of them is a readable PNG.
+  // variant exists or none of them is a readable PNG within the bound of imageWithData.
   static std::shared_ptr<UIImage> imageNamed(
       const std::string& name, const std::shared_ptr<NSBundle>& bundle = nullptr,
       const std::shared_ptr<UITraitCollection>& traits = nullptr);

@@ -90,9 +90,18 @@ void UIImageView::drawRect(const CGRect&) {
   // From pixels to the target's points.
   cairo_scale(cr, target.size.width / image_->pixelWidth(),
               target.size.height / image_->pixelHeight());
-  cairo_set_source_surface(cr, image_->cairoSurface(), 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_paint(cr);
+  if (image_->renderingMode() == UIImageRenderingMode::AlwaysTemplate) {
+    // A template keeps only its shape: its alpha, painted in the tint colour.
+    setCairoSourceColor(cr, tintColor().CGColor());
+    cairo_pattern_t* shape = cairo_pattern_create_for_surface(image_->cairoSurface());
+    cairo_pattern_set_filter(shape, CAIRO_FILTER_GOOD);
+    cairo_mask(cr, shape);
+    cairo_pattern_destroy(shape);
+  } else {
+    cairo_set_source_surface(cr, image_->cairoSurface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+  }
   cairo_restore(cr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/uikit/UINavigationBar.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UITransition.hpp"
@@ -19,24 +20,113 @@ std::shared_ptr<UINavigationController> UINavigationController::make(
   return nav;
 }
 
+namespace {
+
+// How long a push or pop slides, and how far the covered screen moves along (a third of the
+// width), as the platform's navigation transitions do.
+constexpr double kSlideDuration = 0.35;
+constexpr double kCoveredShift = 1.0 / 3;
+
+CGRect shifted(const CGRect& rect, double dx) {
+  return {{rect.origin.x + dx, rect.origin.y}, rect.size};
+}
+
+}  // namespace
+
+UINavigationController::UINavigationController() : bar_(UINavigationBar::make()) {}
+
 void UINavigationController::loadView() {
-  setView(UIView::make(UIScreen::mainScreen()->bounds()));
-  showTopView(topViewController());
+  auto root = UIView::make(UIScreen::mainScreen()->bounds());
+  setView(root);
+  root->addSubview(bar_);
+  std::weak_ptr<UINavigationController> weakSelf =
+      std::static_pointer_cast<UINavigationController>(shared_from_this());
+  bar_->setBackHandler([weakSelf] {
+    if (auto navigation = weakSelf.lock()) navigation->popViewControllerAnimated(true);
+  });
+  showTopView(topViewController(), nullptr, false);
+  refreshBar();
 }
 
-void UINavigationController::viewDidLayoutSubviews() {
-  UIViewController::viewDidLayoutSubviews();
-  auto top = topViewController();
+CGRect UINavigationController::contentFrame() const {
   auto container = viewIfLoaded();
-  if (top && container && top->viewIfLoaded()) top->viewIfLoaded()->setFrame(container->bounds());
+  if (!container) return CGRectZero;
+  CGRect b = container->bounds();
+  double barHeight = container->safeAreaInsets().top + UINavigationBar::kContentHeight;
+  return {b.origin.x, b.origin.y + barHeight, b.size.width,
+          std::max(0.0, b.size.height - barHeight)};
 }
 
-void UINavigationController::showTopView(const std::shared_ptr<UIViewController>& top) {
+void UINavigationController::viewWillLayoutSubviews() {
+  UIViewController::viewWillLayoutSubviews();
+  auto container = viewIfLoaded();
+  if (!container) return;
+  CGRect b = container->bounds();
+  bar_->setFrame({b.origin.x, b.origin.y, b.size.width,
+                  container->safeAreaInsets().top + UINavigationBar::kContentHeight});
+  auto top = topViewController();
+  // A sliding view already has its final frame as its model value; only a stale one is moved.
+  if (auto topView = top ? top->viewIfLoaded() : nullptr;
+      topView && topView->frame() != contentFrame()) {
+    topView->setFrame(contentFrame());
+  }
+}
+
+void UINavigationController::showTopView(const std::shared_ptr<UIViewController>& top,
+                                         const std::shared_ptr<UIViewController>& from, bool pop) {
   auto container = viewIfLoaded();
   if (!top || !container) return;
   auto topView = top->view();
-  topView->setFrame(container->bounds());
-  container->addSubview(topView);
+  topView->setFrame(contentFrame());
+  // Screens lie beneath the bar; a popped screen stays above the one it uncovers.
+  const auto& subviews = container->subviews();
+  auto fromView = from ? from->viewIfLoaded() : nullptr;
+  auto below = pop && fromView && fromView->superview() == container ? fromView : bar_;
+  auto at = std::find(subviews.begin(), subviews.end(), below);
+  container->insertSubviewAtIndex(topView, static_cast<std::size_t>(at - subviews.begin()));
+}
+
+bool UINavigationController::slide(const std::shared_ptr<UIViewController>& from,
+                                   const std::shared_ptr<UIViewController>& to, bool pop) {
+  auto container = viewIfLoaded();
+  auto fromView = from ? from->viewIfLoaded() : nullptr;
+  auto toView = to ? to->viewIfLoaded() : nullptr;
+  if (!container || !fromView || !toView || fromView->superview() != container) return false;
+  const CGRect target = contentFrame();
+  const double width = target.size.width;
+  toView->setFrame(shifted(target, pop ? -width * kCoveredShift : width));
+  std::weak_ptr<UINavigationController> weakSelf =
+      std::static_pointer_cast<UINavigationController>(shared_from_this());
+  UIView::animateWithDuration(
+      kSlideDuration,
+      [&] {
+        toView->setFrame(target);
+        fromView->setFrame(shifted(target, pop ? width : -width * kCoveredShift));
+      },
+      [weakSelf, from](bool) {
+        auto navigation = weakSelf.lock();
+        auto view = from->viewIfLoaded();
+        if (navigation && view && from != navigation->topViewController() &&
+            view->superview() == navigation->viewIfLoaded()) {
+          view->removeFromSuperview();
+        }
+      });
+  return true;
+}
+
+void UINavigationController::refreshBar() {
+  auto top = topViewController();
+  bar_->showItem(top ? top->navigationItem() : nullptr, top ? top->title() : std::string(),
+                 backButtonTitle());
+  // The bar follows later changes of the two items it shows: the top's and the one beneath.
+  std::weak_ptr<UINavigationController> weakSelf =
+      std::static_pointer_cast<UINavigationController>(shared_from_this());
+  const auto& stack = viewControllers();
+  for (std::size_t i = stack.size() >= 2 ? stack.size() - 2 : 0; i < stack.size(); ++i) {
+    stack[i]->navigationItem()->setChangeHandler([weakSelf] {
+      if (auto navigation = weakSelf.lock()) navigation->refreshBar();
+    });
+  }
 }
 
 bool UINavigationController::acceptsForStack(
@@ -59,16 +149,21 @@ std::shared_ptr<UIViewController> UINavigationController::visibleViewController(
 void UINavigationController::transition(const std::shared_ptr<UIViewController>& from,
                                         const std::shared_ptr<UIViewController>& to, bool animated,
                                         bool toIsNew) {
+  refreshBar();
   if (from == to) return;
   bool visible = isAppeared();
   if (visible && from) from->beginAppearanceTransition(false, animated);
-  showTopView(to);
+  // A pop uncovers a screen that was beneath the one leaving.
+  const bool pop = !toIsNew;
+  showTopView(to, from, pop);
   if (visible && to) to->beginAppearanceTransition(true, animated);
+  // The covered screen leaves the hierarchy when the slide ends (at once without one).
+  const bool sliding = animated && slide(from, to, pop);
   auto self = std::static_pointer_cast<UINavigationController>(shared_from_this());
-  finishUITransition(animated, [self, from, to, visible, toIsNew] {
+  finishUITransition(animated, [self, from, to, visible, toIsNew, sliding] {
     if (visible && from) from->endAppearanceTransition();
     if (visible && to) to->endAppearanceTransition();
-    if (from && from != self->topViewController() && from->viewIfLoaded() &&
+    if (!sliding && from && from != self->topViewController() && from->viewIfLoaded() &&
         from->viewIfLoaded()->superview() == self->viewIfLoaded()) {
       from->viewIfLoaded()->removeFromSuperview();
     }
@@ -158,6 +253,7 @@ std::optional<std::string> UINavigationController::backButtonTitle() const {
     case UINavigationItemBackButtonDisplayMode::Default:
       break;
   }
+  if (item->backButtonTitle()) return *item->backButtonTitle();
   const std::string& title = !item->title().empty() ? item->title() : beneath->title();
   return title.empty() ? std::string("Back") : title;
 }

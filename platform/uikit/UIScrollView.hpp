@@ -9,7 +9,8 @@ namespace platform {
 
 // A view whose bounds origin is the visible part of a larger content (contentOffset), with
 // margins around the content (contentInset) and around its scroll indicators. Scrolling here is
-// setting the offset; there is no deceleration or bouncing. Main thread only.
+// setting the offset (which lays the view out again); there is no deceleration or bouncing. It
+// clips its content to its bounds, as on the platform. Main thread only.
 class UIScrollView : public UIView {
  public:
   static std::shared_ptr<UIScrollView> make(const CGRect& frame = CGRectZero);
@@ -36,6 +37,9 @@ class UIScrollView : public UIView {
   void setScrollIndicatorInsets(const UIEdgeInsets& insets);
   bool isScrollEnabled() const { return scrollEnabled_; }
   void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+
+ protected:
+  void initialize() override;
 
  private:
   CGSize contentSize_;

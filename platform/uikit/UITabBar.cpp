@@ -1,5 +1,7 @@
 #include "platform/uikit/UITabBar.hpp"
 
+#include <algorithm>
+
 #include "platform/quartz/CGContext.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 
@@ -10,6 +12,9 @@ void UITabBarButton::initialize() {
   titleLabel_ = UILabel::make();
   titleLabel_->setFont(UIFont::systemFontOfSize(10));
   titleLabel_->setTextAlignment(NSTextAlignment::Center);
+  imageView_ = UIImageView::make();
+  imageView_->setContentMode(UIViewContentMode::Center);
+  addSubview(imageView_);
   addSubview(titleLabel_);
 }
 
@@ -18,6 +23,8 @@ void UITabBarButton::layoutSubviews() {
   // The title sits in the lower part of the button, where the platform puts it under the icon.
   CGRect b = bounds();
   titleLabel_->setFrame({0, b.size.height - 18, b.size.width, 14});
+  // The image fills the part above the title, centred at its own size.
+  imageView_->setFrame({0, 2, b.size.width, std::max(0.0, b.size.height - 20)});
 }
 
 void UITabBarButton::touchUpInsideCompleted(const std::shared_ptr<UITouch>& touch,
@@ -33,18 +40,19 @@ void UITabBar::initialize() {
   setBackgroundColor(UIColor::colorWithWhite(0.97, 1));
 }
 
-void UITabBar::setTintColor(const UIColor& color) {
-  tintColor_ = color;
+void UITabBar::setTintColor(std::optional<UIColor> color) {
+  UIView::setTintColor(std::move(color));
   restyle();
 }
 
-void UITabBar::setTabTitles(const std::vector<std::string>& titles) {
+void UITabBar::setItems(const std::vector<std::shared_ptr<UITabBarItem>>& items) {
   for (const auto& button : buttons_) button->removeFromSuperview();
   buttons_.clear();
   std::weak_ptr<UITabBar> weakBar = std::static_pointer_cast<UITabBar>(shared_from_this());
-  for (std::size_t i = 0; i < titles.size(); ++i) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
     auto button = create<UITabBarButton>();
-    button->titleLabel()->setText(titles[i]);
+    button->item_ = items[i] ? items[i] : UITabBarItem::make();
+    button->titleLabel()->setText(button->item_->title());
     button->onTap_ = [weakBar, i] {
       auto bar = weakBar.lock();
       if (bar && bar->tapHandler_) bar->tapHandler_(i);
@@ -64,9 +72,14 @@ void UITabBar::setSelectedTab(std::size_t index) {
 
 void UITabBar::restyle() {
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    const auto& button = buttons_[i];
     bool selected = i == selected_;
-    buttons_[i]->setSelected(selected);
-    buttons_[i]->titleLabel()->setTextColor(selected ? tintColor_ : UIColor::systemGrayColor());
+    button->setSelected(selected);
+    // The selected tab inherits the bar's tint; the others are grey, images included.
+    button->setTintColor(selected ? std::nullopt : std::optional(UIColor::systemGrayColor()));
+    button->titleLabel()->setTextColor(button->tintColor());
+    button->imageView()->setImage(selected ? button->item_->selectedImage()
+                                           : button->item_->image());
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/uikit/UINavigationController.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UITabBarItem.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace platform {
@@ -111,9 +112,14 @@ void UITabBarController::userTappedTab(std::size_t index) {
 }
 
 void UITabBarController::refreshTabs() {
-  std::vector<std::string> titles;
-  for (const auto& controller : controllers_) titles.push_back(controller->title());
-  tabBar_->setTabTitles(titles);
+  std::vector<std::shared_ptr<UITabBarItem>> items;
+  for (const auto& controller : controllers_) {
+    // The item's own title, else the controller's, as the platform fills it in.
+    auto item = controller->tabBarItem();
+    if (item->title().empty()) item->setTitle(controller->title());
+    items.push_back(item);
+  }
+  tabBar_->setItems(items);
   if (selected_ != kNoSelection) tabBar_->setSelectedTab(selected_);
 }
 

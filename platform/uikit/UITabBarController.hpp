@@ -29,7 +29,8 @@ class UITabBarControllerDelegate {
 };
 
 // A container that shows one of several child controllers, chosen with the tab bar along its
-// bottom edge (one tab per controller, titled with the controller's title).
+// bottom edge (one tab per controller, showing its tabBarItem: image and title, the controller's
+// title when the item has none).
 //
 // The selected controller's view fills the area above the tab bar; the tab bar is
 // UITabBar::kContentHeight points high plus the view's bottom safe area. Selecting in code

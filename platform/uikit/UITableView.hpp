@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +37,17 @@ class UITableViewDataSourceCanEditRow {
                                               const NSIndexPath& indexPath) = 0;
 };
 
+// What a table tells about the user's selection (both optional on the platform: the defaults do
+// nothing). Held weakly.
+class UITableViewDelegate {
+ public:
+  virtual ~UITableViewDelegate() = default;
+  virtual void tableViewDidSelectRowAtIndexPath(UITableView& /*tableView*/,
+                                                const NSIndexPath& /*indexPath*/) {}
+  virtual void tableViewDidDeselectRowAtIndexPath(UITableView& /*tableView*/,
+                                                  const NSIndexPath& /*indexPath*/) {}
+};
+
 // A list of rows in sections, from a data source (held weakly).
 //
 // Sections and rows are asked of the data source each time (no data source: no sections).
@@ -43,7 +55,16 @@ class UITableViewDataSourceCanEditRow {
 // allows multiple selection (allowsMultipleSelection, or allowsMultipleSelectionDuringEditing
 // while editing) it first deselects the others. indexPathsForSelectedRows lists the selected
 // rows in the order they were selected, absent when none is. Selecting in code informs no
-// delegate, as on the platform. Cells are not laid out or drawn by this stand-in. Main thread only.
+// delegate, as on the platform.
+//
+// Rows: at its first layout after reloadData (or after the data source is set) the table asks the
+// data source for every row's cell and keeps them; a row is as high as its cell's fitting size at
+// the table's width (systemLayoutSizeFittingSize with the width required). The rows stack from
+// the top, sections one after another; contentSize covers them all, and the cells that meet the
+// visible part (the bounds at contentOffset) are the table's subviews. Each cell's selected and
+// highlighted states follow the table's selection. A tap on a row highlights it while the finger
+// is down and selects it when it lifts on the same row (in multiple selection a tap on a selected
+// row deselects it), telling the delegate. Main thread only.
 class UITableView : public UIScrollView {
  public:
   static std::shared_ptr<UITableView> make(const CGRect& frame = CGRectZero,
@@ -57,7 +78,22 @@ class UITableView : public UIScrollView {
   std::shared_ptr<UITableViewDataSource> dataSource() const { return dataSource_.lock(); }
   void setDataSource(const std::weak_ptr<UITableViewDataSource>& dataSource) {
     dataSource_ = dataSource;
+    reloadData();
   }
+  std::shared_ptr<UITableViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::weak_ptr<UITableViewDelegate>& delegate) { delegate_ = delegate; }
+
+  // Forgets the cells and heights: the next layout asks the data source again. The selection is
+  // kept for the rows that still exist.
+  void reloadData();
+  // The cell of a row, once the table has laid it out (null for a row that does not exist).
+  std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const NSIndexPath& indexPath);
+  // Where a row lies in the table's content (zero for a row that does not exist).
+  CGRect rectForRowAtIndexPath(const NSIndexPath& indexPath);
+  // The row under a point of the content, if any.
+  std::optional<NSIndexPath> indexPathForRowAtPoint(CGPoint point);
+  bool allowsSelection() const { return allowsSelection_; }
+  void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
 
   long numberOfSections();
   // 0 for a section that does not exist.
@@ -78,12 +114,38 @@ class UITableView : public UIScrollView {
   std::optional<std::vector<NSIndexPath>> indexPathsForSelectedRows() const;
   std::optional<NSIndexPath> indexPathForSelectedRow() const;
 
+  void layoutSubviews() override;
+  void touchesBegan(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
+  void touchesEnded(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
+  void touchesCancelled(const UITouchSet& touches, const std::shared_ptr<UIEvent>& event) override;
+
+ protected:
+  void initialize() override;
+
  private:
+  // One laid-out row: its cell and its place in the content.
+  struct Row {
+    std::shared_ptr<UITableViewCell> cell;
+    CGRect frame;
+  };
+
   bool exists(const NSIndexPath& indexPath);
   bool allowsMultipleNow() const;
+  bool isSelected(const NSIndexPath& indexPath) const;
+  // Asks the data source for the rows when they are not known (or the width changed).
+  void loadRowsIfNeeded();
+  void showVisibleCells();
+  void syncCellState(const NSIndexPath& indexPath);
+  void unhighlightTouchedRow();
 
   UITableViewStyle style_;
   std::weak_ptr<UITableViewDataSource> dataSource_;
+  std::weak_ptr<UITableViewDelegate> delegate_;
+  std::map<NSIndexPath, Row> rows_;
+  bool rowsLoaded_ = false;
+  double loadedWidth_ = 0;
+  std::optional<NSIndexPath> touchedRow_;
+  bool allowsSelection_ = true;
   bool allowsMultipleSelection_ = false;
   bool allowsMultipleDuringEditing_ = false;
   bool editing_ = false;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/quartz/CGContext.hpp"
+#include "platform/uikit/UIGraphics.hpp"
+#include "platform/uikit/UITableView.hpp"
+
 namespace platform {
 
 namespace {
@@ -112,6 +116,17 @@ CGSize UITableViewCell::systemLayoutSizeFittingSize(CGSize targetSize,
   }
   return contentView_->systemLayoutSizeFittingSize(targetSize, horizontalFittingPriority,
                                                    verticalFittingPriority);
+}
+
+void UITableViewCell::drawRect(const CGRect& rect) {
+  UIView::drawRect(rect);
+  // In a table, a hairline along the bottom edge separates the row from the next, inset from the
+  // leading edge like the text.
+  auto* context = UIGraphicsGetCurrentContext();
+  if (!context || !dynamic_cast<UITableView*>(superview().get())) return;
+  const CGRect b = bounds();
+  context->setFillColor(UIColor::separatorColor().CGColor());
+  context->fillRect({kMargin, b.size.height - 0.5, std::max(0.0, b.size.width - kMargin), 0.5});
 }
 
 void UITableViewCell::layoutSubviews() {

@@ -16,7 +16,8 @@ enum class UITableViewCellSelectionStyle : long { None = 0, Blue = 1, Gray = 2, 
 
 // One row of a table: a content view filling the cell, holding the standard text label, the
 // detail label of the styles that have one and an image view, over an optional background view;
-// while selected or highlighted the selected background view shows behind the content.
+// while selected or highlighted the selected background view shows behind the content. In a table
+// it draws the separator hairline along its bottom edge, 16 points in from the left.
 //
 // A cell is 320 by 44 points until its table sizes it. Its fitting size
 // (systemLayoutSizeFittingSize) is that of its content view's constraints; a content view whose
@@ -68,6 +69,8 @@ class UITableViewCell : public UIView {
                                      UILayoutPriority verticalFittingPriority) override;
   using UIView::systemLayoutSizeFittingSize;
   void layoutSubviews() override;
+  // Inside a table: the separator line along the bottom edge.
+  void drawRect(const CGRect& rect) override;
 
  protected:
   void initialize() override;

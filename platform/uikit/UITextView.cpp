@@ -1,7 +1,12 @@
 #include "platform/uikit/UITextView.hpp"
 
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/foundation/NSNotificationCenter.hpp"
 #include "platform/quartz/CGContext.hpp"
@@ -14,14 +19,32 @@ namespace {
 
 constexpr double kDefaultFontSize = 12;
 
-// The start of the last UTF-8 character of `text` (its lead byte).
-std::size_t lastCharacterStart(const std::string& text) {
+// The start of the last code point of `text` (its lead byte).
+std::size_t lastScalarStart(const std::string& text) {
   std::size_t i = text.size();
   while (i > 0) {
     --i;
     if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) break;
   }
   return i;
+}
+
+// The start of the last character of `text`, a grapheme cluster as ICU's break iterator finds it
+// (a flag, an emoji with its modifier or joined sequence, a letter with its combining marks);
+// the last code point should ICU fail, or for a text beyond the iterator's 32-bit offsets.
+std::size_t lastCharacterStart(const std::string& text) {
+  if (text.size() > static_cast<std::size_t>(INT32_MAX)) return lastScalarStart(text);
+  UErrorCode status = U_ZERO_ERROR;
+  UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+  UBreakIterator* breaks = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+  if (U_SUCCESS(status)) ubrk_setUText(breaks, utext, &status);
+  // Offsets on a UTF-8 text are byte offsets.
+  int32_t start =
+      U_SUCCESS(status) ? ubrk_preceding(breaks, static_cast<int32_t>(text.size())) : UBRK_DONE;
+  ubrk_close(breaks);
+  utext_close(utext);
+  if (start == UBRK_DONE || start < 0) return lastScalarStart(text);
+  return static_cast<std::size_t>(start);
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ class UITextView : public UIScrollView, public UIKeyInput {
   // UIKeyInput.
   bool hasText() const override { return !text_.empty(); }
   void insertText(const std::string& text) override;
+  // Removes the last character: a grapheme cluster (a flag, an emoji with its modifiers or joined
+  // parts, a letter with its combining marks), not a code point.
   void deleteBackward() override;
 
  private:

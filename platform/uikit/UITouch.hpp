@@ -34,6 +34,7 @@ class UITouch : public NSObject {
   std::shared_ptr<UIWindow> window() const { return window_.lock(); }
   // Number of taps in quick succession at this place (1 for a single tap).
   int tapCount() const { return tapCount_; }
+  // When the touch last changed, in seconds on the monotonic clock (Clock::monotonicNow()).
   double timestamp() const { return timestamp_; }
 
   // The location in `view`'s coordinates (null: the window's).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/MainThread.hpp"
 #include "platform/uikit/AutoLayoutSolver.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 #include "platform/uikit/UIViewController.hpp"
@@ -25,14 +26,19 @@ void UIView::initialize() {
 std::shared_ptr<CALayer> UIView::makeBackingLayer() { return layer_; }
 
 void UIView::setFrame(const CGRect& frame) {
-  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, this->frame());
+  assertMainThread();
+  if (UIViewAnimation::isRecording()) {
+    UIViewAnimation::willChange(*this, "position");
+    UIViewAnimation::willChange(*this, "bounds");
+  }
   CGSize before = bounds().size;
   layer_->setFrame(frame);
   if (bounds().size != before) setNeedsLayout();
 }
 
 void UIView::setBounds(const CGRect& bounds) {
-  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, frame());
+  assertMainThread();
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChange(*this, "bounds");
   CGSize before = this->bounds().size;
   layer_->setBounds(bounds);
   if (bounds.size != before) setNeedsLayout();
@@ -81,12 +87,12 @@ std::optional<UIColor> UIView::backgroundColor() const {
 }
 
 void UIView::setCenter(CGPoint center) {
-  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeFrame(*this, frame());
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChange(*this, "position");
   layer_->setPosition(center);
 }
 
 void UIView::setAlpha(double alpha) {
-  if (UIViewAnimation::isRecording()) UIViewAnimation::willChangeAlpha(*this, this->alpha());
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChange(*this, "opacity");
   layer_->setOpacity(alpha);
 }
 
@@ -103,13 +109,19 @@ void UIView::animateWithDuration(double duration, double delay, UIViewAnimationO
 }
 
 void UIView::setBackgroundColor(std::optional<UIColor> color) {
-  if (UIViewAnimation::isRecording())
-    UIViewAnimation::willChangeBackgroundColor(*this, backgroundColor());
+  if (UIViewAnimation::isRecording()) UIViewAnimation::willChange(*this, "backgroundColor");
   if (!color) return layer_->setBackgroundColor(std::nullopt);
   layer_->setBackgroundColor(color->CGColor());
 }
 
 void UIView::drawRect(const CGRect&) {}
+
+UIColor UIView::tintColor() const {
+  for (const UIView* view = this; view; view = view->superview_.lock().get()) {
+    if (view->tintColor_) return *view->tintColor_;
+  }
+  return UIColor::systemBlueColor();
+}
 
 // --- touches -------------------------------------------------------------------------------------
 
@@ -141,10 +153,12 @@ void UIView::drawLayerInContext(CALayer&, CGContext& context) {
 // --- hierarchy -----------------------------------------------------------------------------------
 
 void UIView::addSubview(const std::shared_ptr<UIView>& view) {
+  assertMainThread();
   insertSubviewAtIndex(view, subviews_.size());
 }
 
 void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, std::size_t index) {
+  assertMainThread();
   if (!view || isDescendantOfView(view.get())) return;
   insertChecked(view, index);
 }
@@ -193,6 +207,7 @@ void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
 }
 
 void UIView::removeFromSuperview() {
+  assertMainThread();
   auto parent = superview();
   if (!parent) return;
   auto keep = std::static_pointer_cast<UIView>(shared_from_this());
@@ -281,6 +296,7 @@ void UIView::willRemoveSubview(const std::shared_ptr<UIView>&) {}
 // --- layout --------------------------------------------------------------------------------------
 
 void UIView::layoutIfNeeded() {
+  assertMainThread();
   if (inLayout_) return;  // a layoutSubviews asking for layout of its own subtree
   if (needsLayout_) {
     inLayout_ = true;
@@ -358,6 +374,7 @@ void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
 }
 
 void UIView::addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint) {
+  assertMainThread();
   if (!constraint) return;
   if (auto holder = constraint->holder(); holder && holder.get() != this) {
     holder->removeConstraint(constraint);

@@ -115,11 +115,15 @@ class UIView : public UIResponder, public CALayerDelegate {
   void setNeedsDisplay() { needsDisplay_ = true; }
   UIViewContentMode contentMode() const { return contentMode_; }
   void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
+  // The colour template images and controls draw with: the view's own when set, else its
+  // superview's, the system blue at the top of the hierarchy. Setting absent inherits again.
+  UIColor tintColor() const;
+  virtual void setTintColor(std::optional<UIColor> color) { tintColor_ = std::move(color); }
 
   // --- block animations (see UIViewAnimation) ---------------------------------------------------
   // Runs `animations` now and animates the frames, alphas and background colours it changes over
-  // `duration` seconds of the platform clock (ease in and out); `completion` runs once the clock
-  // passes the end.
+  // `duration` seconds of the platform clock (ease in and out), as animations of the views'
+  // layers; `completion` runs once they have stopped.
   static void animateWithDuration(double duration, const std::function<void()>& animations,
                                   std::function<void(bool finished)> completion = nullptr);
   static void animateWithDuration(double duration, double delay, UIViewAnimationOptions options,
@@ -132,9 +136,10 @@ class UIView : public UIResponder, public CALayerDelegate {
                                  const std::shared_ptr<UIView>& toView, double duration,
                                  UIViewAnimationOptions options,
                                  std::function<void(bool finished)> completion = nullptr);
-  // What the screen shows at the clock's current moment (the model value when nothing animates).
-  CGRect presentationFrame() const { return UIViewAnimation::presentationFrame(*this); }
-  double presentationAlpha() const { return UIViewAnimation::presentationAlpha(*this); }
+  // What the screen shows at the clock's current moment: the layer's presentation values (the
+  // model values when nothing animates).
+  CGRect presentationFrame() const { return layer_->presentationLayer()->frame(); }
+  double presentationAlpha() const { return layer_->presentationLayer()->opacity(); }
 
   // --- touches --------------------------------------------------------------------------------
   // The deepest visible, interactive view under `point` (bounds coordinates), front-most subviews
@@ -280,6 +285,7 @@ class UIView : public UIResponder, public CALayerDelegate {
   std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
   long tag_ = 0;
   UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
+  std::optional<UIColor> tintColor_;
   bool userInteractionEnabled_ = true;
   bool translatesMask_ = true;
   bool needsLayout_ = true;

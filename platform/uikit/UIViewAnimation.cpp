@@ -1,11 +1,12 @@
 #include "platform/uikit/UIViewAnimation.hpp"
 
-#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
-#include "platform/foundation/Clock.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/quartz/CABasicAnimation.hpp"
 #include "platform/quartz/CAMediaTimingFunction.hpp"
 #include "platform/uikit/UIView.hpp"
 
@@ -13,47 +14,57 @@ namespace platform {
 
 namespace {
 
-using Property = UIViewAnimation::Property;
-
-// One property's value, whichever property it is.
-struct Value {
-  CGRect frame;
-  double alpha = 1;
-  std::optional<UIColor> color;
-};
-
+// One property's values before the first change a block made to it.
 struct Change {
   std::weak_ptr<UIView> view;
-  const UIView* key;
-  Property property;
-  Value before;
+  const UIView* identity;
+  std::string keyPath;
+  std::optional<CAAnimationValue> before;  // the model value
+  std::optional<CAAnimationValue> shown;   // the presentation value at that moment
 };
 
-struct Track {
-  std::weak_ptr<UIView> view;
-  const UIView* key;
-  Property property;
-  Value from;
-  Value to;
-  double start;
-  double duration;
-  std::shared_ptr<CAMediaTimingFunction> curve;
-};
-
-// Blocks being recorded (an animations block may start another animation) and running tracks.
-// Main thread only, like the views.
+// Blocks being recorded (an animations block may start another animation). Main thread only,
+// like the views.
 std::vector<std::vector<Change>>& recordings() {
   static std::vector<std::vector<Change>> stack;
   return stack;
 }
 
-std::vector<Track>& tracks() {
-  static std::vector<Track> all;
-  return all;
-}
+// Calls a block's completion once every animation the block made has stopped.
+class BlockCompletion : public CAAnimationDelegate {
+ public:
+  explicit BlockCompletion(std::function<void(bool)> completion)
+      : completion_(std::move(completion)) {}
 
-// Animations measure durations: the monotonic reading, on which run-loop deadlines are set too.
-double now() { return Clock::current()->monotonicNow(); }
+  void expectOneMore() { ++pending_; }
+  bool expectsAny() const { return pending_ > 0; }
+
+  void animationDidStop(const CAAnimation&, bool finished) override {
+    finished_ = finished_ && finished;
+    if (pending_ > 0 && --pending_ == 0) complete();
+  }
+
+  // Calls the completion (once), whatever is pending.
+  void complete() {
+    auto completion = std::move(completion_);
+    completion_ = nullptr;
+    if (completion) completion(finished_);
+  }
+
+ private:
+  std::function<void(bool)> completion_;
+  int pending_ = 0;
+  bool finished_ = true;
+};
+
+// The options and timing shared by every animation of one block.
+struct BlockTiming {
+  double duration;
+  double delay;
+  UIViewAnimationOptions options;
+  std::shared_ptr<CAMediaTimingFunction> curve;
+  std::shared_ptr<BlockCompletion> completion;
+};
 
 std::shared_ptr<CAMediaTimingFunction> curveFor(UIViewAnimationOptions options) {
   switch ((options >> 16) & 0x3) {
@@ -68,100 +79,97 @@ std::shared_ptr<CAMediaTimingFunction> curveFor(UIViewAnimationOptions options) 
   }
 }
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+bool isGeometry(std::string_view keyPath) { return keyPath == "position" || keyPath == "bounds"; }
 
-UIColor lerp(const std::optional<UIColor>& a, const std::optional<UIColor>& b, double t) {
-  // An absent colour is clear: it fades in or out.
-  UIColor::RGBA from = a ? a->getRed().value_or(UIColor::RGBA{}) : UIColor::RGBA{};
-  UIColor::RGBA to = b ? b->getRed().value_or(UIColor::RGBA{}) : UIColor::RGBA{};
-  return UIColor::colorWithRed(lerp(from.red, to.red, t), lerp(from.green, to.green, t),
-                               lerp(from.blue, to.blue, t), lerp(from.alpha, to.alpha, t));
+// Whether `key` is the key of an animation of `keyPath` made by a block ("position",
+// "position-2").
+bool isKeyOf(const std::string& key, const std::string& keyPath) {
+  return key == keyPath ||
+         (key.size() > keyPath.size() && key.compare(0, keyPath.size(), keyPath) == 0 &&
+          key[keyPath.size()] == '-');
 }
 
-Value modelValue(const UIView& view) {
-  return {view.frame(), view.alpha(), view.backgroundColor()};
-}
-
-bool sameValue(Property property, const Value& a, const Value& b) {
-  switch (property) {
-    case Property::Frame:
-      return a.frame == b.frame;
-    case Property::Alpha:
-      return a.alpha == b.alpha;
-    case Property::BackgroundColor:
-      return a.color == b.color;
+// The first key of the form keyPath, keyPath-1, keyPath-2, ... that no animation of `layer` uses.
+std::string freeKeyFor(CALayer& layer, const std::string& keyPath) {
+  if (!layer.animationForKey(keyPath)) return keyPath;
+  for (int n = 1;; ++n) {
+    std::string key = keyPath + "-" + std::to_string(n);
+    if (!layer.animationForKey(key)) return key;
   }
+}
+
+void removeAnimationsOf(CALayer& layer, const std::string& keyPath) {
+  for (const auto& key : layer.animationKeys()) {
+    if (isKeyOf(key, keyPath)) layer.removeAnimationForKey(key);
+  }
+}
+
+bool isAnimatingKeyPath(CALayer& layer, const std::string& keyPath) {
+  for (const auto& key : layer.animationKeys()) {
+    if (isKeyOf(key, keyPath)) return true;
+  }
+  return false;
+}
+
+// A colour with its alpha taken away: what an absent background colour fades from or to.
+std::optional<CAAnimationValue> transparentVersion(const std::optional<CAAnimationValue>& value) {
+  const auto* color = value ? std::get_if<CGColor>(&*value) : nullptr;
+  auto rgba = color ? color->rgba() : std::nullopt;
+  if (!rgba) return std::nullopt;
+  return CGColor::sRGB(rgba->red, rgba->green, rgba->blue, 0);
+}
+
+// Fills in the values of `animation` for the change from `change` to `after`; false when there is
+// nothing to animate between them. Sets `key` to the key to add it under.
+bool describeChange(const Change& change, const std::optional<CAAnimationValue>& after,
+                    const BlockTiming& timing, CALayer& layer, CABasicAnimation& animation,
+                    std::string& key) {
+  bool fromCurrentState = (timing.options & UIViewAnimationOptionBeginFromCurrentState) != 0;
+  if (isGeometry(change.keyPath) && !fromCurrentState && change.before && after) {
+    auto offset = subtractAnimationValues(*change.before, *after);
+    auto none = subtractAnimationValues(*after, *after);
+    if (!offset || !none) return false;
+    animation.setAdditive(true);
+    animation.setFromValue(offset);
+    animation.setToValue(none);
+    key = freeKeyFor(layer, change.keyPath);
+    return true;
+  }
+  bool interrupts = isAnimatingKeyPath(layer, change.keyPath);
+  auto from = fromCurrentState || interrupts ? change.shown : change.before;
+  auto to = after;
+  if (!from) from = transparentVersion(to);
+  if (!to) to = transparentVersion(from);
+  if (!from || !to) return false;
+  animation.setFromValue(from);
+  animation.setToValue(to);
+  removeAnimationsOf(layer, change.keyPath);
+  key = change.keyPath;
   return true;
 }
 
-// The fraction of the track's change made at `time`, paced by its curve.
-double progress(const Track& track, double time) {
-  if (time <= track.start) return 0;
-  if (track.duration <= 0 || time >= track.start + track.duration) return 1;
-  double fraction = (time - track.start) / track.duration;
-  return track.curve ? track.curve->valueAtFraction(fraction) : fraction;
-}
-
-Value interpolate(const Track& track, double time) {
-  double t = progress(track, time);
-  Value v = track.to;
-  switch (track.property) {
-    case Property::Frame: {
-      const CGRect &a = track.from.frame, &b = track.to.frame;
-      v.frame = {lerp(a.origin.x, b.origin.x, t), lerp(a.origin.y, b.origin.y, t),
-                 lerp(a.size.width, b.size.width, t), lerp(a.size.height, b.size.height, t)};
-      break;
-    }
-    case Property::Alpha:
-      v.alpha = lerp(track.from.alpha, track.to.alpha, t);
-      break;
-    case Property::BackgroundColor:
-      if (t < 1) v.color = lerp(track.from.color, track.to.color, t);
-      break;
+void commit(const Change& change, const BlockTiming& timing) {
+  auto view = change.view.lock();
+  if (!view) return;
+  CALayer& layer = *view->layer();
+  auto after = layer.valueForKeyPath(change.keyPath);
+  if (after == change.before) return;
+  auto animation = CABasicAnimation::animationWithKeyPath(change.keyPath);
+  std::string key;
+  if (!describeChange(change, after, timing, layer, *animation, key)) return;
+  animation->setDuration(timing.duration);
+  animation->setTimingFunction(timing.curve);
+  if (timing.delay > 0) animation->setBeginTime(CACurrentMediaTime() + timing.delay);
+  animation->setFillMode(kCAFillModeBackwards);
+  if (timing.options & UIViewAnimationOptionRepeat) {
+    animation->setRepeatCount(kCAAnimationRepeatForever);
   }
-  return v;
-}
-
-void pruneFinished(double time) {
-  std::erase_if(tracks(), [time](const Track& t) {
-    return t.view.expired() || time >= t.start + std::max(0.0, t.duration);
-  });
-}
-
-const Track* runningTrack(const UIView& view, Property property) {
-  pruneFinished(now());
-  for (const auto& t : tracks()) {
-    if (t.key == &view && t.property == property) return &t;
+  animation->setAutoreverses((timing.options & UIViewAnimationOptionAutoreverse) != 0);
+  if (timing.completion) {
+    timing.completion->expectOneMore();
+    animation->setDelegate(timing.completion);
   }
-  return nullptr;
-}
-
-void record(UIView& view, Property property, const Value& before) {
-  auto& stack = recordings();
-  if (stack.empty()) return;
-  auto& changes = stack.back();
-  for (const auto& c : changes) {
-    if (c.key == &view && c.property == property) return;  // keep the first value
-  }
-  auto shared = std::static_pointer_cast<UIView>(view.shared_from_this());
-  changes.push_back({shared, &view, property, before});
-}
-
-void commit(std::vector<Change> changes, double start, double duration,
-            const std::shared_ptr<CAMediaTimingFunction>& curve) {
-  double time = now();
-  for (auto& c : changes) {
-    auto view = c.view.lock();
-    if (!view) continue;
-    Value to = modelValue(*view);
-    if (sameValue(c.property, c.before, to)) continue;
-    Value from = c.before;
-    // Animating a property again starts where the screen shows it now.
-    if (const Track* running = runningTrack(*view, c.property)) from = interpolate(*running, time);
-    std::erase_if(tracks(),
-                  [&](const Track& t) { return t.key == view.get() && t.property == c.property; });
-    tracks().push_back({view, view.get(), c.property, from, to, start, duration, curve});
-  }
+  layer.addAnimation(animation, key);
 }
 
 }  // namespace
@@ -175,12 +183,17 @@ void UIViewAnimation::run(double duration, double delay, UIViewAnimationOptions 
   if (animations) animations();
   std::vector<Change> changes = std::move(recordings().back());
   recordings().pop_back();
-  double start = now() + delay;
-  if (duration > 0) commit(std::move(changes), start, duration, curveFor(options));
-  if (!completion) return;
-  auto finish = [completion = std::move(completion)] { completion(true); };
+
+  BlockTiming timing{duration, delay, options, curveFor(options), nullptr};
+  if (completion) timing.completion = std::make_shared<BlockCompletion>(std::move(completion));
+  if (duration > 0) {
+    for (const auto& change : changes) commit(change, timing);
+  }
+  if (!timing.completion || timing.completion->expectsAny()) return;
+  // Nothing animates: the completion still waits for the time the block asked for.
+  auto finish = [completion = timing.completion] { completion->complete(); };
   if (duration > 0 || delay > 0) {
-    RunLoop::main().performAtUptime(start + duration, std::move(finish));
+    RunLoop::main().performAtUptime(CACurrentMediaTime() + delay + duration, std::move(finish));
   } else {
     RunLoop::main().perform(std::move(finish));
   }
@@ -188,38 +201,23 @@ void UIViewAnimation::run(double duration, double delay, UIViewAnimationOptions 
 
 bool UIViewAnimation::isRecording() { return !recordings().empty(); }
 
-void UIViewAnimation::willChangeFrame(UIView& view, const CGRect& before) {
-  record(view, Property::Frame, {before, 1, std::nullopt});
-}
-
-void UIViewAnimation::willChangeAlpha(UIView& view, double before) {
-  record(view, Property::Alpha, {CGRectZero, before, std::nullopt});
-}
-
-void UIViewAnimation::willChangeBackgroundColor(UIView& view,
-                                                const std::optional<UIColor>& before) {
-  record(view, Property::BackgroundColor, {CGRectZero, 1, before});
-}
-
-CGRect UIViewAnimation::presentationFrame(const UIView& view) {
-  const Track* track = runningTrack(view, Property::Frame);
-  return track ? interpolate(*track, now()).frame : view.frame();
-}
-
-double UIViewAnimation::presentationAlpha(const UIView& view) {
-  const Track* track = runningTrack(view, Property::Alpha);
-  return track ? interpolate(*track, now()).alpha : view.alpha();
-}
-
-std::optional<UIColor> UIViewAnimation::presentationBackgroundColor(const UIView& view) {
-  const Track* track = runningTrack(view, Property::BackgroundColor);
-  return track ? interpolate(*track, now()).color : view.backgroundColor();
+void UIViewAnimation::willChange(UIView& view, std::string_view keyPath) {
+  auto& stack = recordings();
+  if (stack.empty()) return;
+  auto& changes = stack.back();
+  for (const auto& c : changes) {
+    if (c.identity == &view && c.keyPath == keyPath) return;  // keep the first values
+  }
+  CALayer& layer = *view.layer();
+  auto before = layer.valueForKeyPath(keyPath);
+  auto shown =
+      layer.animationKeys().empty() ? before : layer.presentationLayer()->valueForKeyPath(keyPath);
+  auto shared = std::static_pointer_cast<UIView>(view.shared_from_this());
+  changes.push_back({shared, &view, std::string(keyPath), before, shown});
 }
 
 bool UIViewAnimation::isAnimating(const UIView& view) {
-  pruneFinished(now());
-  return std::any_of(tracks().begin(), tracks().end(),
-                     [&view](const Track& t) { return t.key == &view; });
+  return !view.layer()->animationKeys().empty();
 }
 
 }  // namespace platform

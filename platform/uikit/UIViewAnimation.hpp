@@ -2,20 +2,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <optional>
-
-#include "platform/quartz/CGGeometry.hpp"
-#include "platform/uikit/UIColor.hpp"
+#include <string_view>
 
 namespace platform {
 
 class UIView;
-class CAMediaTimingFunction;
 
 // Options of block animations, a bit mask (raw values as the platform's). Of the curve options
-// (bits 16 and 17) ease-in-out is the default. Only the curve bits change how block animations
-// run here; repeating and reversing are not supported (a repeating animation runs once).
+// (bits 16 and 17) ease-in-out is the default. Block animations honour the curve, repeat (for
+// ever), autoreverse and begin-from-current-state; the other options change nothing here.
 using UIViewAnimationOptions = std::uint64_t;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionLayoutSubviews = 1 << 0;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionAllowUserInteraction = 1 << 1;
@@ -41,20 +36,33 @@ inline constexpr UIViewAnimationOptions UIViewAnimationOptionTransitionCrossDiss
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionTransitionFlipFromTop = 6 << 20;
 inline constexpr UIViewAnimationOptions UIViewAnimationOptionTransitionFlipFromBottom = 7 << 20;
 
-// The timeline of UIKit block animations (UIView::animateWithDuration) on the platform clock.
+// UIKit block animations (UIView::animateWithDuration), made of Core Animation animations on the
+// views' layers.
 //
-// While an animations block runs, the views record the first value each animatable property had
-// (frame, alpha, background colour); when the block returns, each property that changed gets a
-// track from that value to the new model value, starting after the delay and lasting the duration,
-// paced by the curve. The model values are the new ones at once: only presentation values
-// (presentationFrame and friends, what the screen would show at the clock's current moment) move
-// along the track. A property animated again while a track runs starts from its presentation
-// value at that moment. The completion runs on the main run loop once the clock reaches the end
-// (for a duration of 0, at its next turn), with true. Main thread only.
+// While an animations block runs, the views record the model value and the shown (presentation)
+// value each animatable layer property had before its first change: "position" and "bounds" (the
+// frame, bounds and centre), "opacity" (alpha) and "backgroundColor". When the block returns,
+// each property whose model value changed gets a CABasicAnimation on the view's layer under the
+// property's key, beginning after the delay (showing its first value meanwhile), lasting the
+// duration, paced by the curve, repeated for ever with the repeat option and played back and forth
+// with autoreverse (after which the layer shows its model value, the new one). The model values
+// are the new ones at once; the renderer and presentationFrame() show the animated values at the
+// clock's current moment.
+//
+// Animating a property that is already animating: "position" and "bounds" animate additively (from
+// the old value's offset to the new one down to nothing, under "position", then "position-1", ...),
+// so that the animations sum up and what is shown moves on without a jump; the other properties
+// replace the running animation and start from the value shown at that moment. With
+// begin-from-current-state every property replaces its running animations and starts from the
+// value shown.
+//
+// The completion runs on the main run loop once every animation of the block has stopped, with
+// true when all ran to their end and false when one was removed or replaced before; a block that
+// animates nothing completes when its duration and delay have passed (for a duration and delay of
+// 0, at the loop's next turn), with true. A block repeated for ever never completes by itself.
+// Main thread only.
 class UIViewAnimation {
  public:
-  enum class Property { Frame, Alpha, BackgroundColor };
-
   // Runs `animations` as one animation (what UIView::animateWithDuration does).
   static void run(double duration, double delay, UIViewAnimationOptions options,
                   const std::function<void()>& animations,
@@ -62,16 +70,11 @@ class UIViewAnimation {
 
   // Whether an animations block is being recorded now (views record their changes then).
   static bool isRecording();
-  // Called by a view before it changes `property` inside a block: keeps the first value.
-  static void willChangeFrame(UIView& view, const CGRect& before);
-  static void willChangeAlpha(UIView& view, double before);
-  static void willChangeBackgroundColor(UIView& view, const std::optional<UIColor>& before);
+  // Called by a view before it changes the layer property `keyPath` inside a block: keeps the
+  // first model and shown values.
+  static void willChange(UIView& view, std::string_view keyPath);
 
-  // The value shown at the clock's current moment: the model value when no track runs.
-  static CGRect presentationFrame(const UIView& view);
-  static double presentationAlpha(const UIView& view);
-  static std::optional<UIColor> presentationBackgroundColor(const UIView& view);
-  // Whether a track of `view` (any property) has not reached its end yet.
+  // Whether the view's layer runs an animation (any property) that has not reached its end.
   static bool isAnimating(const UIView& view);
 };
 

@@ -6,6 +6,7 @@
 #include "platform/uikit/UINavigationItem.hpp"
 #include "platform/uikit/UIPresentationController.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UITabBarItem.hpp"
 #include "platform/uikit/UITransition.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -118,10 +119,7 @@ void UIViewController::presentViewController(const std::shared_ptr<UIViewControl
       controller->parentViewController()) {
     return;
   }
-  if (controller->view_ && controller->view_->window() &&
-      controller->view_->window()->rootViewController() == controller) {
-    return;  // a window's root controller cannot also be presented
-  }
+  if (controller->isRootOfAWindow()) return;  // it cannot also be presented
 
   host->presented_ = controller;
   controller->presenting_ = host;
@@ -215,6 +213,11 @@ std::shared_ptr<UIPresentationController> UIViewController::presentationControll
 
 // --- containment ---------------------------------------------------------------------------------
 
+bool UIViewController::isRootOfAWindow() const {
+  auto window = view_ ? view_->window() : nullptr;
+  return window && window->rootViewController().get() == this;
+}
+
 bool UIViewController::isPresenterOf(const UIViewController* controller) const {
   for (auto p = presentingViewController(); p; p = p->presentingViewController()) {
     if (p.get() == controller) return true;
@@ -235,6 +238,7 @@ bool UIViewController::isSelfOrParent(const UIViewController* controller) const 
 
 void UIViewController::addChildViewController(const std::shared_ptr<UIViewController>& child) {
   if (!child || isSelfOrParent(child.get()) || isPresenterOf(child.get())) return;
+  if (child->presenting_.lock() || child->isRootOfAWindow()) return;
   if (child->parentViewController().get() == this) return;
   if (child->parentViewController()) child->removeFromParentViewController();
   auto self = sharedAs<UIViewController>();
@@ -263,6 +267,11 @@ std::shared_ptr<UINavigationController> UIViewController::navigationController()
 std::shared_ptr<UINavigationItem> UIViewController::navigationItem() {
   if (!navigationItem_) navigationItem_ = UINavigationItem::make();
   return navigationItem_;
+}
+
+std::shared_ptr<UITabBarItem> UIViewController::tabBarItem() {
+  if (!tabBarItem_) tabBarItem_ = UITabBarItem::make();
+  return tabBarItem_;
 }
 
 std::shared_ptr<UIResponder> UIViewController::nextResponder() const {

@@ -15,6 +15,7 @@ class UIView;
 class UINavigationController;
 class UIViewControllerTransitionCoordinator;
 class UINavigationItem;
+class UITabBarItem;
 class UIPresentationController;
 
 // How a controller is shown when presented (raw values as the platform's).
@@ -133,7 +134,8 @@ class UIViewController : public UIResponder {
   }
   // Adds a child (sending it willMoveToParentViewController(this) first); the caller adds its
   // view and calls didMoveToParentViewController. The receiver, an ancestor, a controller that
-  // presents the receiver (directly or down a chain) or null is refused.
+  // presents the receiver (directly or down a chain), one that is itself presented or the root of
+  // a window (its view belongs to that presentation or window), or null is refused.
   void addChildViewController(const std::shared_ptr<UIViewController>& child);
   // Removes the receiver from its parent and sends didMoveToParentViewController(null).
   void removeFromParentViewController();
@@ -147,6 +149,9 @@ class UIViewController : public UIResponder {
   void setTitle(std::string title) { title_ = std::move(title); }
   // The item a navigation bar shows for this controller, made on first use.
   std::shared_ptr<UINavigationItem> navigationItem();
+  // The item a tab bar shows for this controller, made on first use.
+  std::shared_ptr<UITabBarItem> tabBarItem();
+  void setTabBarItem(std::shared_ptr<UITabBarItem> item) { tabBarItem_ = std::move(item); }
 
   // --- system chrome preferences ---------------------------------------------------------------
   virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::Default; }
@@ -174,6 +179,8 @@ class UIViewController : public UIResponder {
   // Whether `controller` presents the receiver, directly or further down the presented chain
   // (and so owns it: adopting it as a child would make a cycle).
   bool isPresenterOf(const UIViewController* controller) const;
+  // Whether the receiver is the root controller of the window its view is in.
+  bool isRootOfAWindow() const;
 
  private:
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
@@ -201,6 +208,7 @@ class UIViewController : public UIResponder {
 
   std::string title_;
   std::shared_ptr<UINavigationItem> navigationItem_;
+  std::shared_ptr<UITabBarItem> tabBarItem_;
 };
 
 }  // namespace platform

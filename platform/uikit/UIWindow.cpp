@@ -110,7 +110,7 @@ void UIWindow::sendEvent(const std::shared_ptr<UIEvent>& event) {
 std::shared_ptr<UITouch> UIWindow::touchDownAtPoint(CGPoint point) {
   auto self = std::static_pointer_cast<UIWindow>(shared_from_this());
   layoutIfNeeded();
-  double now = Clock::current()->now();
+  double now = Clock::current()->monotonicNow();
   auto event = UIEvent::make({}, now);
   // The window's bounds coordinates are window coordinates.
   CGPoint inBounds{point.x + bounds().origin.x, point.y + bounds().origin.y};
@@ -123,7 +123,7 @@ std::shared_ptr<UITouch> UIWindow::touchDownAtPoint(CGPoint point) {
 void UIWindow::deliver(const std::shared_ptr<UITouch>& touch, UITouchPhase phase, CGPoint point) {
   if (!touch || touch->window().get() != this) return;
   if (touch->phase() == UITouchPhase::Ended || touch->phase() == UITouchPhase::Cancelled) return;
-  double now = Clock::current()->now();
+  double now = Clock::current()->monotonicNow();
   touch->update(phase, point, now);
   sendEvent(UIEvent::make({touch}, now));
 }

@@ -1,5 +1,8 @@
 #include "platform/uikit/layout/Objective.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform::layout {
 
 Objective::Objective(const Row& row) : constant_(row.constant()) {
@@ -12,7 +15,7 @@ double Objective::coefficientFor(const Symbol& symbol) const {
 }
 
 void Objective::set(const Symbol& symbol, double coefficient) {
-  if (nearZero(coefficient)) {
+  if (coefficient == 0) {
     cells_.erase(symbol.id);
     negatives_.erase(symbol);
     return;
@@ -26,7 +29,9 @@ void Objective::set(const Symbol& symbol, double coefficient) {
 }
 
 void Objective::insert(const Symbol& symbol, double coefficient) {
-  set(symbol, coefficientFor(symbol) + coefficient);
+  double present = coefficientFor(symbol);
+  double sum = present + coefficient;
+  set(symbol, cancels(sum, std::max(std::abs(present), std::abs(coefficient))) ? 0.0 : sum);
 }
 
 void Objective::insert(const Row& row, double coefficient) {

@@ -23,6 +23,12 @@ class Objective {
   // The lowest non-dummy symbol with a negative coefficient, or an invalid symbol.
   Symbol entering() const { return negatives_.empty() ? Symbol{} : *negatives_.begin(); }
 
+  // Calls visit(symbol, coefficient) for each symbol of the objective, in no particular order.
+  template <typename Visit>
+  void forEach(Visit&& visit) const {
+    for (const auto& [id, cell] : cells_) visit(cell.first, cell.second);
+  }
+
   void insert(const Symbol& symbol, double coefficient);
   void insert(const Row& row, double coefficient);
   void remove(const Symbol& symbol);

@@ -5,8 +5,6 @@
 
 namespace platform::layout {
 
-bool nearZero(double value) { return std::abs(value) < 1e-8; }
-
 std::vector<Row::Cell>::iterator Row::find(const Symbol& symbol) {
   return std::lower_bound(cells_.begin(), cells_.end(), symbol,
                           [](const Cell& cell, const Symbol& s) { return cell.first < s; });
@@ -21,11 +19,15 @@ double Row::coefficientFor(const Symbol& symbol) const {
 void Row::insert(const Symbol& symbol, double coefficient) {
   auto it = find(symbol);
   if (it != cells_.end() && it->first == symbol) {
-    it->second += coefficient;
-    if (nearZero(it->second)) cells_.erase(it);
+    double sum = it->second + coefficient;
+    if (cancels(sum, std::max(std::abs(it->second), std::abs(coefficient)))) {
+      cells_.erase(it);
+    } else {
+      it->second = sum;
+    }
     return;
   }
-  if (!nearZero(coefficient)) cells_.insert(it, {symbol, coefficient});
+  if (coefficient != 0) cells_.insert(it, {symbol, coefficient});
 }
 
 void Row::remove(const Symbol& symbol) {
@@ -52,11 +54,8 @@ void Row::solveFor(const Symbol& lhs, const Symbol& rhs) {
 }
 
 void Row::substitute(const Symbol& symbol, const Row& row) {
-  auto it = find(symbol);
-  if (it == cells_.end() || !(it->first == symbol)) return;
-  double coefficient = it->second;
-  cells_.erase(it);
-  insert(row, coefficient);
+  substitute(
+      symbol, row, [](const Symbol&) {}, [](const Symbol&) {});
 }
 
 }  // namespace platform::layout

@@ -1,7 +1,5 @@
 #include "platform/uikit/layout/RowTable.hpp"
 
-#include <algorithm>
-
 namespace platform::layout {
 
 Row* RowTable::find(const Symbol& basic) {
@@ -34,8 +32,8 @@ void RowTable::clear() {
   columns_.clear();
 }
 
-const std::vector<Symbol>& RowTable::rowsWith(const Symbol& symbol) const {
-  static const std::vector<Symbol> none;
+const RowTable::Column& RowTable::rowsWith(const Symbol& symbol) const {
+  static const Column none;
   auto column = columns_.find(symbol.id);
   return column == columns_.end() ? none : column->second;
 }
@@ -50,22 +48,15 @@ void RowTable::eraseSymbol(const Symbol& symbol) {
 void RowTable::unindexCell(const Symbol& cell, const Symbol& basic) {
   auto column = columns_.find(cell.id);
   if (column == columns_.end()) return;
-  auto& basics = column->second;
-  auto it = std::find(basics.begin(), basics.end(), basic);
-  if (it != basics.end()) {
-    *it = basics.back();
-    basics.pop_back();
-  }
-  if (basics.empty()) columns_.erase(column);
+  column->second.erase(basic);
+  if (column->second.empty()) columns_.erase(column);
 }
 
 // `symbol`'s column entry for this row is already gone (substitute took the whole column).
 void RowTable::substituteIn(const Symbol& basic, Row& row, const Symbol& symbol,
                             const Row& replacement) {
-  double coefficient = row.coefficientFor(symbol);
-  row.remove(symbol);
-  row.insert(
-      replacement, coefficient, [&](const Symbol& cell) { indexCell(cell, basic); },
+  row.substitute(
+      symbol, replacement, [&](const Symbol& cell) { indexCell(cell, basic); },
       [&](const Symbol& cell) { unindexCell(cell, basic); });
 }
 

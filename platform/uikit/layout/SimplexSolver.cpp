@@ -1,7 +1,10 @@
 #include "platform/uikit/layout/SimplexSolver.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <sstream>
+#include <unordered_set>
 
 namespace platform::layout {
 
@@ -9,9 +12,21 @@ namespace {
 
 using Kind = Symbol::Kind;
 
-SolverError internalError(const char* what) {
-  return SolverError(SolverError::Kind::Internal, std::string("layout solver: ") + what);
+// How far a required constraint may be off, relative to the largest of its terms.
+constexpr double kRequiredTolerance = 1e-9;
+// How far a new required equation over symbols other equations fix may be off and still count as
+// redundant: its constant comes out of substitutions whose own rounding adds up.
+constexpr double kRedundancyTolerance = 1e-7;
+
+bool isFinite(const Constraint& constraint) {
+  const Expression& e = constraint.expression();
+  return std::isfinite(e.constant()) && !std::isnan(constraint.strength()) &&
+         std::all_of(e.terms().begin(), e.terms().end(),
+                     [](const Expression::Term& t) { return std::isfinite(t.coefficient); });
 }
+
+// Whether two pivot sizes are the same to rounding.
+bool sameSize(double a, double b) { return std::abs(a - b) <= 1e-12 * std::max(a, b); }
 
 }  // namespace
 
@@ -19,47 +34,74 @@ SolverError internalError(const char* what) {
 
 void SimplexSolver::addConstraint(const Constraint& constraint) {
   if (hasConstraint(constraint)) {
-    throw SolverError(SolverError::Kind::DuplicateConstraint, "the constraint is already present");
+    throw SolverError(SolverError::Kind::DuplicateConstraint, "the constraint is already present",
+                      constraint);
   }
+  if (!isFinite(constraint)) {
+    throw SolverError(SolverError::Kind::NonFiniteConstraint,
+                      "the constraint has a coefficient or constant that is not a finite number",
+                      constraint);
+  }
+  insertConstraint(constraint, 0, ++additions_);
+  checkRequired();
+}
+
+// Adds the constraint with its constant moved by `offset`; throws UnsatisfiableConstraint and
+// leaves the system as it was when it contradicts the required constraints present.
+void SimplexSolver::insertConstraint(const Constraint& constraint, double offset,
+                                     std::uint64_t added) {
   Tag tag;
-  std::unique_ptr<Row> row = createRow(constraint, tag);
+  tag.offset = offset;
+  tag.added = added;
+  double scale = 0;
+  std::unique_ptr<Row> row = createRow(constraint, tag, scale);
   Symbol subject = chooseSubject(*row, tag);
 
   // A row of dummies only is a required equation over symbols already fixed by others: it is
-  // redundant when its constant is zero, a contradiction otherwise.
+  // redundant when its constant is (next to its terms) zero, a contradiction otherwise.
   if (!subject.valid() && allDummies(*row)) {
-    if (!nearZero(row->constant())) {
+    if (std::abs(row->constant()) > kRedundancyTolerance * std::max(1.0, scale)) {
       throw SolverError(SolverError::Kind::UnsatisfiableConstraint,
-                        "the required constraint contradicts the others");
+                        "the required constraint contradicts the others", constraint,
+                        conflictsIn(*row));
     }
     subject = tag.marker;
   }
 
   if (!subject.valid()) {
-    if (!addWithArtificialVariable(*row)) {
+    std::vector<Constraint> conflicts;
+    if (!addWithArtificialVariable(*row, scale, conflicts)) {
       // Phase one pivoted the tableau around a row that is now refused: solve again without it.
       rebuild();
       throw SolverError(SolverError::Kind::UnsatisfiableConstraint,
-                        "the required constraint cannot be satisfied with the others");
+                        "the required constraint cannot be satisfied with the others", constraint,
+                        std::move(conflicts));
     }
   } else {
     row->solveFor(subject);
     substitute(subject, *row);
+    touch(subject);
     rows_.insert(subject, std::move(row));
   }
   constraints_[constraint] = tag;
-  order_.push_back(constraint);
+  markers_.emplace(tag.marker.id, constraint);
+  if (tag.other.valid()) markers_.emplace(tag.other.id, constraint);
+  if (constraint.isRequired()) {
+    for (const auto& term : constraint.expression().terms()) {
+      requiredUses_[symbolFor(term.variable).id].push_back(constraint);
+    }
+  }
   optimize(objective_);
 }
 
 void SimplexSolver::removeConstraint(const Constraint& constraint) {
   auto found = constraints_.find(constraint);
   if (found == constraints_.end()) {
-    throw SolverError(SolverError::Kind::UnknownConstraint, "the constraint is not present");
+    throw SolverError(SolverError::Kind::UnknownConstraint, "the constraint is not present",
+                      constraint);
   }
   Tag tag = found->second;
-  constraints_.erase(found);
-  order_.erase(std::find(order_.begin(), order_.end(), constraint));
+  forget(constraint, tag);
 
   // The constraint's errors no longer count in the objective.
   if (tag.marker.kind == Kind::Error) removeMarkerEffects(tag.marker, constraint.strength());
@@ -68,16 +110,109 @@ void SimplexSolver::removeConstraint(const Constraint& constraint) {
   // Make the marker basic (if it is not), then drop its row: that removes the constraint.
   if (!rows_.take(tag.marker)) {
     Symbol leaving = markerLeavingRow(tag.marker);
-    if (!leaving.valid()) throw internalError("no row to remove the constraint's marker");
-    std::unique_ptr<Row> row = rows_.take(leaving);
-    row->solveFor(leaving, tag.marker);
-    substitute(tag.marker, *row);
+    if (leaving.valid()) {
+      std::unique_ptr<Row> row = rows_.take(leaving);
+      row->solveFor(leaving, tag.marker);
+      substitute(tag.marker, *row);
+      touch(leaving);
+    } else {
+      // Rounding cancelled the marker out of every row: the tableau no longer knows what the
+      // constraint did, so solve the rest afresh.
+      rebuild();
+      return;
+    }
+  }
+  // The other error or slack symbol belongs to this constraint alone: it is either basic in a row
+  // of its own or (up to rounding) gone from the rows. Left in, it would be a free direction that
+  // the objective or a later pivot could pick up.
+  if (tag.other.valid()) {
+    if (!rows_.take(tag.other)) rows_.eraseSymbol(tag.other);
+    objective_.remove(tag.other);
   }
   optimize(objective_);
+  checkRequired();
+}
+
+void SimplexSolver::forget(const Constraint& constraint, const Tag& tag) {
+  constraints_.erase(constraint);
+  markers_.erase(tag.marker.id);
+  if (tag.other.valid()) markers_.erase(tag.other.id);
+  if (!constraint.isRequired()) return;
+  for (const auto& term : constraint.expression().terms()) {
+    auto uses = requiredUses_.find(symbolFor(term.variable).id);
+    if (uses == requiredUses_.end()) continue;
+    auto& list = uses->second;
+    list.erase(std::remove(list.begin(), list.end(), constraint), list.end());
+    if (list.empty()) requiredUses_.erase(uses);
+  }
 }
 
 bool SimplexSolver::hasConstraint(const Constraint& constraint) const {
   return constraints_.count(constraint) != 0;
+}
+
+void SimplexSolver::setConstantOffset(const Constraint& constraint, double offset) {
+  auto found = constraints_.find(constraint);
+  if (found == constraints_.end()) {
+    throw SolverError(SolverError::Kind::UnknownConstraint, "the constraint is not present",
+                      constraint);
+  }
+  if (!std::isfinite(offset)) {
+    throw SolverError(SolverError::Kind::NonFiniteConstraint, "the constant is not a finite number",
+                      constraint);
+  }
+  Tag& tag = found->second;
+  double previous = tag.offset;
+  double delta = offset - previous;
+  if (delta == 0) return;
+
+  if (tag.marker.kind == Kind::Dummy && rows_.find(tag.marker)) {
+    // A redundant required equation: moving it means adding it again.
+    std::uint64_t added = tag.added;
+    removeConstraint(constraint);
+    try {
+      insertConstraint(constraint, offset, added);
+    } catch (const SolverError&) {
+      insertConstraint(constraint, previous, added);
+      checkRequired();
+      throw;
+    }
+    checkRequired();
+    return;
+  }
+
+  tag.offset = offset;
+  shiftConstant(tag, delta);
+  std::vector<Constraint> conflicts;
+  if (!dualOptimize(&conflicts)) {
+    // A required row cannot be restored: the moved constraint contradicts required ones. Move it
+    // back; the basis the attempt left is as good a start as any.
+    Tag& restored = constraints_.at(constraint);
+    restored.offset = previous;
+    shiftConstant(restored, -delta);
+    if (!dualOptimize()) rebuild();
+    checkRequired();
+    conflicts.erase(std::remove(conflicts.begin(), conflicts.end(), constraint), conflicts.end());
+    throw SolverError(SolverError::Kind::UnsatisfiableConstraint,
+                      "the moved constraint contradicts the required ones", constraint,
+                      std::move(conflicts));
+  }
+  checkRequired();
+}
+
+// Moving a constraint's constant by `delta` is the same as moving its marker by delta / (the
+// marker's coefficient in the constraint's row): the basis stays, and so do the rows' symbols;
+// only the constants of the marker's row, or of the rows that mention the marker, change.
+void SimplexSolver::shiftConstant(const Tag& tag, double delta) {
+  double shift = delta / tag.markerSign;
+  if (Row* row = rows_.find(tag.marker)) {
+    if (row->add(-shift) < 0) infeasibleRows_.push_back(tag.marker);
+    return;
+  }
+  rows_.shiftConstants(tag.marker, shift, [this](const Symbol& basic, const Row& row) {
+    touch(basic);
+    if (row.constant() < 0 && basic.kind != Kind::External) infeasibleRows_.push_back(basic);
+  });
 }
 
 // --- edit variables ------------------------------------------------------------------------------
@@ -93,7 +228,7 @@ void SimplexSolver::addEditVariable(const Variable& variable, double s) {
   }
   Constraint constraint(variable, Constraint::Operator::Equal, 0.0, s);
   addConstraint(constraint);
-  edits_.emplace(variable, Edit{constraints_.at(constraint), constraint, 0.0});
+  edits_.emplace(variable, Edit{constraint});
 }
 
 void SimplexSolver::removeEditVariable(const Variable& variable) {
@@ -101,8 +236,9 @@ void SimplexSolver::removeEditVariable(const Variable& variable) {
   if (edit == edits_.end()) {
     throw SolverError(SolverError::Kind::UnknownEditVariable, "the variable is not edited");
   }
-  removeConstraint(edit->second.constraint);
+  Constraint constraint = edit->second.constraint;
   edits_.erase(edit);
+  if (hasConstraint(constraint)) removeConstraint(constraint);
 }
 
 bool SimplexSolver::hasEditVariable(const Variable& variable) const {
@@ -114,56 +250,167 @@ void SimplexSolver::suggestValue(const Variable& variable, double value) {
   if (found == edits_.end()) {
     throw SolverError(SolverError::Kind::UnknownEditVariable, "the variable is not edited");
   }
-  Edit& edit = found->second;
-  double delta = value - edit.constant;
-  edit.constant = value;
-  if (delta == 0) return;
-
-  // The edit constraint is `variable - value - e+ + e- = 0`: moving its constant by -delta shifts
-  // the basic error variable, or every row that mentions the non-basic one.
-  if (Row* row = rows_.find(edit.tag.marker)) {
-    if (row->add(-delta) < 0) infeasibleRows_.push_back(edit.tag.marker);
-  } else if (Row* other = rows_.find(edit.tag.other)) {
-    if (other->add(delta) < 0) infeasibleRows_.push_back(edit.tag.other);
-  } else {
-    rows_.shiftConstants(edit.tag.marker, delta, [this](const Symbol& basic, const Row& row) {
-      if (row.constant() < 0 && basic.kind != Kind::External) infeasibleRows_.push_back(basic);
-    });
-  }
-  dualOptimize();
+  // The edit constraint is `variable - suggestion == 0`, below required: it always gives way.
+  if (hasConstraint(found->second.constraint)) setConstantOffset(found->second.constraint, -value);
 }
 
 // --- results -------------------------------------------------------------------------------------
 
 void SimplexSolver::updateVariables() {
   for (const auto& [variable, symbol] : variables_) {
-    const Row* row = rows_.find(symbol);
     Variable shared = variable;  // copies share the value
-    shared.setValue(row ? row->constant() : 0.0);
+    shared.setValue(valueOf(symbol));
   }
 }
 
 void SimplexSolver::reset() {
   constraints_.clear();
-  order_.clear();
+  markers_.clear();
   variables_.clear();
   edits_.clear();
+  requiredUses_.clear();
+  touched_.clear();
   rows_.clear();
   infeasibleRows_.clear();
   objective_ = Objective();
   artificial_.reset();
 }
 
-// Solves the present constraints from scratch, keeping the edit variables and their suggestions.
+// Solves the present constraints from scratch, keeping the edit variables
+// and their suggestions. A constraint that rounding made contradict the others is left out.
 void SimplexSolver::rebuild() {
-  std::vector<Constraint> constraints = std::move(order_);
+  // Required constraints first: their rows then hold no error symbols, which keeps them exact
+  // next to preferences that pull variables far away.
+  std::vector<std::pair<Constraint, Tag>> present(constraints_.begin(), constraints_.end());
+  std::sort(present.begin(), present.end(), [](const auto& a, const auto& b) {
+    if (a.first.isRequired() != b.first.isRequired()) return a.first.isRequired();
+    return a.second.added < b.second.added;
+  });
   auto edits = std::move(edits_);
   reset();
-  for (const auto& c : constraints) addConstraint(c);
+  bool nested = rebuilding_;
+  rebuilding_ = true;
+  for (const auto& [constraint, tag] : present) {
+    try {
+      insertConstraint(constraint, tag.offset, tag.added);
+    } catch (const SolverError&) {
+    }
+  }
+  rebuilding_ = nested;
   for (auto& [variable, edit] : edits) {
-    double suggested = edit.constant;
-    edits_.emplace(variable, Edit{constraints_.at(edit.constraint), edit.constraint, 0.0});
-    suggestValue(variable, suggested);
+    if (hasConstraint(edit.constraint)) edits_.emplace(variable, edit);
+  }
+}
+
+std::string SimplexSolver::dump() const {
+  std::unordered_map<std::uint64_t, std::string> names;
+  for (const auto& [variable, symbol] : variables_) {
+    names[symbol.id] = variable.name().empty()
+                           ? "v" + std::to_string(variable.id())
+                           : variable.name() + "#" + std::to_string(variable.id());
+  }
+  auto nameOf = [&](const Symbol& s) {
+    auto found = names.find(s.id);
+    if (found != names.end()) return found->second;
+    const char* prefix = s.kind == Kind::Slack ? "s" : s.kind == Kind::Error ? "e" : "d";
+    return prefix + std::to_string(s.id);
+  };
+  std::ostringstream out;
+  std::vector<std::pair<Constraint, Tag>> present(constraints_.begin(), constraints_.end());
+  std::sort(present.begin(), present.end(),
+            [](const auto& a, const auto& b) { return a.second.added < b.second.added; });
+  out << "constraints (" << present.size() << "):\n";
+  for (const auto& [constraint, tag] : present) {
+    out << "  ";
+    for (const auto& term : constraint.expression().terms()) {
+      out << term.coefficient << "*" << nameOf(variables_.at(term.variable)) << " + ";
+    }
+    out << constraint.expression().constant() + tag.offset
+        << (constraint.op() == Constraint::Operator::Equal         ? " == 0"
+            : constraint.op() == Constraint::Operator::LessOrEqual ? " <= 0"
+                                                                   : " >= 0");
+    if (constraint.isRequired()) {
+      out << " required";
+    } else {
+      out << " strength " << constraint.strength();
+    }
+    out << " [" << nameOf(tag.marker) << (tag.other.valid() ? " " + nameOf(tag.other) : "")
+        << "]\n";
+  }
+  auto cells = [&](double constant, std::vector<std::pair<Symbol, double>> list) {
+    std::sort(list.begin(), list.end());
+    out << constant;
+    for (const auto& [symbol, c] : list)
+      out << (c < 0 ? " - " : " + ") << std::abs(c) << "*" << nameOf(symbol);
+    out << "\n";
+  };
+  out << "objective: ";
+  std::vector<std::pair<Symbol, double>> objectiveCells;
+  objective_.forEach([&](const Symbol& s, double c) { objectiveCells.emplace_back(s, c); });
+  cells(objective_.constant(), objectiveCells);
+  std::vector<std::pair<Symbol, const Row*>> rows;
+  rows_.forEach([&](const Symbol& basic, const Row& row) { rows.emplace_back(basic, &row); });
+  std::sort(rows.begin(), rows.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  out << "rows (" << rows.size() << "):\n";
+  for (const auto& [basic, row] : rows) {
+    out << "  " << nameOf(basic) << " = ";
+    cells(row->constant(), row->cells());
+  }
+  return out.str();
+}
+
+// --- checks --------------------------------------------------------------------------------------
+
+double SimplexSolver::valueOf(const Symbol& symbol) const {
+  const Row* row = rows_.find(symbol);
+  return row ? row->constant() : 0.0;
+}
+
+bool SimplexSolver::holds(const Constraint& constraint, const Tag& tag) const {
+  const Expression& e = constraint.expression();
+  double residual = e.constant() + tag.offset;
+  double magnitude = std::abs(residual);
+  for (const auto& term : e.terms()) {
+    double part = term.coefficient * valueOf(variables_.at(term.variable));
+    residual += part;
+    magnitude = std::max(magnitude, std::abs(part));
+  }
+  double tolerance = kRequiredTolerance * std::max(1.0, magnitude);
+  switch (constraint.op()) {
+    case Constraint::Operator::Equal:
+      return std::abs(residual) <= tolerance;
+    case Constraint::Operator::LessOrEqual:
+      return residual <= tolerance;
+    case Constraint::Operator::GreaterOrEqual:
+      return residual >= -tolerance;
+  }
+  return true;
+}
+
+void SimplexSolver::touch(const Symbol& basic) {
+  if (basic.kind == Kind::External && !rebuilding_) touched_.push_back(basic);
+}
+
+// Checks the required constraints of the variables that moved since the last check; when rounding
+// has pushed one off, solves everything afresh (once: a fresh solve is as exact as it gets).
+void SimplexSolver::checkRequired() {
+  if (rebuilding_) return;
+  std::vector<Symbol> touched = std::move(touched_);
+  touched_.clear();
+  std::unordered_set<std::uint64_t> seen;
+  for (const Symbol& symbol : touched) {
+    auto uses = requiredUses_.find(symbol.id);
+    if (uses == requiredUses_.end()) continue;
+    for (const auto& constraint : uses->second) {
+      if (!seen.insert(constraint.id()).second) continue;
+      if (!holds(constraint, constraints_.at(constraint))) {
+        ++repairs_;
+        rebuild();
+        touched_.clear();
+        return;
+      }
+    }
   }
 }
 
@@ -178,15 +425,19 @@ Symbol SimplexSolver::symbolFor(const Variable& variable) {
 }
 
 // The constraint as a row equal to zero, in terms of the current parametric symbols, with the
-// slack, error or dummy symbols that its relation and strength call for.
-std::unique_ptr<Row> SimplexSolver::createRow(const Constraint& constraint, Tag& tag) {
+// slack, error or dummy symbols that its relation and strength call for. `scale` is the largest
+// magnitude of the terms that made the constant, against which it is judged zero.
+std::unique_ptr<Row> SimplexSolver::createRow(const Constraint& constraint, Tag& tag,
+                                              double& scale) {
   const Expression& expression = constraint.expression();
-  auto row = std::make_unique<Row>(expression.constant());
+  auto row = std::make_unique<Row>(expression.constant() + tag.offset);
+  scale = std::abs(row->constant());
   for (const auto& term : expression.terms()) {
-    if (nearZero(term.coefficient)) continue;
+    if (term.coefficient == 0) continue;
     Symbol symbol = symbolFor(term.variable);
     if (const Row* basic = rows_.find(symbol)) {
       row->insert(*basic, term.coefficient);
+      scale = std::max(scale, std::abs(term.coefficient * basic->constant()));
     } else {
       row->insert(symbol, term.coefficient);
     }
@@ -200,6 +451,7 @@ std::unique_ptr<Row> SimplexSolver::createRow(const Constraint& constraint, Tag&
       double sign = constraint.op() == Constraint::Operator::LessOrEqual ? 1.0 : -1.0;
       Symbol slack = makeSymbol(Kind::Slack);
       tag.marker = slack;
+      tag.markerSign = sign;
       row->insert(slack, sign);
       if (!required) {
         Symbol error = makeSymbol(Kind::Error);
@@ -214,6 +466,7 @@ std::unique_ptr<Row> SimplexSolver::createRow(const Constraint& constraint, Tag&
         Symbol plus = makeSymbol(Kind::Error);
         Symbol minus = makeSymbol(Kind::Error);
         tag.marker = plus;
+        tag.markerSign = -1;
         tag.other = minus;
         row->insert(plus, -1.0);
         row->insert(minus, 1.0);
@@ -222,6 +475,7 @@ std::unique_ptr<Row> SimplexSolver::createRow(const Constraint& constraint, Tag&
       } else {
         Symbol dummy = makeSymbol(Kind::Dummy);
         tag.marker = dummy;
+        tag.markerSign = 1;
         row->insert(dummy);
       }
       break;
@@ -230,15 +484,34 @@ std::unique_ptr<Row> SimplexSolver::createRow(const Constraint& constraint, Tag&
   return row;
 }
 
-// The symbol to make basic for a new row: any external one, else a new slack or error symbol with
-// a negative coefficient (which keeps the row's basic value non-negative).
-Symbol SimplexSolver::chooseSubject(const Row& row, const Tag& tag) {
+// The symbol to make basic for a new row: the first external one whose substitution keeps every
+// restricted row non-negative, else a new slack or error symbol with a negative coefficient
+// (which keeps the row's basic value non-negative). An external symbol already in other rows
+// (one a removal left parametric, or declared ahead) can push them negative, and primal pivots
+// never repair that.
+Symbol SimplexSolver::chooseSubject(const Row& row, const Tag& tag) const {
   for (const auto& [symbol, coefficient] : row.cells()) {
-    if (symbol.kind == Kind::External) return symbol;
+    if (symbol.kind == Kind::External && keepsFeasible(row, symbol, coefficient)) return symbol;
   }
   if (tag.marker.isPivotable() && row.coefficientFor(tag.marker) < 0) return tag.marker;
   if (tag.other.isPivotable() && row.coefficientFor(tag.other) < 0) return tag.other;
   return {};
+}
+
+// Whether solving `0 = row` for `subject` (its coefficient there) and substituting the result
+// leaves the constant of every restricted row that mentions the subject non-negative.
+bool SimplexSolver::keepsFeasible(const Row& row, const Symbol& subject, double coefficient) const {
+  double value = -row.constant() / coefficient;  // the subject's value once basic
+  for (const Symbol& basic : rows_.rowsWith(subject)) {
+    if (basic.kind == Kind::External) continue;
+    const Row* other = rows_.find(basic);
+    double constant = other->constant();
+    double moved = constant + other->coefficientFor(subject) * value;
+    if (moved < 0 && !cancels(moved, std::max(std::abs(constant), std::abs(moved - constant)))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool SimplexSolver::allDummies(const Row& row) {
@@ -248,27 +521,70 @@ bool SimplexSolver::allDummies(const Row& row) {
   return true;
 }
 
+// The required constraints whose markers a row (or the phase-one objective) mentions: the ones a
+// refused constraint contradicts.
+std::vector<Constraint> SimplexSolver::conflictsIn(const Row& row) const {
+  std::vector<Constraint> found;
+  for (const auto& [symbol, coefficient] : row.cells()) {
+    auto marker = markers_.find(symbol.id);
+    if (marker != markers_.end() && marker->second.isRequired()) found.push_back(marker->second);
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+std::vector<Constraint> SimplexSolver::conflictsIn(const Objective& objective) const {
+  Row row;
+  objective.forEach([&](const Symbol& symbol, double c) { row.insert(symbol, c); });
+  return conflictsIn(row);
+}
+
 // Phase one of the simplex method for a row without a usable subject: an artificial variable
-// takes the row's place and is driven to zero; the row is satisfiable when that succeeds.
-bool SimplexSolver::addWithArtificialVariable(const Row& row) {
+// takes the row's place and is driven to zero; the row is satisfiable when that succeeds. On
+// failure, `conflicts` are the constraints that held the artificial variable up.
+bool SimplexSolver::addWithArtificialVariable(const Row& row, double scale,
+                                              std::vector<Constraint>& conflicts) {
   Symbol art = makeSymbol(Kind::Slack);
   rows_.insert(art, std::make_unique<Row>(row));
   artificial_ = std::make_unique<Objective>(row);
   optimize(*artificial_);
-  bool success = nearZero(artificial_->constant());
+  bool success = artificial_->constant() <= kRequiredTolerance * std::max(1.0, scale);
+  if (!success) conflicts = conflictsIn(*artificial_);
   artificial_.reset();
 
-  // Pivot the artificial variable out of the basis if it is still in it.
+  // Pivot the artificial variable out of the basis if it is still in it, on its largest
+  // coefficient (restricted symbols first). A coefficient that is rounding next to the row's
+  // others is no pivot: dividing by it would throw the row's near-zero constant far off.
   if (std::unique_ptr<Row> basic = rows_.take(art)) {
-    if (!basic->cells().empty()) {
-      auto pivotable = std::find_if(basic->cells().begin(), basic->cells().end(),
-                                    [](const Row::Cell& cell) { return cell.first.isPivotable(); });
-      if (pivotable == basic->cells().end()) return false;
-      Symbol entering = pivotable->first;
+    double largest = 0;
+    for (const auto& [symbol, coefficient] : basic->cells()) {
+      largest = std::max(largest, std::abs(coefficient));
+    }
+    Symbol entering;
+    double best = 1e-9 * largest;
+    for (bool restrictedOnly : {true, false}) {
+      for (const auto& [symbol, coefficient] : basic->cells()) {
+        bool usable = restrictedOnly ? symbol.isPivotable() : symbol.kind == Kind::External;
+        if (usable && std::abs(coefficient) > best) {
+          best = std::abs(coefficient);
+          entering = symbol;
+        }
+      }
+      if (entering.valid()) break;
+    }
+    if (entering.valid()) {
       basic->solveFor(art, entering);
       substitute(entering, *basic);
+      touch(entering);
       rows_.insert(entering, std::move(basic));
+    } else if (!success) {
+      rows_.eraseSymbol(art);
+      objective_.remove(art);
+      return false;
     }
+    // (Otherwise the row is dummies alone, up to rounding, at zero: the artificial variable is
+    // fixed at zero.)
   }
   rows_.eraseSymbol(art);
   objective_.remove(art);
@@ -277,6 +593,7 @@ bool SimplexSolver::addWithArtificialVariable(const Row& row) {
 
 void SimplexSolver::substitute(const Symbol& symbol, const Row& row) {
   rows_.substitute(symbol, row, [this](const Symbol& basic, const Row& changed) {
+    touch(basic);
     if (basic.kind != Kind::External && changed.constant() < 0) infeasibleRows_.push_back(basic);
   });
   objective_.substitute(symbol, row);
@@ -287,63 +604,95 @@ void SimplexSolver::pivot(const Symbol& leaving, const Symbol& entering) {
   std::unique_ptr<Row> row = rows_.take(leaving);
   row->solveFor(leaving, entering);
   substitute(entering, *row);
+  touch(entering);
+  touch(leaving);
   rows_.insert(entering, std::move(row));
 }
 
-// Primal simplex: pivots while some parametric symbol would lower the objective.
-void SimplexSolver::optimize(const Objective& objective) {
-  for (;;) {
+// Primal simplex: pivots while some parametric symbol would lower the objective. The objective
+// is a weighted sum of non-negative errors, so it cannot fall without bound: a symbol that no row
+// limits carries a coefficient that rounding left behind, and is dropped from the objective.
+void SimplexSolver::optimize(Objective& objective) {
+  // Past this many pivots, ties go strictly to the lowest symbol (which cannot cycle).
+  const std::size_t patience = 50 + 4 * rows_.size();
+  for (std::size_t pivots = 0;; ++pivots) {
     Symbol entering = objective.entering();
     if (!entering.valid()) return;
-    Symbol leaving = leavingRow(entering);
-    if (!leaving.valid()) throw internalError("the objective is unbounded");
+    Symbol leaving = leavingRow(entering, pivots > patience);
+    if (!leaving.valid()) {
+      objective.remove(entering);
+      continue;
+    }
     pivot(leaving, entering);
   }
 }
 
 // Dual simplex: restores the rows that an edit made infeasible, keeping the objective optimal.
-void SimplexSolver::dualOptimize() {
+// False when a row cannot be restored (a required constraint moved into a contradiction); then
+// `conflicts` are the required constraints that row binds.
+bool SimplexSolver::dualOptimize(std::vector<Constraint>* conflicts) {
   while (!infeasibleRows_.empty()) {
     Symbol leaving = infeasibleRows_.back();
     infeasibleRows_.pop_back();
     const Row* row = rows_.find(leaving);
-    if (!row || nearZero(row->constant()) || row->constant() >= 0) continue;
+    if (!row || row->constant() >= -kRequiredTolerance) continue;
     Symbol entering = dualEnteringSymbol(*row);
-    if (!entering.valid()) throw internalError("no symbol restores an infeasible row");
+    if (!entering.valid()) {
+      if (conflicts) *conflicts = conflictsIn(*row);
+      infeasibleRows_.clear();
+      return false;
+    }
     pivot(leaving, entering);
   }
+  return true;
 }
 
 Symbol SimplexSolver::dualEnteringSymbol(const Row& row) const {
   Symbol entering;
   double best = std::numeric_limits<double>::max();
+  double pivotSize = 0;
   for (const auto& [symbol, coefficient] : row.cells()) {
     if (coefficient > 0 && symbol.kind != Kind::Dummy) {
       double ratio = objective_.coefficientFor(symbol) / coefficient;
-      if (ratio < best) {
+      bool tie = entering.valid() && ratio == best;
+      if ((!tie && ratio < best) || (tie && coefficient > pivotSize)) {
         best = ratio;
         entering = symbol;
+        pivotSize = coefficient;
       }
     }
   }
   return entering;
 }
 
-// The restricted row that limits `entering` most (the minimum ratio test); ties go to the lowest
-// symbol, so that the choice does not depend on where rows sit in the table.
-Symbol SimplexSolver::leavingRow(const Symbol& entering) const {
+// The restricted row that limits `entering` most (the minimum ratio test). Among rows that tie,
+// the largest coefficient makes the steadiest pivot; then the lowest symbol, so that the choice
+// does not depend on where rows sit in the table. `lowestOnly`: ties go to the lowest symbol.
+Symbol SimplexSolver::leavingRow(const Symbol& entering, bool lowestOnly) const {
   Symbol found;
   double best = std::numeric_limits<double>::max();
+  double pivotSize = 0;
   for (const Symbol& basic : rows_.rowsWith(entering)) {
     if (basic.kind == Kind::External) continue;
     const Row* row = rows_.find(basic);
     double coefficient = row->coefficientFor(entering);
-    if (coefficient < 0) {
-      double ratio = -row->constant() / coefficient;
-      if (ratio < best || (ratio == best && basic < found)) {
-        best = ratio;
-        found = basic;
-      }
+    if (coefficient >= 0) continue;
+    double ratio = -row->constant() / coefficient;
+    double size = -coefficient;
+    bool better;
+    if (!found.valid()) {
+      better = true;
+    } else if (ratio != best) {
+      better = ratio < best;
+    } else if (lowestOnly || sameSize(size, pivotSize)) {
+      better = basic < found;
+    } else {
+      better = size > pivotSize;
+    }
+    if (better) {
+      best = ratio;
+      found = basic;
+      pivotSize = size;
     }
   }
   return found;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,11 @@ namespace platform::layout {
 // edit variables take new suggested values through the dual simplex method, which keeps the basis
 // and only repairs the rows the change made infeasible, so dragging a value is cheap.
 //
+// Numerics: cancellation is judged relative to the terms that cancel, pivots prefer large
+// coefficients among equally good rows, and after each change every required constraint whose
+// variables moved is checked against its own scale (1e-9 of its terms); when rounding has pushed
+// one off, the system is solved afresh.
+//
 // Failures throw SolverError and leave the system as it was. Not thread-safe.
 class SimplexSolver {
  public:
@@ -29,12 +35,17 @@ class SimplexSolver {
   SimplexSolver(const SimplexSolver&) = delete;
   SimplexSolver& operator=(const SimplexSolver&) = delete;
 
-  // Throws DuplicateConstraint, or UnsatisfiableConstraint for a required constraint that
-  // contradicts the required constraints already present.
+  // Throws DuplicateConstraint, NonFiniteConstraint, or UnsatisfiableConstraint for a required
+  // constraint that contradicts the required constraints already present (the error names them).
   void addConstraint(const Constraint& constraint);
   // Throws UnknownConstraint.
   void removeConstraint(const Constraint& constraint);
   bool hasConstraint(const Constraint& constraint) const;
+  // Solves as if the constraint's expression had `offset` added to its constant (replacing the
+  // offset given before; it starts at 0), re-solving incrementally from the current solution as
+  // an edit does. Throws UnknownConstraint, NonFiniteConstraint, or UnsatisfiableConstraint (and
+  // keeps the previous offset) when the moved constraint contradicts the required ones.
+  void setConstantOffset(const Constraint& constraint, double offset);
 
   // Makes the variable known ahead of the constraints that use it. Where a constraint leaves a
   // choice of which variable it determines, variables declared (or first used) earlier are chosen;
@@ -55,37 +66,59 @@ class SimplexSolver {
   void reset();
 
   std::size_t rowCount() const { return rows_.size(); }
+  // How often rounding pushed a required constraint off and the system was solved afresh.
+  std::size_t repairCount() const { return repairs_; }
+  // The system in text: the constraints in the order they came, the objective and the rows.
+  std::string dump() const;
 
  private:
   struct Tag {
     Symbol marker;
     Symbol other;
+    double markerSign = 1;    // the marker's coefficient in the constraint's own row
+    double offset = 0;        // added to the expression's constant (setConstantOffset)
+    std::uint64_t added = 0;  // when it came, for solving afresh in the same order
   };
   struct Edit {
-    Tag tag;
-    Constraint constraint;
-    double constant;
+    Constraint constraint;  // variable == suggestion, the suggestion being the constant's offset
   };
 
   Symbol makeSymbol(Symbol::Kind kind) { return Symbol{++lastId_, kind}; }
   Symbol symbolFor(const Variable& variable);
-  std::unique_ptr<Row> createRow(const Constraint& constraint, Tag& tag);
-  static Symbol chooseSubject(const Row& row, const Tag& tag);
+  std::unique_ptr<Row> createRow(const Constraint& constraint, Tag& tag, double& scale);
+  Symbol chooseSubject(const Row& row, const Tag& tag) const;
+  bool keepsFeasible(const Row& row, const Symbol& subject, double coefficient) const;
   static bool allDummies(const Row& row);
-  bool addWithArtificialVariable(const Row& row);
+  bool addWithArtificialVariable(const Row& row, double scale, std::vector<Constraint>& conflicts);
+  void insertConstraint(const Constraint& constraint, double offset, std::uint64_t added);
+  std::vector<Constraint> conflictsIn(const Row& row) const;
+  std::vector<Constraint> conflictsIn(const Objective& objective) const;
   void rebuild();
   void substitute(const Symbol& symbol, const Row& row);
-  void optimize(const Objective& objective);
-  void dualOptimize();
+  void touch(const Symbol& basic);
+  void optimize(Objective& objective);
+  bool dualOptimize(std::vector<Constraint>* conflicts = nullptr);
+  void shiftConstant(const Tag& tag, double delta);
+  double valueOf(const Symbol& symbol) const;
+  bool holds(const Constraint& constraint, const Tag& tag) const;
+  void checkRequired();
+  void forget(const Constraint& constraint, const Tag& tag);
   Symbol dualEnteringSymbol(const Row& row) const;
-  Symbol leavingRow(const Symbol& entering) const;
+  Symbol leavingRow(const Symbol& entering, bool lowestOnly) const;
   Symbol markerLeavingRow(const Symbol& marker) const;
   void removeMarkerEffects(const Symbol& marker, double strength);
   void pivot(const Symbol& leaving, const Symbol& entering);
 
   std::unordered_map<Constraint, Tag, Constraint::Hash> constraints_;
-  std::vector<Constraint> order_;  // constraints in the order they were added, for rebuild()
+  std::unordered_map<std::uint64_t, Constraint> markers_;  // by marker and other symbol
   std::unordered_map<Variable, Symbol, Variable::Hash> variables_;
+  // The required constraints by the external symbols they mention, and the external symbols
+  // whose rows changed since the last check.
+  std::unordered_map<std::uint64_t, std::vector<Constraint>> requiredUses_;
+  std::vector<Symbol> touched_;
+  bool rebuilding_ = false;
+  std::size_t repairs_ = 0;
+  std::uint64_t additions_ = 0;
   std::unordered_map<Variable, Edit, Variable::Hash> edits_;
   RowTable rows_;
   std::vector<Symbol> infeasibleRows_;

@@ -30,11 +30,22 @@ class ModalContainerViewControllerTest : public ::testing::Test {
   std::shared_ptr<UIViewController> presenter = UIViewController::make();
 };
 
+// A root that hears which parent it moved to.
+class ParentRecorder : public UIViewController {
+ public:
+  void didMoveToParentViewController(const std::shared_ptr<UIViewController>& parent) override {
+    UIViewController::didMoveToParentViewController(parent);
+    parents.push_back(parent.get());
+  }
+  std::vector<const UIViewController*> parents;  // not owning: the parent owns the recorder
+};
+
 TEST_F(ModalContainerViewControllerTest, TheRootSits50PointsDownUnderACloseButtonInTheCorner) {
-  auto root = UIViewController::make();
+  auto root = UIViewController::create<ParentRecorder>();
   auto container = ModalContainerViewController::make(root);
   EXPECT_EQ(container->rootViewController(), root);
   EXPECT_EQ(root->parentViewController(), container);
+  EXPECT_EQ(root->parents, (std::vector<const UIViewController*>{container.get()}));
   present(container);
   EXPECT_EQ(container->view()->bounds(), (CGRect{0, 0, 390, 844}));
   EXPECT_EQ(root->view()->frame(), (CGRect{0, 50, 390, 844}));
@@ -83,6 +94,27 @@ TEST_F(ModalContainerViewControllerTest, TheButtonOfAReleasedContainerDoesNothin
   button->sendActionsForControlEvents(UIControlEventPrimaryActionTriggered);
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(presenter->presentedViewController(), nullptr);
+}
+
+// A controller that is shown elsewhere (presented, or a window's root) cannot become the root: the
+// container stays empty and the controller stays where it is.
+TEST_F(ModalContainerViewControllerTest, ARootThatCannotBeAdoptedIsLeftAlone) {
+  auto shown = UIViewController::make();
+  presenter->presentViewController(shown, false);
+  ASSERT_EQ(presenter->presentedViewController(), shown);
+  auto otherWindow = UIWindow::make(CGRect{0, 0, 390, 844});
+  auto otherRoot = UIViewController::make();
+  otherWindow->setRootViewController(otherRoot);
+  otherWindow->makeKeyAndVisible();
+  for (const auto& root : {shown, otherRoot}) {
+    auto container = ModalContainerViewController::make(root);
+    EXPECT_EQ(container->rootViewController(), nullptr);
+    EXPECT_EQ(root->parentViewController(), nullptr);
+    EXPECT_NE(root->view()->superview(), container->view());
+    EXPECT_TRUE(container->view()->subviews().empty());
+  }
+  EXPECT_EQ(presenter->presentedViewController(), shown);
+  EXPECT_EQ(otherWindow->rootViewController(), otherRoot);
 }
 
 TEST_F(ModalContainerViewControllerTest, AContainerWithoutRootIsEmpty) {

@@ -49,13 +49,16 @@ TEST(ZyBottomBannerViewControllerTest, ABannerTakesTheBottomOverAShortAnimation)
   EXPECT_EQ(banner->superview(), container->view());
   EXPECT_EQ(content->view()->frame(), (CGRect{0, 0, 390, 794}));
   EXPECT_EQ(banner->frame(), (CGRect{0, 794, 390, 50}));
-  // The content shrinks over 0.3 seconds: halfway it has not arrived, at the end it has.
+  // The content shrinks over 0.3 seconds as the banner slides up from below the bottom edge:
+  // halfway they have not arrived, at the end they have, and the banner's top meets the content.
   RunLoop::main().advanceBy(0.15);
   double shownHeight = content->view()->presentationFrame().size.height;
   EXPECT_GT(shownHeight, 794);
   EXPECT_LT(shownHeight, 844);
+  EXPECT_NEAR(banner->presentationFrame().origin.y, shownHeight, 1e-9);
   RunLoop::main().advanceBy(0.15);
   EXPECT_EQ(content->view()->presentationFrame(), (CGRect{0, 0, 390, 794}));
+  EXPECT_EQ(banner->presentationFrame(), (CGRect{0, 794, 390, 50}));
 }
 
 TEST(ZyBottomBannerViewControllerTest, ReplacingRemovingAndEmptyBanners) {

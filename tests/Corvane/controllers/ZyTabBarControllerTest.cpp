@@ -4,6 +4,7 @@
 #include "Corvane/uikit/UITabBarControllerExtensions.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/quartz/CAMediaTimingFunction.hpp"
 #include "platform/uikit/UINavigationController.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "tests/Corvane/controls/ControlsPictures.hpp"
@@ -83,14 +84,15 @@ TEST_F(ZyTabBarControllerTest, TappingAnotherTabSlidesTheIndicatorAndDissolvesTh
   EXPECT_TRUE(controllers[2]->isAppeared());
   EXPECT_FALSE(controllers[0]->isAppeared());
 
-  RunLoop::main().advanceBy(0.15);
-  double x = bar->presentationFrame().origin.x;
-  EXPECT_GT(x, 0);
-  EXPECT_LT(x, 260);
-  double alpha = controllers[2]->view()->presentationAlpha();
-  EXPECT_GT(alpha, 0);
-  EXPECT_LT(alpha, 1);
-  RunLoop::main().advanceBy(0.15);
+  // Both follow the default curve over 0.3 seconds: still on the way at 0.25 s, there at 0.3 s.
+  auto ease = CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseInEaseOut);
+  for (double at : {0.15, 0.25}) {
+    RunLoop::main().advanceBy(at - (at > 0.2 ? 0.15 : 0));
+    double progress = ease->valueAtFraction(at / 0.3);
+    EXPECT_NEAR(bar->presentationFrame().origin.x, 260 * progress, 1e-3) << "at " << at;
+    EXPECT_NEAR(controllers[2]->view()->presentationAlpha(), progress, 1e-5) << "at " << at;
+  }
+  RunLoop::main().advanceBy(0.05);
   EXPECT_EQ(bar->presentationFrame(), (CGRect{260, 0, 130, 3}));
   EXPECT_EQ(controllers[2]->view()->presentationAlpha(), 1);
 }
@@ -163,6 +165,41 @@ TEST_F(ZyTabBarControllerTest, TheIndicatorFollowsARotationAlongItsAnimation) {
   EXPECT_LT(shown, third);
   RunLoop::main().advanceBy(0.15);
   EXPECT_EQ(indicator(tabs)->presentationFrame(), indicator(tabs)->frame());
+}
+
+// The appearance placement may run before the window's first layout pass has given the tab
+// buttons their frames: the indicator waits for a real frame and then goes there at once.
+TEST_F(ZyTabBarControllerTest, TheFirstPlacementWaitsForARealButtonFrame) {
+  auto tabs = ZyTabBarController::make();
+  tabs->setViewControllers(threeTabs());
+  tabs->setSelectedIndex(1);
+  window->setRootViewController(tabs);
+  window->makeKeyAndVisible();
+  RunLoop::main().runUntilIdle();
+  auto bar = indicator(tabs);
+  EXPECT_EQ(bar->frame(), CGRectZero);
+  window->layoutIfNeeded();
+  EXPECT_EQ(bar->frame(), (CGRect{130, 0, 130, 3}));
+  EXPECT_EQ(bar->presentationFrame(), bar->frame());
+  EXPECT_FALSE(UIViewAnimation::isAnimating(*bar));
+}
+
+// A container that passes a size transition on may lay out only the tab bar in it: the indicator
+// follows the buttons through its work alongside the transition, not through a layout pass.
+TEST_F(ZyTabBarControllerTest, ASizeTransitionMovesTheIndicatorAlongsideItsAnimation) {
+  auto tabs = ZyTabBarController::make();
+  show(tabs, threeTabs(), 1);
+  auto coordinator = UIViewControllerTransitionCoordinator::make(0.3);
+  tabs->viewWillTransitionToSize({600, 844}, coordinator);
+  coordinator->run([&] {
+    tabs->tabBar()->setFrame({0, 795, 600, 49});
+    tabs->tabBar()->layoutIfNeeded();
+  });
+  EXPECT_EQ(indicator(tabs)->frame(), (CGRect{200, 0, 200, 3}));
+  RunLoop::main().advanceBy(0.15);
+  double shown = indicator(tabs)->presentationFrame().origin.x;
+  EXPECT_GT(shown, 130);
+  EXPECT_LT(shown, 200);
 }
 
 TEST_F(ZyTabBarControllerTest, ThePlacementIsRedoneOneTurnAfterAppearing) {

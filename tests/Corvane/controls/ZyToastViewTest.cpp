@@ -93,6 +93,40 @@ TEST(ZyToastViewTest, EnteringASuperviewPinsTheImageCentreAndTheMeasuredTextBelo
   EXPECT_EQ(toast->constraints().size(), count);
 }
 
+// A replaced label or image view is not the toast's subview: the toast pins only what it holds,
+// entering and leaving a superview alike.
+TEST(ZyToastViewTest, ReplacedSubviewsAreLeftOutOfTheConstraints) {
+  auto host = UIView::make({0, 0, 400, 400});
+  for (bool replaceLabel : {true, false}) {
+    SCOPED_TRACE(replaceLabel ? "label replaced" : "image view replaced");
+    auto toast = ZyToastView::make({0, 0, 300, 200});
+    auto original = replaceLabel ? std::shared_ptr<UIView>(toast->textLabel())
+                                 : std::shared_ptr<UIView>(toast->imageView());
+    auto replaceFor = [&] {
+      if (replaceLabel) {
+        toast->setTextLabel(ZyLabel::make());
+      } else {
+        toast->setImageView(UIImageView::make());
+      }
+    };
+    replaceFor();
+    host->addSubview(toast);
+    ASSERT_EQ(toast->superview(), host);
+    for (const auto& c : toast->constraints()) {
+      for (const auto& item : {c->firstItem(), c->secondItem()}) {
+        EXPECT_TRUE(!item || item == toast || item->superview() == toast);
+      }
+    }
+    EXPECT_FALSE(toast->constraints().empty());  // the one still in place is pinned
+    host->layoutIfNeeded();
+    // Replaced again while shown, then taken away.
+    replaceFor();
+    toast->removeFromSuperview();
+    EXPECT_EQ(toast->superview(), nullptr);
+    EXPECT_EQ(original->superview(), toast);
+  }
+}
+
 TEST(ZyToastViewTest, TheVerticalFormatWritesTheHeightInItsShortestRoundTripForm) {
   EXPECT_EQ(ZyToastView::verticalFormatForTextHeight(27), "V:[image][text(27.0)]");
   EXPECT_EQ(ZyToastView::verticalFormatForTextHeight(20.5), "V:[image][text(20.5)]");

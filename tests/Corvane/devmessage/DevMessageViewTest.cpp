@@ -4,8 +4,10 @@
 
 #include "Corvane/devmessage/ReviewsService.hpp"
 #include "Corvane/review/Daroravu.hpp"
-#include "Corvane/review/ServiceHosts.hpp"
+#include "Corvane/testing/LoopbackHTTPSServer.hpp"
+#include "Corvane/testing/TestCertificateAuthority.hpp"
 #include "Corvane/uikit/UIViewExtensions.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/URLSession.hpp"
@@ -17,10 +19,8 @@
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
-#include "tests/support/LoopbackHTTPSServer.hpp"
 #include "tests/support/Snapshot.hpp"
 #include "tests/support/TemporaryBundle.hpp"
-#include "tests/support/TestCertificateAuthority.hpp"
 
 namespace corvane {
 namespace {
@@ -59,7 +59,9 @@ class DevMessageViewTest : public ::testing::Test {
       window_->makeKeyAndVisible();
     });
     RunLoop::main().runUntilIdle();
-    hosting_ = ui::UIHostingController::make(DevMessageView());
+    // The screen as the engine presents it, with the engine's opening of the review page.
+    hosting_ = ui::UIHostingController::make(
+        DevMessageView([] { Daroravu::instance()->openReviewPage(); }));
   }
   ~DevMessageViewTest() override {
     Daroravu::instance()->setAnalytics(nullptr);

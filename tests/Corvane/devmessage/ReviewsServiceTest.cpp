@@ -5,12 +5,12 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "Corvane/review/ServiceHosts.hpp"
+#include "Corvane/testing/LoopbackHTTPSServer.hpp"
+#include "Corvane/testing/TestCertificateAuthority.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 #include "platform/foundation/URLSession.hpp"
 #include "platform/storekit/SKPaymentQueue.hpp"
-#include "tests/support/LoopbackHTTPSServer.hpp"
 #include "tests/support/TemporaryBundle.hpp"
-#include "tests/support/TestCertificateAuthority.hpp"
 
 namespace corvane {
 namespace {

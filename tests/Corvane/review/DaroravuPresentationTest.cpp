@@ -2,8 +2,8 @@
 
 #include "Corvane/devmessage/DevMessageView.hpp"
 #include "Corvane/review/Daroravu.hpp"
-#include "Corvane/review/ServiceHosts.hpp"
 #include "Corvane/testing/DaroravuScope.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"
 #include "platform/foundation/RunLoop.hpp"

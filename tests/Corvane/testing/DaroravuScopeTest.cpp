@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "Corvane/review/ServiceHosts.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 #include "platform/foundation/NSPathUtilities.hpp"
 
 namespace corvane::testing {

@@ -99,7 +99,7 @@ TEST_F(JSONFileTest, ObjectBecomesDictionary) {
             (PlistValue::Dictionary{{"s", "t"},
                                     {"f", 1.5},
                                     {"b", true},
-                                    {"big", 18446744073709551615.0},
+                                    {"big", PlistValue(std::uint64_t{18446744073709551615u})},
                                     {"list", PlistValue::Array{1, PlistValue::null(), "x"}},
                                     {"gone", PlistValue::null()},
                                     {"o", PlistValue::Dictionary{}}}));
@@ -128,6 +128,8 @@ TEST_F(JSONFileTest, AnythingButAnObjectIsAbsent) {
            {"empty.json", ""},
            {"number.json", "3"},
            {"broken.json", R"({"a": )"},
+           {"nul.json", std::string("{}\0", 3)},
+           {"after-nul.json", std::string("{\"a\":1}\0{\"b\":2}", 15)},
            {"deep.json", "{\"a\":" + deep + "}"}}) {
     EXPECT_FALSE(initWithContentsOfJSONFile(write(name, content))) << name;
   }

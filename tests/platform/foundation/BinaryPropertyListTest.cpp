@@ -169,6 +169,96 @@ TEST(BinaryPropertyList, MalformedInputIsAnErrorNeverACrash) {
   EXPECT_FALSE(decode(singleObject({0x80, 0x01})));
 }
 
+// A file of `objects` (each a marker and its payload; 1-byte offsets and references), with `top`
+// as its top object.
+std::vector<std::uint8_t> fileOf(const std::vector<std::vector<std::uint8_t>>& objects,
+                                 std::uint8_t top = 0) {
+  std::vector<std::uint8_t> bytes{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+  std::vector<std::uint8_t> offsets;
+  for (const auto& object : objects) {
+    offsets.push_back(static_cast<std::uint8_t>(bytes.size()));
+    bytes.insert(bytes.end(), object.begin(), object.end());
+  }
+  const auto table = static_cast<std::uint8_t>(bytes.size());
+  bytes.insert(bytes.end(), offsets.begin(), offsets.end());
+  std::vector<std::uint8_t> trailer(32, 0);
+  trailer[6] = 1;
+  trailer[7] = 1;
+  trailer[15] = static_cast<std::uint8_t>(objects.size());
+  trailer[23] = top;
+  trailer[31] = table;
+  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+  return bytes;
+}
+
+// A 16-byte integer object of the two halves.
+std::vector<std::uint8_t> wideInteger(std::uint64_t high, std::uint64_t low) {
+  std::vector<std::uint8_t> object{0x14};
+  for (std::uint64_t half : {high, low}) {
+    for (int shift = 56; shift >= 0; shift -= 8)
+      object.push_back(static_cast<std::uint8_t>(half >> shift));
+  }
+  return object;
+}
+
+TEST(BinaryPropertyList, SixteenByteIntegersHoldSignedAndUnsignedSixtyFourBits) {
+  constexpr std::uint64_t kOnes = ~std::uint64_t{0};
+  constexpr std::uint64_t kSample = (std::uint64_t{1} << 63) + 44;
+  const std::vector<std::pair<std::vector<std::uint8_t>, std::optional<PlistValue>>> cases{
+      {wideInteger(0, kSample), PlistValue(kSample)},
+      {wideInteger(0, kOnes), PlistValue(kOnes)},
+      {wideInteger(0, 5), PlistValue(5)},
+      {wideInteger(kOnes, kOnes), PlistValue(-1)},
+      {wideInteger(kOnes, std::uint64_t{1} << 63),
+       PlistValue(std::numeric_limits<std::int64_t>::min())},
+      {wideInteger(kOnes, 5), std::nullopt},  // high half all ones, low half positive
+      {wideInteger(1, 0), std::nullopt},      // 2^64
+      {wideInteger(0x8000000000000000u, 0), std::nullopt},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Data file = singleObject(cases[i].first);
+    EXPECT_EQ(decode(file), cases[i].second) << i;
+    EXPECT_EQ(BinaryPropertyList::parse(file).has_value(), cases[i].second.has_value()) << i;
+  }
+  EXPECT_TRUE(decode(singleObject(wideInteger(0, kSample)))->isUnsignedInteger());
+  // A file holding one such value among others reads whole and writes back the same.
+  const PlistValue sample =
+      PlistValue::Dictionary{{"big", PlistValue(kSample)}, {"max", PlistValue(kOnes)}, {"n", -2}};
+  const auto bytes = BinaryPropertyList::encode(sample);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(decode(*bytes), sample);
+  EXPECT_EQ(PlistValue(std::uint64_t{7}), PlistValue(7));  // one kind for each number
+}
+
+TEST(BinaryPropertyList, StructuralFaultsAreRefusedByTheCheck) {
+  const std::vector<std::vector<std::uint8_t>> pair{{0xA1, 0x01}, {0x09}};  // [true]
+  ASSERT_EQ(decode(Data(fileOf(pair))), PlistValue(PlistValue::Array{true}));
+  const std::size_t trailer = fileOf(pair).size() - 32;
+  const std::size_t table = fileOf(pair)[trailer + 31];
+
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases;
+  cases.emplace_back("top object equal to the count", fileOf(pair, 2));
+  auto intoTable = fileOf(pair);
+  intoTable[table + 1] = static_cast<std::uint8_t>(table);  // object 1 at the table itself
+  cases.emplace_back("offset into the offset table", intoTable);
+  auto tooMany = fileOf(pair);
+  tooMany[trailer + 15] = 3;  // a third offset would be the trailer's first (unused) byte...
+  tooMany[trailer] = 8;       // ...which names a real object
+  cases.emplace_back("count beyond the offset table", tooMany);
+  cases.emplace_back("UTF-16 length counted in bytes", fileOf({{0x63, 0x00, 'a', 0x00, 'b'}}));
+  cases.emplace_back("dictionary key that is no string",
+                     fileOf({{0xD1, 0x01, 0x02}, {0x10, 0x01}, {0x09}}));
+  for (const auto& [name, bytes] : cases) {
+    std::string error;
+    EXPECT_FALSE(BinaryPropertyList::parse(Data(bytes), &error)) << name;
+    EXPECT_FALSE(error.empty()) << name;
+  }
+  // A lone low surrogate is no text, in a value or in a key.
+  EXPECT_FALSE(decode(singleObject({0x61, 0xDC, 0x00})));
+  EXPECT_FALSE(decode(singleObject({0x62, 0x00, 'a', 0xDC, 0x00})));
+  EXPECT_FALSE(decode(Data(fileOf({{0xD1, 0x01, 0x02}, {0x61, 0xDC, 0x00}, {0x09}}))));
+}
+
 TEST(BinaryPropertyList, ReadableByPythonPlistlib) {
   if (std::system("python3 -c 'import plistlib' 2>/dev/null") != 0) {
     GTEST_SKIP() << "python3 is not installed";

@@ -1,11 +1,18 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -109,20 +116,24 @@ TEST_F(DurableKeyValueRestartTest, EveryKindAtItsExtremesReadsBackEqualFromJourn
     SCOPED_TRACE(folded ? "from the snapshot" : "from the journal");
     fs::remove_all(file().parent_path());
     PlistValue::Dictionary values = extremes();
+    const auto options = foldingAbove(folded ? 1 : 1 << 30);
     {
-      auto store = DurableKeyValueFile::open(file(), foldingAbove(folded ? 1 : 1 << 30));
+      auto store = DurableKeyValueFile::open(file(), options);
       for (const auto& [key, value] : values) ASSERT_TRUE(store->setValue(key, value)) << key;
       EXPECT_TRUE(store->synchronize());
-      if (folded) {
-        // A record larger than snapshot and journal together hands the journal to a fold: once
-        // it is done, the snapshot alone holds everything.
+    }  // closing lets a pending fold finish
+    if (folded) {
+      // A record larger than snapshot and journal together hands the journal to a fold: once it
+      // is done, the snapshot alone holds everything.
+      {
+        auto store = DurableKeyValueFile::open(file(), options);
         const Data filler(
             std::vector<std::uint8_t>(fs::file_size(file()) + fs::file_size(journal()), 7));
         ASSERT_TRUE(store->setValue("filler", filler));
         values["filler"] = filler;
         EXPECT_TRUE(store->synchronize());
-        EXPECT_EQ(fs::file_size(journal()), 0u);
       }
+      EXPECT_EQ(fs::file_size(journal()), 0u);
     }
     EXPECT_EQ(reopened(), values);
   }
@@ -142,6 +153,9 @@ TEST_F(DurableKeyValueRestartTest, ManyKeysInALargeSnapshotReadBackEqual) {
       ASSERT_TRUE(store->setValue(key, value));
     }
     EXPECT_TRUE(store->synchronize());
+  }  // closing lets a pending fold finish
+  {
+    auto store = DurableKeyValueFile::open(file());
     // One record larger than both files hands the whole journal to a fold.
     const Data filler(std::vector<std::uint8_t>(fs::file_size(file()) + fs::file_size(journal())));
     ASSERT_TRUE(store->setValue("filler", filler));
@@ -206,7 +220,7 @@ TEST_F(DurableKeyValueRestartTest, ForeignSnapshotsOpenAndKeepEveryKeyTheyHold) 
   EXPECT_EQ(reopened(), withNew);
 }
 
-TEST_F(DurableKeyValueRestartTest, UnreadableXMLSnapshotsAreSetAsideWithoutAborting) {
+TEST_F(DurableKeyValueRestartTest, XMLSnapshotsItCannotReadOrWriteBackAreSetAside) {
   std::string deepWithComments = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>";
   for (int i = 0; i < 200000; ++i) deepWithComments += "<array><!-- </array> -->";
   const std::vector<std::pair<const char*, std::string>> cases{
@@ -219,6 +233,10 @@ TEST_F(DurableKeyValueRestartTest, UnreadableXMLSnapshotsAreSetAsideWithoutAbort
        }()},
       {"NUL as a reference", "<plist><dict><key>k</key><string>a&#0;b</string></dict></plist>"},
       {"NUL as a byte", std::string("<plist><dict><key>k\0</key><true/></dict></plist>", 46)},
+      // Readable perhaps, but never writable back: the store must not hold what it cannot save.
+      {"text that is not UTF-8",
+       "<plist><dict><key>k</key><string>a\xff\xfe b</string></dict></plist>"},
+      {"a key that is not UTF-8", "<plist><dict><key>k\xc0\xaf</key><true/></dict></plist>"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
@@ -228,6 +246,8 @@ TEST_F(DurableKeyValueRestartTest, UnreadableXMLSnapshotsAreSetAsideWithoutAbort
       auto store = DurableKeyValueFile::open(file());
       EXPECT_TRUE(store->isPersistent());
       EXPECT_TRUE(store->dictionary().empty());
+      EXPECT_TRUE(store->setValue("after", 1));
+      EXPECT_TRUE(store->synchronize());
     }
     EXPECT_EQ(readBytes(file().string() + ".corrupt-1700000000"), text);
   }
@@ -268,6 +288,8 @@ struct Fault {
   std::function<void(FaultyFiles&)> start;
   bool setterFails;  // a failed flush only shows at synchronize()
 };
+// Printed by its name, in test listings and failures.
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
 
 class FileFaultTest : public DurableKeyValueRestartTest,
                       public ::testing::WithParamInterface<Fault> {};
@@ -306,12 +328,101 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"FailedFlush", [](FaultyFiles& f) { f.syncError = EIO; }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The kernel's answer to a failed flush: the pages it could not write are dropped, so the file
+// goes back to what its last good flush left.
+class PageDroppingFiles : public DurableKeyValueFileOperations {
+ public:
+  std::atomic<bool> failNextFlush{false};
+
+  int fdatasync(int fd) override {
+    struct stat info {};
+    ::fstat(fd, &info);
+    std::unique_lock lock(mutex_);
+    if (failNextFlush.exchange(false)) {
+      ::ftruncate(fd, flushedSize_[info.st_ino]);
+      failed_ = true;
+      changed_.notify_all();
+      errno = EIO;
+      return -1;
+    }
+    flushedSize_[info.st_ino] = info.st_size;
+    return ::fdatasync(fd);
+  }
+  bool waitForFailure() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20), [this] { return failed_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<ino_t, off_t> flushedSize_;
+  bool failed_ = false;
+};
+
+TEST_F(DurableKeyValueRestartTest, AFailedBackgroundFlushMakesTheNextWriteSaveEverything) {
+  auto files = std::make_shared<PageDroppingFiles>();
+  DurableKeyValueFile::Options options = foldingAbove(1 << 30);
+  options.files = files;
+  options.flushInterval = std::chrono::milliseconds(1);
+  {
+    auto store = DurableKeyValueFile::open(file(), options);
+    files->failNextFlush = true;
+    ASSERT_TRUE(store->setValue("a", "lost from the journal"));
+    ASSERT_TRUE(files->waitForFailure());  // the background flush failed and dropped it
+    EXPECT_TRUE(store->setValue("b", "written after"));
+  }
+  const PlistValue::Dictionary expected{{"a", "lost from the journal"}, {"b", "written after"}};
+  EXPECT_EQ(reopened(), expected);
+}
+
+// Truncation fails once, as it would on a file that cannot be changed.
+class FailingTruncation : public DurableKeyValueFileOperations {
+ public:
+  std::atomic<int> failures{1};
+  int ftruncate(int fd, off_t length) override {
+    if (failures.fetch_sub(1) > 0) {
+      errno = EIO;
+      return -1;
+    }
+    return ::ftruncate(fd, length);
+  }
+};
+
+TEST_F(DurableKeyValueRestartTest, ATornTailThatCannotBeCutIsSetAsideNotAppendedTo) {
+  {
+    auto store = DurableKeyValueFile::open(file(), foldingAbove(1 << 30));
+    ASSERT_TRUE(store->setValue("a", 1));
+    ASSERT_TRUE(store->setValue("b", 2));
+  }
+  fs::resize_file(journal(), fs::file_size(journal()) - 3);  // b's record torn
+  DurableKeyValueFile::Options options = foldingAbove(1 << 30);
+  options.files = std::make_shared<FailingTruncation>();
+  {
+    auto store = DurableKeyValueFile::open(file(), options);
+    EXPECT_EQ(store->dictionary(), (PlistValue::Dictionary{{"a", 1}}));
+    EXPECT_TRUE(store->setValue("c", 3));
+  }
+  const auto setAside = [&] {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(file().parent_path())) {
+      count += entry.path().string().find(".corrupt-") != std::string::npos;
+    }
+    return count;
+  };
+  const std::size_t before = setAside();
+  // The next start finds clean files: c was not written after bytes that could not be cut off.
+  EXPECT_EQ(reopened(), (PlistValue::Dictionary{{"a", 1}, {"c", 3}}));
+  EXPECT_EQ(setAside(), before);
+}
+
 // --- when the snapshot is written ----------------------------------------------------------------
 
 TEST_F(DurableKeyValueRestartTest, TheJournalIsFoldedOnlyOnceItOutgrowsTheSnapshot) {
+  // The big record alone outgrew the empty snapshot: closing lets its fold finish.
+  ASSERT_TRUE(DurableKeyValueFile::open(file(), foldingAbove(1024))
+                  ->setValue("big", Data(std::vector<std::uint8_t>(64 * 1024, 1))));
   auto store = DurableKeyValueFile::open(file(), foldingAbove(1024));
-  ASSERT_TRUE(store->setValue("big", Data(std::vector<std::uint8_t>(64 * 1024, 1))));
-  ASSERT_TRUE(store->synchronize());  // the big record alone outgrew the empty snapshot
   const auto snapshot = fs::file_size(file());
   ASSERT_GT(snapshot, 64u * 1024);
   ASSERT_EQ(fs::file_size(journal()), 0u);

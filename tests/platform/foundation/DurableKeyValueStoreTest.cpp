@@ -104,8 +104,8 @@ TEST_F(DurableKeyValueStoreTest, ChangesSurviveReopeningThroughJournalAndCompact
     EXPECT_EQ(store->dictionary(), expected);
     // Another open of the same file in this process shares the live engine.
     EXPECT_EQ(DurableKeyValueFile::open(file()), store);
-    EXPECT_TRUE(store->synchronize());  // lets the background fold finish
-  }
+    EXPECT_TRUE(store->synchronize());
+  }  // closing lets a pending fold finish
   // The journal was folded into a snapshot on the way.
   EXPECT_FALSE(
       PlistValue::fromPlistBytes(Data::fromString(readBytes(file())))->asDictionary()->empty());
@@ -150,6 +150,8 @@ struct JournalDamage {
   PlistValue::Dictionary survivors;
   bool setAside;
 };
+// Printed by its name, in test listings and failures.
+void PrintTo(const JournalDamage& damage, std::ostream* out) { *out << damage.name; }
 
 class JournalDamageTest : public DurableKeyValueStoreTest,
                           public ::testing::WithParamInterface<JournalDamage> {};
@@ -231,6 +233,7 @@ struct SnapshotDamage {
   const char* name;
   std::function<void(const fs::path&)> damage;
 };
+void PrintTo(const SnapshotDamage& damage, std::ostream* out) { *out << damage.name; }
 
 class SnapshotDamageTest : public DurableKeyValueStoreTest,
                            public ::testing::WithParamInterface<SnapshotDamage> {};

@@ -104,6 +104,19 @@ TEST(JSONCoding, RecordDecodingFailures) {
   }
 }
 
+TEST(JSONCoding, TheWholeInputIsTheValue) {
+  // A NUL byte ends nothing: it and whatever follows are not white space.
+  const std::string record = R"({"name":"n","payload":"","when":0,"tags":[]})";
+  for (const std::string& text :
+       {std::string("123\0", 4), std::string("123\0xx", 6), record + std::string("\0xx", 3),
+        std::string("\0", 1), record + " x", std::string("[1]\0", 4)}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(decodeFailure<nlohmann::json>(text), Kind::dataCorrupted);
+  }
+  EXPECT_EQ(decodeText<std::int64_t>(" 123 \n\t\r"), 123);
+  EXPECT_EQ(decodeText<Record>(record + "\n").name, "n");
+}
+
 TEST(JSONCoding, ErrorMessageNamesTheFailingMember) {
   try {
     decodeText<Record>(R"({"name":"n","payload":"","when":0,"tags":[1]})");

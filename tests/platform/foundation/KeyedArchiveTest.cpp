@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <plist/plist.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,59 +15,74 @@
 namespace platform {
 namespace {
 
-struct PlistFree {
-  void operator()(plist_t node) const { plist_free(node); }
+// A hand-made property-list object, for archives that NSKeyedArchiver would never write.
+struct Node {
+  enum class Kind { String, Integer, UID, Array, Dictionary } kind = Kind::Dictionary;
+  std::string text;
+  std::uint64_t number = 0;
+  std::vector<Node> members;
+  std::vector<std::pair<std::string, Node>> entries;
 };
-using PlistPtr = std::unique_ptr<void, PlistFree>;
 
-PlistPtr parse(const Data& bytes) {
-  plist_t root = nullptr;
-  plist_from_bin(reinterpret_cast<const char*>(bytes.bytes()), bytes.size(), &root);
-  return PlistPtr(root);
+Node string(std::string text) { return Node{Node::Kind::String, std::move(text), 0, {}, {}}; }
+Node integer(std::uint64_t value) { return Node{Node::Kind::Integer, {}, value, {}, {}}; }
+Node uid(std::uint64_t value) { return Node{Node::Kind::UID, {}, value, {}, {}}; }
+Node array(std::vector<Node> members) {
+  return Node{Node::Kind::Array, {}, 0, std::move(members), {}};
+}
+Node dictionary(std::vector<std::pair<std::string, Node>> entries) {
+  return Node{Node::Kind::Dictionary, {}, 0, {}, std::move(entries)};
 }
 
-Data toBinary(plist_t node) {
-  char* out = nullptr;
-  uint32_t length = 0;
-  plist_to_bin(node, &out, &length);
-  Data data(out, length);
-  plist_to_bin_free(out);
-  return data;
+std::uint64_t add(BinaryPropertyList::Writer& writer, const Node& node) {
+  switch (node.kind) {
+    case Node::Kind::String:
+      return *writer.addString(node.text);
+    case Node::Kind::Integer:
+      return writer.addUnsignedInteger(node.number);
+    case Node::Kind::UID:
+      return writer.addUID(node.number);
+    case Node::Kind::Array: {
+      std::vector<std::uint64_t> members;
+      for (const auto& member : node.members) members.push_back(add(writer, member));
+      return writer.addArray(members);
+    }
+    case Node::Kind::Dictionary: {
+      std::vector<std::uint64_t> keys;
+      std::vector<std::uint64_t> values;
+      for (const auto& [key, value] : node.entries) {
+        keys.push_back(*writer.addString(key));
+        values.push_back(add(writer, value));
+      }
+      return writer.addDictionary(keys, values);
+    }
+  }
+  return 0;
 }
 
-// A hand-made archive: `objects` after "$null", `top` as the top level (both owned by the result).
-Data archiveOf(plist_t top, std::vector<plist_t> objects, std::uint64_t version = 100000) {
-  PlistPtr root(plist_new_dict());
-  plist_dict_set_item(root.get(), "$archiver", plist_new_string("NSKeyedArchiver"));
-  plist_dict_set_item(root.get(), "$version", plist_new_uint(version));
-  plist_dict_set_item(root.get(), "$top", top);
-  plist_t array = plist_new_array();
-  plist_array_append_item(array, plist_new_string("$null"));
-  for (plist_t object : objects) plist_array_append_item(array, object);
-  plist_dict_set_item(root.get(), "$objects", array);
-  return toBinary(root.get());
+Data toBinary(const Node& top) {
+  BinaryPropertyList::Writer writer;
+  return writer.finish(add(writer, top));
 }
 
-plist_t topWith(const char* key, plist_t value) {
-  plist_t top = plist_new_dict();
-  plist_dict_set_item(top, key, value);
-  return top;
+// A hand-made archive: `objects` after "$null", `top` as the top level.
+Data archiveOf(Node top, std::vector<Node> objects, std::uint64_t version = 100000) {
+  objects.insert(objects.begin(), string("$null"));
+  return toBinary(dictionary({{"$archiver", string("NSKeyedArchiver")},
+                              {"$version", integer(version)},
+                              {"$top", std::move(top)},
+                              {"$objects", array(std::move(objects))}}));
 }
 
-plist_t classDescription(const char* name) {
-  plist_t description = plist_new_dict();
-  plist_dict_set_item(description, "$classname", plist_new_string(name));
-  return description;
-}
+Node topWith(const char* key, Node value) { return dictionary({{key, std::move(value)}}); }
+
+Node classDescription(const char* name) { return dictionary({{"$classname", string(name)}}); }
 
 // An array object referring to `members`, of the class at UID `classUID`.
-plist_t arrayObject(std::vector<std::uint64_t> members, std::uint64_t classUID) {
-  plist_t object = plist_new_dict();
-  plist_t references = plist_new_array();
-  for (auto member : members) plist_array_append_item(references, plist_new_uid(member));
-  plist_dict_set_item(object, "NS.objects", references);
-  plist_dict_set_item(object, "$class", plist_new_uid(classUID));
-  return object;
+Node arrayObject(std::vector<std::uint64_t> members, std::uint64_t classUID) {
+  std::vector<Node> references;
+  for (auto member : members) references.push_back(uid(member));
+  return dictionary({{"NS.objects", array(std::move(references))}, {"$class", uid(classUID)}});
 }
 
 std::shared_ptr<NSKeyedUnarchiver> reader(const Data& data) {
@@ -81,29 +96,21 @@ TEST(KeyedArchiveTest, WritesThePlatformFormatWithValuesAtTheTopLevel) {
   auto archiver = NSKeyedArchiver::makeRequiringSecureCoding(true);
   archiver->encodeDouble(0.25, "size");
   archiver->encodeObject(PlistValue("Menlo"), "family");
-  PlistPtr root = parse(archiver->encodedData());
-  ASSERT_TRUE(root);
+  auto file = BinaryPropertyList::parse(archiver->encodedData());
+  ASSERT_TRUE(file);
+  const auto root = file->topObject();
+  ASSERT_EQ(file->kind(root), BinaryPropertyList::Kind::Dictionary);
+  EXPECT_EQ(file->stringValue(*file->valueForKey(root, "$archiver")), "NSKeyedArchiver");
+  EXPECT_EQ(file->integerValue(*file->valueForKey(root, "$version")), 100000);
 
-  char* archiverName = nullptr;
-  plist_get_string_val(plist_dict_get_item(root.get(), "$archiver"), &archiverName);
-  EXPECT_STREQ(archiverName, "NSKeyedArchiver");
-  free(archiverName);
-  uint64_t version = 0;
-  plist_get_uint_val(plist_dict_get_item(root.get(), "$version"), &version);
-  EXPECT_EQ(version, 100000u);
-
-  plist_t objects = plist_dict_get_item(root.get(), "$objects");
-  ASSERT_EQ(plist_get_node_type(objects), PLIST_ARRAY);
-  EXPECT_EQ(plist_string_val_compare(plist_array_get_item(objects, 0), "$null"), 0);
-  plist_t top = plist_dict_get_item(root.get(), "$top");
-  double size = 0;
-  plist_get_real_val(plist_dict_get_item(top, "size"), &size);
-  EXPECT_EQ(size, 0.25);
-  plist_t family = plist_dict_get_item(top, "family");
-  ASSERT_EQ(plist_get_node_type(family), PLIST_UID);
-  uint64_t uid = 0;
-  plist_get_uid_val(family, &uid);
-  EXPECT_EQ(plist_string_val_compare(plist_array_get_item(objects, uid), "Menlo"), 0);
+  const auto objects = *file->valueForKey(root, "$objects");
+  ASSERT_EQ(file->kind(objects), BinaryPropertyList::Kind::Array);
+  EXPECT_EQ(file->stringValue(file->element(objects, 0)), "$null");
+  const auto top = *file->valueForKey(root, "$top");
+  EXPECT_EQ(file->realValue(*file->valueForKey(top, "size")), 0.25);
+  const auto family = *file->valueForKey(top, "family");
+  ASSERT_EQ(file->kind(family), BinaryPropertyList::Kind::UID);
+  EXPECT_EQ(file->stringValue(file->element(objects, file->uidValue(family))), "Menlo");
 }
 
 TEST(KeyedArchiveTest, ScalarsAndPropertyListObjectsRoundTrip) {
@@ -169,16 +176,16 @@ TEST(KeyedArchiveTest, SecureCodingRefusesClassesTheCallerDidNotName) {
             PlistValue(PlistValue::Array{"a", 1}));
 
   // A class this reader does not know is refused even when asked for by name.
-  auto unknown = reader(archiveOf(topWith("root", plist_new_uid(1)),
-                                  {arrayObject({}, 2), classDescription("NSEvilArray")}));
+  auto unknown = reader(
+      archiveOf(topWith("root", uid(1)), {arrayObject({}, 2), classDescription("NSEvilArray")}));
   EXPECT_EQ(unknown->decodeObjectOfClass("NSEvilArray", "root"), std::nullopt);
   EXPECT_TRUE(unknown->error());
 }
 
 TEST(KeyedArchiveTest, ReadsMutableClassesAsTheirBase) {
-  auto unarchiver = reader(
-      archiveOf(topWith("root", plist_new_uid(1)),
-                {arrayObject({3}, 2), classDescription("NSMutableArray"), plist_new_string("x")}));
+  auto unarchiver =
+      reader(archiveOf(topWith("root", uid(1)),
+                       {arrayObject({3}, 2), classDescription("NSMutableArray"), string("x")}));
   EXPECT_EQ(unarchiver->decodeObjectOfClasses({NSArrayClassName, NSStringClassName}, "root"),
             PlistValue(PlistValue::Array{"x"}));
 }
@@ -247,20 +254,23 @@ TEST(KeyedArchiveTest, StructureCheckBoundsWhatTheParserWouldBuild) {
   for (std::size_t cut : {1u, 8u, 33u}) {
     EXPECT_FALSE(readable(good.bytes(), good.size() - cut)) << cut;
   }
+  // Shared members expand within the default budget (16 MiB and 64 per input byte, at 64 per
+  // member): 2^18 members just fit it, 2^19 do not, though they would fit twice the budget.
+  EXPECT_TRUE(readable(nestedPairs(17).bytes(), nestedPairs(17).size()));
+  EXPECT_FALSE(readable(nestedPairs(18).bytes(), nestedPairs(18).size()));
+
   std::vector<std::uint8_t> farTop = good.vector();
   farTop[farTop.size() - 9] = 9;  // top object beyond the object count
   EXPECT_FALSE(readable(farTop.data(), farTop.size()));
 }
 
 TEST(KeyedArchiveTest, RejectsDataThatIsNotAKeyedArchive) {
-  PlistPtr plainDictionary(plist_new_dict());
-  plist_dict_set_item(plainDictionary.get(), "root", plist_new_string("x"));
   const std::vector<std::pair<std::string, Data>> cases{
       {"empty", Data{}},
       {"text", Data::fromString("not an archive at all, just some text")},
       {"XML plist", Data::fromString(PlistValue(PlistValue::Dictionary{}).toXMLPlist())},
-      {"plain binary plist", toBinary(plainDictionary.get())},
-      {"other version", archiveOf(plist_new_dict(), {}, 99999)},
+      {"plain binary plist", toBinary(dictionary({{"root", string("x")}}))},
+      {"other version", archiveOf(dictionary({}), {}, 99999)},
   };
   for (const auto& [name, data] : cases) {
     NSCoderError error;
@@ -270,18 +280,44 @@ TEST(KeyedArchiveTest, RejectsDataThatIsNotAKeyedArchive) {
   }
 }
 
+TEST(KeyedArchiveTest, AReferenceOnePastTheLastObjectIsOutOfRange) {
+  auto unarchiver = reader(archiveOf(topWith("root", uid(2)), {string("only")}));
+  ASSERT_TRUE(unarchiver);
+  EXPECT_EQ(unarchiver->decodePropertyListForKey("root"), std::nullopt);
+  ASSERT_TRUE(unarchiver->error());
+  EXPECT_NE(unarchiver->error()->description.find("out of range"), std::string::npos)
+      << unarchiver->error()->description;
+  EXPECT_EQ(reader(archiveOf(topWith("root", uid(1)), {string("only")}))
+                ->decodePropertyListForKey("root"),
+            PlistValue("only"));
+}
+
+TEST(KeyedArchiveTest, IntegersBeyondSixtyFourSignedBitsTravelAsNumbers) {
+  const PlistValue big(std::numeric_limits<std::uint64_t>::max());
+  auto archiver = NSKeyedArchiver::makeRequiringSecureCoding(true);
+  archiver->encodeObject(big, "big");
+  auto unarchiver = reader(archiver->encodedData());
+  EXPECT_EQ(unarchiver->decodePropertyListForKey("big"), big);
+  EXPECT_FALSE(unarchiver->error());
+  // As a scalar of the top level: a double reads it, a 64-bit signed integer cannot hold it.
+  auto scalar = reader(archiveOf(topWith("big", integer(*big.asUnsignedInteger())), {}));
+  EXPECT_EQ(scalar->decodeDoubleForKey("big"), 18446744073709551616.0);
+  EXPECT_FALSE(scalar->error());
+  EXPECT_EQ(scalar->decodeInt64ForKey("big"), 0);  // an error, not a wrapped value
+  EXPECT_TRUE(scalar->error());
+}
+
 TEST(KeyedArchiveTest, DamagedObjectGraphsFailWithoutCrashing) {
   const std::vector<std::pair<std::string, Data>> cases{
-      {"reference out of range", archiveOf(topWith("root", plist_new_uid(7)), {})},
-      {"reference one past the last object",
-       archiveOf(topWith("root", plist_new_uid(2)), {plist_new_string("only")})},
-      {"value is not a reference", archiveOf(topWith("root", plist_new_string("x")), {})},
-      {"array holds itself", archiveOf(topWith("root", plist_new_uid(1)),
-                                       {arrayObject({1}, 2), classDescription("NSArray")})},
-      {"array holds nil", archiveOf(topWith("root", plist_new_uid(1)),
-                                    {arrayObject({0}, 2), classDescription("NSArray")})},
-      {"class is not a description", archiveOf(topWith("root", plist_new_uid(1)),
-                                               {arrayObject({}, 2), plist_new_string("NSArray")})},
+      {"reference out of range", archiveOf(topWith("root", uid(7)), {})},
+      {"reference one past the last object", archiveOf(topWith("root", uid(2)), {string("only")})},
+      {"value is not a reference", archiveOf(topWith("root", string("x")), {})},
+      {"array holds itself",
+       archiveOf(topWith("root", uid(1)), {arrayObject({1}, 2), classDescription("NSArray")})},
+      {"array holds nil",
+       archiveOf(topWith("root", uid(1)), {arrayObject({0}, 2), classDescription("NSArray")})},
+      {"class is not a description",
+       archiveOf(topWith("root", uid(1)), {arrayObject({}, 2), string("NSArray")})},
   };
   for (const auto& [name, data] : cases) {
     auto unarchiver = reader(data);
@@ -293,12 +329,12 @@ TEST(KeyedArchiveTest, DamagedObjectGraphsFailWithoutCrashing) {
 
 // An archive whose root is `levels` arrays, each holding the next (the innermost empty).
 Data nestedArrayArchive(int levels) {
-  std::vector<plist_t> objects{classDescription("NSArray")};  // UID 1
+  std::vector<Node> objects{classDescription("NSArray")};  // UID 1
   for (int i = 0; i < levels; ++i) {
     const std::uint64_t next = i + 3;
     objects.push_back(i + 1 < levels ? arrayObject({next}, 1) : arrayObject({}, 1));
   }
-  return archiveOf(topWith("root", plist_new_uid(2)), objects);
+  return archiveOf(topWith("root", uid(2)), objects);
 }
 
 TEST(KeyedArchiveTest, NestingIsBoundedWithAnErrorNotAStackOverflow) {
@@ -348,13 +384,13 @@ TEST(KeyedArchiveTest, ClassedObjectsNestAsDeepAsTheBoundAndNoFurther) {
 TEST(KeyedArchiveTest, SharedReferencesAreBoundedByTheObjectBudget) {
   // Object i refers to object i + 1 twice, through UIDs: 2^40 members once expanded.
   constexpr int kDepth = 40;
-  std::vector<plist_t> objects;
+  std::vector<Node> objects;
   objects.push_back(classDescription("NSArray"));  // UID 1
   for (int i = 0; i < kDepth; ++i) {
     const std::uint64_t next = i + 3;
     objects.push_back(i + 1 < kDepth ? arrayObject({next, next}, 1) : arrayObject({}, 1));
   }
-  auto unarchiver = reader(archiveOf(topWith("root", plist_new_uid(2)), objects));
+  auto unarchiver = reader(archiveOf(topWith("root", uid(2)), objects));
   ASSERT_TRUE(unarchiver);
   EXPECT_EQ(unarchiver->decodePropertyListForKey("root"), std::nullopt);
   ASSERT_TRUE(unarchiver->error());
@@ -364,21 +400,18 @@ TEST(KeyedArchiveTest, SharedPayloadsAreBoundedByTheByteBudget) {
   // One 1 MiB string (a plain string, then the same as an NSString object), named 32 times
   // through UIDs: small on disk, 32 MiB once every reference is copied out.
   const std::string big(1u << 20, 'x');
-  plist_t classedString = plist_new_dict();
-  plist_dict_set_item(classedString, "NS.string", plist_new_string(big.c_str()));
-  plist_dict_set_item(classedString, "$class", plist_new_uid(3));
+  const Node classedString = dictionary({{"NS.string", string(big)}, {"$class", uid(3)}});
   for (std::uint64_t shared : {1u, 4u}) {
-    auto unarchiver = reader(archiveOf(
-        topWith("root", plist_new_uid(2)),
-        {plist_new_string(big.c_str()), arrayObject(std::vector<std::uint64_t>(32, shared), 5),
-         classDescription("NSString"), plist_copy(classedString), classDescription("NSArray")}));
+    auto unarchiver = reader(
+        archiveOf(topWith("root", uid(2)),
+                  {string(big), arrayObject(std::vector<std::uint64_t>(32, shared), 5),
+                   classDescription("NSString"), classedString, classDescription("NSArray")}));
     ASSERT_TRUE(unarchiver) << shared;
     EXPECT_EQ(unarchiver->decodePropertyListForKey("root"), std::nullopt) << shared;
     EXPECT_TRUE(unarchiver->error()) << shared;
   }
-  plist_free(classedString);
   // A payload within the budget still reads.
-  auto unarchiver = reader(archiveOf(topWith("root", plist_new_uid(1)), {plist_new_string("hi")}));
+  auto unarchiver = reader(archiveOf(topWith("root", uid(1)), {string("hi")}));
   ASSERT_TRUE(unarchiver);
   EXPECT_EQ(unarchiver->decodePropertyListForKey("root"), PlistValue("hi"));
 }

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "platform/foundation/NSLocale.hpp"
 #include "platform/foundation/StringsTable.hpp"
+#include "platform/foundation/UTF8.hpp"
 #include "tests/support/TemporaryBundle.hpp"
 
 namespace platform {
@@ -122,6 +126,39 @@ TEST(StringsTable, ParsesTheClassicFormAndRefusesBrokenText) {
   for (const char* broken :
        {"\"a\" = \"b\"", "\"a\" = \"b;", "\"a\" \"b\";", "/* open", "= \"b\";"})
     EXPECT_FALSE(parseStringsTable(Data::fromString(broken))) << broken;
+}
+
+TEST(StringsTable, PropertyListFormsInEveryEncodingAndOnlyWellFormedText) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><dict><key>k</key><string>v\xC3\xA9"
+      "</string></dict></plist>";
+  const std::map<std::string, std::string> expected{{"k", "v\xC3\xA9"}};
+  auto utf16 = [&](bool bigEndian, bool mark) {
+    std::vector<std::uint8_t> bytes;
+    if (mark)
+      bytes =
+          bigEndian ? std::vector<std::uint8_t>{0xFE, 0xFF} : std::vector<std::uint8_t>{0xFF, 0xFE};
+    for (char16_t unit : utf8::toUTF16(xml)) {
+      const auto high = static_cast<std::uint8_t>(unit >> 8);
+      const auto low = static_cast<std::uint8_t>(unit & 0xFF);
+      bytes.push_back(bigEndian ? high : low);
+      bytes.push_back(bigEndian ? low : high);
+    }
+    return Data(std::move(bytes));
+  };
+  for (bool bigEndian : {false, true}) {
+    for (bool mark : {false, true}) {
+      EXPECT_EQ(parseStringsTable(utf16(bigEndian, mark)), expected) << bigEndian << mark;
+    }
+  }
+  EXPECT_EQ(parseStringsTable(Data::fromString("\xEF\xBB\xBF<?xml version=\"1.0\"?>" +
+                                               xml.substr(xml.find("<plist>")))),
+            expected);
+  // Text that is not well formed in its encoding is refused, in either form.
+  EXPECT_FALSE(parseStringsTable(Data::fromString("\"k\" = \"\xFF\";")));
+  EXPECT_FALSE(parseStringsTable(Data{0xFF, 0xFE, '"', 0, 'k', 0, '"', 0, ';', 0, 0x00, 0xDC}));
+  EXPECT_FALSE(parseStringsTable(
+      Data::fromString("<plist><dict><key>k</key><string>\xC0\x80</string></dict></plist>")));
 }
 
 }  // namespace

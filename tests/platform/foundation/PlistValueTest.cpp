@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "platform/foundation/JSONCoding.hpp"
+#include "platform/foundation/NSUserDefaults.hpp"
 #include "tests/support/Printers.hpp"
+#include "tests/support/TemporaryBundle.hpp"
 
 namespace platform {
 namespace {
@@ -101,6 +107,47 @@ TEST(PlistValue, NumberBridges) {
   EXPECT_EQ(PlistValue(7).doubleValue(), 7.0);
   EXPECT_EQ(PlistValue(0.0).boolValue(), false);
   EXPECT_FALSE(PlistValue("12").integerValue());
+}
+
+TEST(PlistValue, UnsignedIntegersBridgeAsTheirValueOrSaturate) {
+  const PlistValue max(std::numeric_limits<std::uint64_t>::max());
+  EXPECT_EQ(max.kind(), PlistValue::Kind::UnsignedInteger);
+  EXPECT_TRUE(max.isNumber());
+  EXPECT_EQ(max.integerValue(), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(max.doubleValue(), 18446744073709551616.0);
+  EXPECT_EQ(max.boolValue(), true);
+  EXPECT_EQ(max.description(), "18446744073709551615");
+  // Values that fit 64 signed bits are plain integers, whatever type they were made from.
+  EXPECT_EQ(PlistValue(std::uint64_t{9223372036854775807u}).kind(), PlistValue::Kind::Integer);
+  EXPECT_NE(PlistValue(std::uint64_t{1} << 63),
+            PlistValue(std::numeric_limits<std::int64_t>::min()));
+}
+
+TEST(PlistValue, AStoreKeepsAnUnsignedIntegerAcrossARestart) {
+  corvane::testing::TemporaryBundle bundle{{{"CFBundleIdentifier", "com.example.notes"}}};
+  NSUserDefaults::resetStandardUserDefaults();
+  const PlistValue big(std::numeric_limits<std::uint64_t>::max() - 1);
+  NSUserDefaults::standardUserDefaults()->setObject(big, "big");
+  NSUserDefaults::resetStandardUserDefaults();
+  auto reopened = NSUserDefaults::standardUserDefaults();
+  EXPECT_EQ(reopened->valueForKey("big"), big);
+  EXPECT_EQ(reopened->integerForKey("big"), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(reopened->stringForKey("big"), "18446744073709551614");
+  reopened.reset();
+  NSUserDefaults::resetStandardUserDefaults();
+}
+
+TEST(PlistValue, DatesKeepTheirSecondsSince2001BitForBit) {
+  // Each of these would round once on its way through seconds since 1970.
+  for (double seconds : {0.1, 1e-300, -123456.789012345, 3.0e10 + 0.123456789, -1.5e9 - 1e-6}) {
+    const Date date = Date::dateWithTimeIntervalSinceReferenceDate(seconds);
+    EXPECT_EQ(date.timeIntervalSinceReferenceDate(), seconds);
+    EXPECT_EQ(PlistValue::fromPlistBytes(PlistValue(date).toBinaryPlist()), PlistValue(date));
+    EXPECT_EQ(JSONDecoder().decode<Date>(JSONEncoder().encode(date)), date);
+  }
+  EXPECT_EQ(Date().timeIntervalSince1970(), 0.0);
+  EXPECT_EQ(Date::dateWithTimeIntervalSince1970(978307200.0).timeIntervalSinceReferenceDate(), 0.0);
+  EXPECT_EQ(Date::dateWithTimeIntervalSince1970(1.5).timeIntervalSince1970(), 1.5);
 }
 
 TEST(PlistValue, DescriptionIsTheOrdinaryTextForm) {

@@ -72,8 +72,9 @@ TEST_F(RunLoopTest, RepeatingTimerKeepsCadenceAndStopsWhenInvalidated) {
   });
   loop.advanceBy(1.0);
   ASSERT_EQ(ticks.size(), 5u);
-  EXPECT_NEAR(ticks[0], 1000.1, 1e-9);
-  EXPECT_NEAR(ticks[4], 1000.5, 1e-9);
+  // A date keeps seconds since 2001: read since 1970 near 1970, it is exact to about 1e-7.
+  EXPECT_NEAR(ticks[0], 1000.1, 1e-6);
+  EXPECT_NEAR(ticks[4], 1000.5, 1e-6);
   EXPECT_FALSE(timer->isValid());
   EXPECT_FALSE(loop.hasPendingWork());
 }

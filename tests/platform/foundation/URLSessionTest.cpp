@@ -14,12 +14,12 @@
 #include <set>
 #include <thread>
 
+#include "Corvane/testing/LoopbackHTTPSServer.hpp"
+#include "Corvane/testing/TestCertificateAuthority.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/NSHTTPURLResponse.hpp"
-#include "tests/support/LoopbackHTTPSServer.hpp"
 #include "tests/support/LoopbackScriptedServer.hpp"
 #include "tests/support/TemporaryDirectory.hpp"
-#include "tests/support/TestCertificateAuthority.hpp"
 
 namespace platform {
 namespace {

@@ -1,11 +1,17 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/DurableKeyValueFileOperations.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"
 #include "tests/support/Printers.hpp"
 #include "tests/support/TemporaryBundle.hpp"
@@ -168,6 +174,41 @@ TEST_F(UserDefaultsTest, SuitesOverOneDomainShareTheirValues) {
   first->setInteger(9, "k");
   EXPECT_EQ(second->integerForKey("k"), 9);
   EXPECT_EQ(NSUserDefaults::make("group.other")->objectForKey("k"), std::nullopt);
+}
+
+// Flushes that fail as a failing disk's do.
+class FailingFlushes : public DurableKeyValueFileOperations {
+ public:
+  std::atomic<bool> failing{false};
+  int fdatasync(int fd) override { return failing ? fail() : ::fdatasync(fd); }
+  int fsync(int fd) override { return failing ? fail() : ::fsync(fd); }
+
+ private:
+  static int fail() {
+    errno = EIO;
+    return -1;
+  }
+};
+
+TEST_F(UserDefaultsTest, SynchronizeReportsWhetherTheChangesReachedTheDisk) {
+  auto files = std::make_shared<FailingFlushes>();
+  DurableKeyValueFile::Options options;
+  options.files = files;
+  const fs::path file = fs::path(bundle_.homePath()) / "flushes.plist";
+  auto defaults = std::make_shared<NSUserDefaults>(DurableKeyValueFile::open(file, options));
+  defaults->setInteger(1, "k");
+  files->failing = true;
+  EXPECT_FALSE(defaults->synchronize());
+  files->failing = false;
+  EXPECT_TRUE(defaults->synchronize());
+
+  // A store whose folder cannot be made keeps its values in memory only: nothing is on disk.
+  const fs::path blocked = fs::path(bundle_.homePath()) / "a-file";
+  { std::ofstream(blocked) << "not a folder"; }
+  auto inMemory = std::make_shared<NSUserDefaults>(DurableKeyValueFile::open(blocked / "s.plist"));
+  inMemory->setInteger(1, "k");
+  EXPECT_EQ(inMemory->integerForKey("k"), 1);
+  EXPECT_FALSE(inMemory->synchronize());
 }
 
 // Threads write their own keys and read everyone's while compactions run underneath.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Clock.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/quartz/CAAnimationGroup.hpp"
 #include "platform/quartz/CABasicAnimation.hpp"
 #include "platform/quartz/CAGradientLayer.hpp"
@@ -225,6 +226,77 @@ TEST_F(CoreAnimationTest, RendererDrawsThePresentationAtTheCurrentMoment) {
   EXPECT_NEAR(redAt(*render(layer_), 50), 127, 3);
   clock_.clock().advance(1.9);
   EXPECT_GT(redAt(*render(layer_), 50), 250);
+}
+
+TEST_F(CoreAnimationTest, BeginTimeFillAndAutoreverse) {
+  struct Case {
+    const char* name;
+    double begin;  // seconds from now; 0: when added
+    std::string_view fill;
+    bool autoreverses;
+    double at;
+    double opacity;  // shown; 0.8 is the model's own
+  } cases[] = {
+      {"waiting", 1, kCAFillModeRemoved, false, 0.5, 0.8},
+      {"filling backwards", 1, kCAFillModeBackwards, false, 0.5, 0},
+      {"begun late", 1, kCAFillModeRemoved, false, 1.5, 0.25},
+      {"on the way back", 0, kCAFillModeRemoved, true, 3, 0.5},
+      {"back home", 0, kCAFillModeRemoved, true, 3.9, 0.05},
+      {"over", 0, kCAFillModeRemoved, true, 4, 0.8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedManualClock clock;
+    auto layer = CALayer::make();
+    layer->setOpacity(0.8);
+    auto animation = opacityAnimation(2);
+    if (c.begin > 0) animation->setBeginTime(CACurrentMediaTime() + c.begin);
+    animation->setFillMode(c.fill);
+    animation->setAutoreverses(c.autoreverses);
+    layer->addAnimation(animation, "fade");
+    clock.clock().advance(c.at);
+    EXPECT_NEAR(layer->presentationLayer()->opacity(), c.opacity, 1e-6);
+  }
+}
+
+TEST_F(CoreAnimationTest, AdditiveAnimationsSumUpOnTheModelValue) {
+  auto layer = CALayer::make();
+  layer->setPosition({100, 0});
+  for (double from : {-100.0, -50.0}) {
+    auto offset = CABasicAnimation::animationWithKeyPath("position");
+    offset->setFromValue(CGPoint{from, 0});
+    offset->setToValue(CGPoint{0, 0});
+    offset->setDuration(1);
+    offset->setAdditive(true);
+    layer->addAnimation(offset, from < -60 ? "a" : "b");
+  }
+  clock_.clock().advance(0.5);
+  EXPECT_NEAR(layer->presentationLayer()->position().x, 100 - 50 - 25, 1e-6);
+}
+
+TEST_F(CoreAnimationTest, TheDelegateHearsEveryStopOnceOnTheMainLoop) {
+  struct Listener : CAAnimationDelegate {
+    void animationDidStop(const CAAnimation&, bool finished) override { heard.push_back(finished); }
+    std::vector<bool> heard;
+  };
+  auto listener = std::make_shared<Listener>();
+  auto withListener = [&](double duration) {
+    auto animation = opacityAnimation(duration);
+    animation->setDelegate(listener);
+    return animation;
+  };
+  layer_->addAnimation(withListener(1), "ends");
+  layer_->addAnimation(withListener(5), "replaced");
+  layer_->addAnimation(opacityAnimation(5), "replaced");
+  EXPECT_TRUE(listener->heard.empty());  // never inside the call that stopped it
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(listener->heard, std::vector<bool>{false});
+  RunLoop::main().advanceBy(1);  // nobody draws: the end is noticed all the same
+  EXPECT_EQ(listener->heard, (std::vector<bool>{false, true}));
+  layer_->addAnimation(withListener(5), "orphaned");
+  layer_.reset();
+  RunLoop::main().advanceBy(10);
+  EXPECT_EQ(listener->heard, (std::vector<bool>{false, true, false}));
 }
 
 TEST(CAAnimationValueTest, InterpolatesLikeKindsAndSwitchesOtherwise) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,6 +109,14 @@ struct VariantCase {
   double displayScale;
   std::optional<double> chosenScale;
 };
+// "Files1x3xAtScale2": the files present and the display scale, as the instance's name.
+std::string variantName(const VariantCase& c) {
+  std::string name = "Files";
+  for (const auto& suffix : c.suffixes) name += suffix.empty() ? "1x" : suffix.substr(1);
+  if (c.suffixes.empty()) name += "None";
+  return name + "AtScale" + std::to_string(static_cast<int>(c.displayScale));
+}
+void PrintTo(const VariantCase& c, std::ostream* out) { *out << variantName(c); }
 
 class ImageNamedTest : public ::testing::TestWithParam<VariantCase> {};
 
@@ -139,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                       VariantCase{{"", "@2x"}, 3, 2.0},         // then smaller
                       VariantCase{{"@2x", "@3x"}, 1, 2.0},      // larger, nearest first
                       VariantCase{{""}, 3, 1.0},                // the plain file last
-                      VariantCase{{}, 3, std::nullopt}));
+                      VariantCase{{}, 3, std::nullopt}),
+    [](const auto& info) { return variantName(info.param); });
 
 TEST(ImageNamed, UnreadableFilesAndEscapingNamesGiveNoImage) {
   TemporaryBundle bundle;
@@ -159,6 +170,69 @@ TEST(ImageNamed, WithoutTraitsTheMainScreenScaleDecides) {
   UIScreen::mainScreen()->setScale(saved);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->scale(), 2);
+}
+
+// A well-formed PNG of `width` x `height` black pixels (1-bit grey), its image data in stored
+// (uncompressed) deflate blocks, so that only the decoder's output is large.
+std::string blankPNG(std::uint32_t width, std::uint32_t height) {
+  std::array<std::uint32_t, 256> crcTable{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+    crcTable[n] = c;
+  }
+  auto be32 = [](std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(v >> shift));
+  };
+  std::string png = "\x89PNG\r\n\x1a\n";
+  auto chunk = [&](const std::string& type, const std::string& body) {
+    be32(png, static_cast<std::uint32_t>(body.size()));
+    std::string typed = type + body;
+    std::uint32_t crc = 0xffffffffu;
+    for (unsigned char b : typed) crc = crcTable[(crc ^ b) & 0xff] ^ (crc >> 8);
+    png += typed;
+    be32(png, crc ^ 0xffffffffu);
+  };
+  std::string header;
+  be32(header, width);
+  be32(header, height);
+  header += std::string("\x01\x00\x00\x00\x00", 5);  // bit depth 1, grey, no interlace
+  chunk("IHDR", header);
+  const std::string raw(static_cast<std::size_t>((width + 7) / 8 + 1) * height, '\0');
+  std::string zlib = "\x78\x01";
+  for (std::size_t at = 0; at < raw.size(); at += 65535) {
+    const std::size_t n = std::min<std::size_t>(65535, raw.size() - at);
+    zlib.push_back(at + n == raw.size() ? 1 : 0);
+    zlib.push_back(static_cast<char>(n & 0xff));
+    zlib.push_back(static_cast<char>(n >> 8));
+    zlib.push_back(static_cast<char>(~n & 0xff));
+    zlib.push_back(static_cast<char>((~n >> 8) & 0xff));
+    zlib.append(raw, at, n);
+  }
+  be32(zlib, (raw.size() % 65521) << 16 | 1);  // Adler-32 of zeros: sum of ones, b = n
+  chunk("IDAT", zlib);
+  chunk("IEND", "");
+  return png;
+}
+
+TEST(ImageDecodeBound, ImagesAboveSixtyFourMillionPixelsAreNotMade) {
+  struct Case {
+    std::uint32_t width, height;
+    bool made;
+  };
+  for (const auto& c : {Case{8001, 8000, false}, Case{300, 200, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const std::string png = blankPNG(c.width, c.height);
+    const auto image = UIImage::imageWithData(Data(png.data(), png.size()));
+    EXPECT_EQ(image != nullptr, c.made);
+    if (image) {
+      EXPECT_EQ(image->pixelWidth(), static_cast<int>(c.width));
+    }
+  }
+  TemporaryBundle bundle;
+  bundle.writeResource("Huge.png", blankPNG(8001, 8000));
+  EXPECT_EQ(UIImage::imageNamed("Huge"), nullptr);
+  EXPECT_EQ(UIImage::imageWithContentsOfFile(bundle.bundlePath() + "/Huge.png"), nullptr);
 }
 
 }  // namespace

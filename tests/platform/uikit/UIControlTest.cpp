@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Clock.hpp"
 #include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UIControl.hpp"
 #include "platform/uikit/UISegmentedControl.hpp"
@@ -48,6 +49,19 @@ class UIControlTest : public ::testing::Test {
   std::shared_ptr<UIWindow> window;
   std::shared_ptr<Recorder> recorder;
 };
+
+// Touch times measure durations (between a press and its release, between taps): they read the
+// monotonic clock, which setting the date does not move.
+TEST_F(UIControlTest, TouchTimestampsReadTheMonotonicClock) {
+  ScopedManualClock clock;
+  clock.clock().setDate(clock.clock().now() - 86400);
+  auto touch = window->touchDownAtPoint({10, 10});
+  EXPECT_EQ(touch->timestamp(), clock.clock().monotonicNow());
+  clock.clock().advance(0.5);
+  clock.clock().setDate(clock.clock().now() + 3600);
+  window->touchUpAtPoint(touch, {10, 10});
+  EXPECT_DOUBLE_EQ(touch->timestamp(), clock.clock().monotonicNow());
+}
 
 TEST_F(UIControlTest, TapSendsTouchDownThenTouchUpInsideToTheTargetsOfEachEvent) {
   auto control = place(UIControl::make(), {10, 10, 100, 40});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Clock.hpp"
+#include "platform/quartz/CGContext.hpp"
 #include "platform/quartz/TextLayout.hpp"
 #include "platform/uikit/UIActivityIndicatorView.hpp"
 #include "platform/uikit/UIButton.hpp"
@@ -107,6 +109,27 @@ TEST(UIKitNaturalSizesTest, ButtonsImagesAndSpinnersSizeToTheirContent) {
     EXPECT_FALSE(spinner->isHidden());
   }
   EXPECT_EQ(static_cast<int>(UIActivityIndicatorViewStyle::Medium), 100);
+}
+
+// The spin is a duration since startAnimating: setting the date neither turns nor stops it.
+TEST(UIActivityIndicatorViewTest, TheSpinFollowsTheMonotonicClock) {
+  ScopedManualClock clock;
+  auto spinner = UIActivityIndicatorView::make(UIActivityIndicatorViewStyle::Large);
+  spinner->startAnimating();
+  auto drawn = [&] {
+    auto format = UIGraphicsImageRendererFormat::defaultFormat();
+    format->setScale(1);
+    return UIGraphicsImageRenderer::make(spinner->bounds().size, format)
+        ->imageWithActions([&](UIGraphicsImageRendererContext& context) {
+          spinner->layer()->renderInContext(context.CGContext());
+        })
+        ->pngData();
+  };
+  auto first = drawn();
+  clock.clock().setDate(clock.clock().now() - 0.4);
+  EXPECT_EQ(drawn(), first);
+  clock.clock().advance(0.375);  // three spokes on
+  EXPECT_NE(drawn(), first);
 }
 
 }  // namespace

@@ -46,6 +46,35 @@ TEST(UITextViewTest, ATapMakesItFirstResponderAndTheKeyboardTypesIntoIt) {
   EXPECT_EQ(view->text(), "");
 }
 
+TEST(UITextViewTest, DeletingBackwardsRemovesOneWholeCharacter) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string after;
+  } cases[] = {
+      {"ASCII", "ok", "o"},
+      {"skin-tone modifier", "ok\U0001F44D\U0001F3FD", "ok"},
+      {"flag", "ok\U0001F1EB\U0001F1F7", "ok"},
+      {"two flags", "\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA", "\U0001F1EB\U0001F1F7"},
+      {"ZWJ family", "ok\U0001F468\u200D\U0001F469\u200D\U0001F467", "ok"},
+      {"combining marks", "oke\u0301\u0323", "ok"},
+      {"Hangul jamo", "ok\u1100\u1161\u11A8", "ok"},
+      {"CR LF", "ok\r\n", "ok"},
+      {"one character", "\U0001F44D\U0001F3FD", ""},
+  };
+  auto window = UIWindow::make(CGRect{0, 0, 320, 480});
+  window->makeKeyAndVisible();
+  auto view = UITextView::make({0, 0, 320, 200});
+  window->addSubview(view);
+  window->tapAtPoint({100, 100});
+  ASSERT_TRUE(view->isFirstResponder());
+  for (const auto& c : cases) {
+    view->setText(c.text);
+    EXPECT_TRUE(UIKeyboard::deleteBackward());
+    EXPECT_EQ(view->text(), c.after) << c.name;
+  }
+}
+
 TEST(UITextViewTest, FittingHeightIsTheWrappedTextPlusTheContainerInsets) {
   auto view = UITextView::make({0, 0, 200, 100});
   view->setFont(UIFont::systemFontOfSize(17));

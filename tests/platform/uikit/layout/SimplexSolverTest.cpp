@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -231,6 +232,183 @@ TEST(SimplexSolverTest, RandomAdditionsAndRemovalsKeepTheRequiredConstraints) {
     solver.updateVariables();
     EXPECT_NEAR(variables[0].value(), hidden[0], 1e-6);
   }
+}
+
+// Whether a constraint holds, to 1e-8 of the largest of its terms (its scale).
+bool holds(const Constraint& c, double offset = 0) {
+  double residual = c.expression().constant() + offset;
+  double scale = std::max(1.0, std::abs(residual));
+  for (const auto& term : c.expression().terms()) {
+    double part = term.coefficient * term.variable.value();
+    residual += part;
+    scale = std::max(scale, std::abs(part));
+  }
+  double tolerance = 1e-8 * scale;
+  return c.op() == Op::Equal         ? std::abs(residual) <= tolerance
+         : c.op() == Op::LessOrEqual ? residual <= tolerance
+                                     : residual >= -tolerance;
+}
+
+// Sequences with coefficients near 0.001 next to ones near 1 that once ended in an "unbounded
+// objective" or in a required constraint left violated.
+TEST(SimplexSolverTest, SmallCoefficientsNextToLargeOnesStayExact) {
+  {
+    SimplexSolver solver;
+    Variable v("v");
+    Constraint far = eq(0.001 * v - 7085, 0, strength::fromPriority(750));
+    solver.addConstraint(far);
+    solver.addConstraint(le(3 * v + 127, 0, strength::fromPriority(999)));
+    solver.removeConstraint(far);
+    solver.updateVariables();
+    EXPECT_LE(3 * v.value() + 127, 1e-6);
+  }
+  {
+    SimplexSolver solver;
+    Variable v("v"), w("w");
+    solver.addConstraint(ge(v, 100, strength::fromPriority(999)));
+    solver.addConstraint(le(2 * v + w, 5000, strength::fromPriority(999)));
+    Constraint required = le(0.001 * v, 0);
+    solver.addConstraint(required);
+    solver.updateVariables();
+    EXPECT_TRUE(holds(required)) << v.value();
+  }
+}
+
+// Random systems with coefficients from 1e-3 to 1e3 and every strength, changed by additions,
+// removals, moved constants and suggested edit values. A hidden assignment satisfies every
+// required constraint, so none may be refused, and after every step each must hold.
+TEST(SimplexSolverTest, RandomSystemsOfWideCoefficientsKeepEveryRequiredConstraint) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    auto uniform = [&](double low, double high) {
+      return std::uniform_real_distribution(low, high)(random);
+    };
+    auto pick = [&](std::size_t size) {
+      return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+    };
+    auto coefficient = [&] {
+      double magnitude = std::pow(10.0, uniform(-3, 3));
+      return uniform(0, 1) < 0.5 ? -magnitude : magnitude;
+    };
+    const double strengths[] = {strength::required,
+                                strength::required,
+                                strength::strong,
+                                strength::medium,
+                                strength::weak,
+                                strength::fromPriority(999),
+                                strength::fromPriority(750),
+                                strength::fromPriority(250)};
+
+    std::vector<Variable> variables(8);
+    std::vector<double> hidden;
+    for (std::size_t i = 0; i < variables.size(); ++i) hidden.push_back(uniform(-1000, 1000));
+    SimplexSolver solver;
+    for (const auto& v : variables) solver.addConstraint(eq(v, 0, strength::weak));
+    solver.addEditVariable(variables[0], strength::strong);
+    struct Present {
+      Constraint constraint;
+      double offset;
+    };
+    std::vector<Present> present;
+    for (int step = 0; step < 250; ++step) {
+      double action = uniform(0, 1);
+      if (action < 0.1) {
+        solver.suggestValue(variables[0], uniform(-2000, 2000));
+      } else if (action < 0.25 && !present.empty()) {
+        auto at = present.begin() + static_cast<long>(pick(present.size()));
+        solver.removeConstraint(at->constraint);
+        present.erase(at);
+      } else if (action < 0.35 && !present.empty()) {
+        // Moved constants: any for preferences, only loosened for required inequalities.
+        Present& moved = present[pick(present.size())];
+        const Constraint& c = moved.constraint;
+        if (c.isRequired() && c.op() == Op::Equal) continue;
+        double by = uniform(0, 50);
+        double offset = !c.isRequired()             ? moved.offset + uniform(-100, 100)
+                        : c.op() == Op::LessOrEqual ? moved.offset - by
+                                                    : moved.offset + by;
+        solver.setConstantOffset(c, offset);
+        moved.offset = offset;
+      } else {
+        Expression e;
+        double value = 0;
+        for (std::size_t terms = 1 + pick(3); terms > 0; --terms) {
+          std::size_t v = pick(variables.size());
+          double a = coefficient();
+          e += Expression(variables[v], a);
+          value += a * hidden[v];
+        }
+        double s = strengths[pick(std::size(strengths))];
+        if (!strength::isRequired(s)) value += uniform(-100, 100);  // preferences may conflict
+        int kind = static_cast<int>(pick(3));
+        Constraint c = kind == 0   ? eq(e, value, s)
+                       : kind == 1 ? le(e, value + uniform(0, 10), s)
+                                   : ge(e, value - uniform(0, 10), s);
+        solver.addConstraint(c);
+        present.push_back({c, 0});
+      }
+      solver.updateVariables();
+      for (const auto& p : present) {
+        if (p.constraint.isRequired()) {
+          ASSERT_TRUE(holds(p.constraint, p.offset))
+              << "step " << step << ", constraint " << p.constraint.id() << " off by "
+              << p.constraint.expression().value() + p.offset << ", " << solver.repairCount()
+              << " repairs\n"
+              << solver.dump();
+        }
+      }
+    }
+  }
+}
+
+// A refusal names the constraint refused and the required ones it contradicts; a moved constant
+// re-solves from the current solution and is refused (and undone) the same way.
+TEST(SimplexSolverTest, RefusalsNameTheConflictAndMovedConstantsReSolve) {
+  SimplexSolver solver;
+  Variable left("left"), width("width"), right("right");
+  Constraint sum = eq(left + width, right);
+  Constraint pinned = eq(left, 10);
+  Constraint narrow = le(width, 50);
+  Constraint unrelated = ge(right, -1000);
+  for (const auto& c : {sum, pinned, narrow, unrelated}) solver.addConstraint(c);
+  solver.addConstraint(eq(width, 40, strength::weak));
+
+  Constraint wide = eq(right, 100);  // width would be 90
+  try {
+    solver.addConstraint(wide);
+    ADD_FAILURE() << "accepted";
+  } catch (const SolverError& error) {
+    EXPECT_EQ(error.kind(), SolverError::Kind::UnsatisfiableConstraint);
+    ASSERT_TRUE(error.constraint().has_value());
+    EXPECT_EQ(*error.constraint(), wide);
+    EXPECT_EQ(error.conflicts(), (std::vector<Constraint>{sum, pinned, narrow}));
+  }
+
+  solver.setConstantOffset(pinned, -20);  // left == 30
+  solver.updateVariables();
+  EXPECT_DOUBLE_EQ(left.value(), 30);
+  EXPECT_DOUBLE_EQ(right.value(), 70);
+  solver.setConstantOffset(narrow, 20);  // width <= 30 outweighs the weak 40
+  solver.updateVariables();
+  EXPECT_DOUBLE_EQ(right.value(), 60);
+
+  Constraint rightPinned = eq(right, 60);
+  solver.addConstraint(rightPinned);
+  EXPECT_EQ(errorOf([&] { solver.setConstantOffset(rightPinned, -100); }),  // width 130 > 30
+            SolverError::Kind::UnsatisfiableConstraint);
+  solver.updateVariables();
+  EXPECT_DOUBLE_EQ(right.value(), 60);
+  EXPECT_EQ(errorOf([&] { solver.setConstantOffset(rightPinned, std::nan("")); }),
+            SolverError::Kind::NonFiniteConstraint);
+  EXPECT_EQ(errorOf([&] { solver.addConstraint(eq(left, INFINITY)); }),
+            SolverError::Kind::NonFiniteConstraint);
+  EXPECT_EQ(solver.repairCount(), 0u);
+
+  std::string dump = solver.dump();
+  EXPECT_NE(dump.find("constraints (6):"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("left#"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("objective: "), std::string::npos) << dump;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tests/support/LoopbackHTTPSServer.hpp"
+#include "Corvane/testing/LoopbackHTTPSServer.hpp"
 
 #include <openssl/pem.h>
 

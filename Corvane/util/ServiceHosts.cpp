@@ -1,4 +1,4 @@
-#include "Corvane/review/ServiceHosts.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 
 #include <charconv>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "tests/support/TestCertificateAuthority.hpp"
+#include "Corvane/testing/TestCertificateAuthority.hpp"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>

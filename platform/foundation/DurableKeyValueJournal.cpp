@@ -1,0 +1,136 @@
+#include "platform/foundation/DurableKeyValueJournal.hpp"
+
+#include <array>
+#include <cstring>
+#include <limits>
+
+#include "platform/foundation/BinaryPropertyList.hpp"
+#include "platform/foundation/Crc32.hpp"
+#include "platform/foundation/DurableKeyValueSnapshot.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> kRecordMagic{'K', 'V', 'R', '1'};
+constexpr std::size_t kRecordHeaderSize = 12;
+
+using Change = DurableKeyValueJournal::Change;
+
+void putU32(std::uint8_t* out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t getU32(const std::uint8_t* in) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(in[i]) << (8 * i);
+  return value;
+}
+
+// A journal payload: always binary.
+std::optional<PlistValue> decodeRecordPayload(const Data& bytes) {
+  if (!BinaryPropertyList::looksBinary(bytes)) return std::nullopt;
+  return PlistValue::fromPlistBytes(bytes, DurableKeyValueSnapshot::kFileDepth);
+}
+
+std::optional<Change> decodePayload(const std::uint8_t* bytes, std::size_t length) {
+  auto parsed = decodeRecordPayload(Data(bytes, length));
+  const auto* fields = parsed ? parsed->asArray() : nullptr;
+  if (!fields || fields->empty() || fields->size() > 2 || !(*fields)[0].isString()) {
+    return std::nullopt;
+  }
+  Change change{*(*fields)[0].asString(), std::nullopt};
+  if (fields->size() == 2) change.value = (*fields)[1];
+  return change;
+}
+
+bool allZero(const std::uint8_t* bytes, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
+
+// The change held by a complete, intact record at `at`, and the record's size.
+std::optional<Change> recordAt(const std::uint8_t* at, std::size_t left, std::size_t& size) {
+  if (left < kRecordHeaderSize || std::memcmp(at, kRecordMagic.data(), kRecordMagic.size()) != 0) {
+    return std::nullopt;
+  }
+  const std::size_t length = getU32(at + 4);
+  if (length > left - kRecordHeaderSize) return std::nullopt;
+  if (Crc32::compute(at + kRecordHeaderSize, length, Crc32::compute(at + 4, 4)) != getU32(at + 8)) {
+    return std::nullopt;
+  }
+  size = kRecordHeaderSize + length;
+  return decodePayload(at + kRecordHeaderSize, length);
+}
+
+// True when the bytes could be the start of a record whose write was cut short: a prefix of the
+// magic, or a whole header whose record runs past the end or fills it exactly.
+bool looksTorn(const std::uint8_t* at, std::size_t left) {
+  if (allZero(at, left)) return true;  // some file systems extend a cut write with zeros
+  const std::size_t magicBytes = std::min(left, kRecordMagic.size());
+  if (std::memcmp(at, kRecordMagic.data(), magicBytes) != 0) return false;
+  if (left < kRecordHeaderSize) return true;
+  return getU32(at + 4) >= left - kRecordHeaderSize;
+}
+
+// The offset of the next intact record after `from`; npos when there is none.
+std::size_t nextRecord(const std::uint8_t* bytes, std::size_t size, std::size_t from) {
+  for (std::size_t offset = from + 1; offset + kRecordHeaderSize <= size; ++offset) {
+    const void* found = std::memchr(bytes + offset, kRecordMagic[0], size - offset);
+    if (found == nullptr) break;
+    offset = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes);
+    std::size_t recordSize = 0;
+    if (recordAt(bytes + offset, size - offset, recordSize)) return offset;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+std::optional<Data> DurableKeyValueJournal::encodeRecord(const std::string& key,
+                                                         const std::optional<PlistValue>& value) {
+  PlistValue::Array fields{PlistValue(key)};
+  if (value) fields.push_back(*value);
+  const auto payload = BinaryPropertyList::encode(PlistValue(std::move(fields)),
+                                                  DurableKeyValueSnapshot::kFileDepth);
+  if (!payload || payload->size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  std::vector<std::uint8_t> record(kRecordHeaderSize + payload->size());
+  std::memcpy(record.data(), kRecordMagic.data(), kRecordMagic.size());
+  putU32(record.data() + 4, static_cast<std::uint32_t>(payload->size()));
+  std::memcpy(record.data() + kRecordHeaderSize, payload->bytes(), payload->size());
+  const std::uint32_t crc =
+      Crc32::compute(payload->bytes(), payload->size(), Crc32::compute(record.data() + 4, 4));
+  putU32(record.data() + 8, crc);
+  return Data(std::move(record));
+}
+
+DurableKeyValueJournal::Scan DurableKeyValueJournal::scan(const Data& journal) {
+  Scan scan;
+  const std::uint8_t* bytes = journal.bytes();
+  const std::size_t size = journal.size();
+  std::size_t offset = 0;
+  while (offset < size) {
+    std::size_t recordSize = 0;
+    if (auto change = recordAt(bytes + offset, size - offset, recordSize)) {
+      scan.changes.push_back(std::move(*change));
+      offset += recordSize;
+      if (scan.end == End::Clean) scan.goodLength = offset;
+      continue;
+    }
+    const std::size_t next = nextRecord(bytes, size, offset);
+    if (next != std::string::npos) {
+      scan.end = End::Corrupt;
+      offset = next;
+      continue;
+    }
+    if (scan.end == End::Clean) {
+      scan.end = looksTorn(bytes + offset, size - offset) ? End::TornTail : End::Corrupt;
+    }
+    break;
+  }
+  return scan;
+}
+
+}  // namespace platform

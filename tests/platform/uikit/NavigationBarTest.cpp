@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UINavigationBar.hpp"
+#include "platform/uikit/UINavigationController.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "tests/platform/uikit/ScreenPicture.hpp"
+#include "tests/support/Snapshot.hpp"
+
+namespace platform {
+namespace {
+
+// A screen with a title, a coloured background and a label naming it.
+std::shared_ptr<UIViewController> screen(const std::string& title, const UIColor& color) {
+  auto controller = UIViewController::make();
+  controller->setTitle(title);
+  controller->view()->setBackgroundColor(color);
+  auto label = UILabel::make({20, 20, 300, 30});
+  label->setText(title + " content");
+  controller->view()->addSubview(label);
+  return controller;
+}
+
+CGPoint centreInWindow(const UIView& view) {
+  CGRect frame = view.convertRectToView(view.bounds(), nullptr);
+  return {CGRectGetMidX(frame), CGRectGetMidY(frame)};
+}
+
+struct Editor : NSObject {
+  void edit() { ++edits; }
+  int edits = 0;
+};
+
+class NavigationBarTest : public ::testing::Test {
+ protected:
+  void show(const std::shared_ptr<UIViewController>& root) {
+    window->setSafeAreaInsets({47, 0, 34, 0});
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+  }
+  void TearDown() override {
+    window->setRootViewController(nullptr);
+    RunLoop::main().runUntilIdle();
+  }
+
+  testing::PhoneScreen phone;
+  ScopedManualClock clock;
+  std::shared_ptr<UIWindow> window = UIWindow::make(testing::kPhoneScreen);
+};
+
+TEST_F(NavigationBarTest, ThePushedScreenSlidesInBelowABarWithItsTitleAndTheWayBack) {
+  auto settings = screen("Settings", UIColor::colorWithRed(0.85, 0.93, 1, 1));
+  auto account = screen("Account", UIColor::colorWithRed(1, 0.95, 0.85, 1));
+  auto editor = std::make_shared<Editor>();
+  account->navigationItem()->setRightBarButtonItem(UIBarButtonItem::make(
+      "Edit", UIBarButtonItemStyle::Plain, editor, Selector::make("edit", &Editor::edit)));
+  auto navigation = UINavigationController::make(settings);
+  show(navigation);
+  const auto& bar = navigation->navigationBar();
+  EXPECT_EQ(bar->frame(), (CGRect{0, 0, 390, 47 + 44}));  // over the safe area
+  EXPECT_EQ(settings->view()->frame(), (CGRect{0, 91, 390, 844 - 91}));
+  EXPECT_EQ(bar->titleLabel()->text(), "Settings");
+  EXPECT_TRUE(bar->backButton()->isHidden());
+
+  navigation->pushViewController(account, true);
+  window->layoutIfNeeded();
+  EXPECT_EQ(bar->titleLabel()->text(), "Account");
+  EXPECT_FALSE(bar->backButton()->isHidden());
+  EXPECT_EQ(bar->backButton()->currentTitle(), "Settings");
+  EXPECT_EQ(account->view()->presentationFrame().origin.x, 390);
+  RunLoop::main().advanceBy(0.175);
+  const double halfway = account->view()->presentationFrame().origin.x;
+  EXPECT_GT(halfway, 0);
+  EXPECT_LT(halfway, 390);
+  EXPECT_LT(settings->view()->presentationFrame().origin.x, 0);
+  EXPECT_EQ(settings->view()->superview(), navigation->view());  // still sliding away
+  RunLoop::main().advanceBy(0.2);
+  EXPECT_EQ(account->view()->presentationFrame(), (CGRect{0, 91, 390, 844 - 91}));
+  EXPECT_EQ(settings->view()->superview(), nullptr);
+  EXPECT_EQ(navigation->view()->subviews().back(), bar);
+  EXPECT_SNAPSHOT(testing::drawOnWhite(*window), "navigation_pushed_screen");
+
+  // The bar's buttons are reached through the window.
+  window->tapAtPoint(centreInWindow(*bar->rightItemButtons().at(0)));
+  EXPECT_EQ(editor->edits, 1);
+  window->tapAtPoint(centreInWindow(*bar->backButton()));
+  EXPECT_EQ(navigation->topViewController(), settings);
+  EXPECT_EQ(bar->titleLabel()->text(), "Settings");
+  RunLoop::main().advanceBy(0.175);
+  EXPECT_GT(account->view()->presentationFrame().origin.x, 0);  // leaving to the right
+  RunLoop::main().advanceBy(0.2);
+  EXPECT_EQ(account->view()->superview(), nullptr);
+  EXPECT_EQ(settings->view()->frame(), (CGRect{0, 91, 390, 844 - 91}));
+}
+
+TEST_F(NavigationBarTest, TheBackButtonShowsWhatTheCoveredItemAsksFor) {
+  struct Case {
+    UINavigationItemBackButtonDisplayMode mode;
+    std::optional<std::string> itemTitle, backTitle;
+    std::string shown;
+  };
+  using Mode = UINavigationItemBackButtonDisplayMode;
+  for (const auto& c :
+       {Case{Mode::Default, std::nullopt, std::nullopt, "Inbox"},
+        Case{Mode::Default, "Mail", std::nullopt, "Mail"},
+        Case{Mode::Default, "Mail", "Boxes", "Boxes"}, Case{Mode::Generic, "Mail", "Boxes", "Back"},
+        Case{Mode::Minimal, "Mail", std::nullopt, ""}}) {
+    SCOPED_TRACE(c.shown);
+    auto inbox = screen("Inbox", UIColor::whiteColor());
+    auto navigation = UINavigationController::make(inbox);
+    show(navigation);
+    navigation->pushViewController(screen("Message", UIColor::whiteColor()), false);
+    // Changes after the push reach the bar.
+    auto item = inbox->navigationItem();
+    if (c.itemTitle) item->setTitle(*c.itemTitle);
+    item->setBackButtonTitle(c.backTitle);
+    item->setBackButtonDisplayMode(c.mode);
+    const auto& back = navigation->navigationBar()->backButton();
+    EXPECT_EQ(back->currentTitle(), c.shown);
+    EXPECT_NE(back->currentImage(), nullptr);  // the chevron, always
+    window->layoutIfNeeded();
+    EXPECT_GT(back->frame().size.width, 0);
+  }
+}
+
+}  // namespace
+}  // namespace platform
