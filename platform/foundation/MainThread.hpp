@@ -1,6 +1,9 @@
 #pragma once
 
+#include <version>
+#if defined(__cpp_lib_source_location)
 #include <source_location>
+#endif
 
 namespace platform {
 
@@ -12,17 +15,29 @@ namespace platform {
 // the main thread (RunLoop::isMainThread()) prints "Main thread only: <the call> was called from
 // another thread" to standard error and aborts, so the misuse shows where it happens instead of
 // as a data race later. In an optimised build the check compiles to nothing.
-inline void assertMainThread(std::source_location call = std::source_location::current());
-
 namespace detail {
 bool isMainThread();
 [[noreturn]] void mainThreadViolation(const char* call);
 }  // namespace detail
 
-inline void assertMainThread([[maybe_unused]] std::source_location call) {
+#if defined(__cpp_lib_source_location)
+inline void assertMainThread(std::source_location call = std::source_location::current()) {
 #ifndef NDEBUG
   if (!detail::isMainThread()) detail::mainThreadViolation(call.function_name());
+#else
+  (void)call;
 #endif
 }
+#else
+// Compilers without std::source_location (clang 14 with this standard library, which builds the
+// fuzzers) name the call by its unqualified function name.
+inline void assertMainThread(const char* call = __builtin_FUNCTION()) {
+#ifndef NDEBUG
+  if (!detail::isMainThread()) detail::mainThreadViolation(call);
+#else
+  (void)call;
+#endif
+}
+#endif
 
 }  // namespace platform
