@@ -150,7 +150,11 @@ test("stepping the clock moves the shimmer band", async () => {
   let version = await shownVersion();
   await keepPixels("before");
   for (let step = 0; step < 30; ++step) await page.click("#step");
-  version = await waitForNewPicture(version);
+  // Pictures may be drawn between steps; wait for the one drawn after the last.
+  await waitForNewPicture(version);
+  await page.waitForTimeout(500);
+  const last = (await api("/api/state")).body.version;
+  await waitFor("the picture after the last step", async () => (await shownVersion()) >= last);
   await keepPixels("later");
   const share = await changedShare("before", "later");
   // The band covers part of the picture, never all of it.
