@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/MainThread.hpp"
 #include "platform/swiftui/AnyView.hpp"
 #include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/State.hpp"
@@ -81,6 +82,7 @@ std::optional<Animation> ViewGraph::takeTransactionAnimation() {
 }
 
 ViewNode ViewGraph::evaluate(const AnyView& root, const EnvironmentValues& environment) {
+  assertMainThread();
   EvaluationScope scope(this);
   return root.makeNode(environment);
 }
@@ -163,11 +165,13 @@ CGPoint ViewGraph::scrollOffset(const std::string& identity) const {
 }
 
 void ViewGraph::setScrollOffset(const std::string& identity, CGPoint offset) {
+  assertMainThread();
   std::lock_guard lock(mutex_);
   scrollOffsets_[identity] = offset;
 }
 
 void ViewGraph::updateAppearances(const std::vector<AppearActions>& present) {
+  assertMainThread();
   auto contains = [](const std::vector<AppearActions>& list, const std::string& identity) {
     return std::any_of(list.begin(), list.end(),
                        [&](const AppearActions& a) { return a.identity == identity; });
