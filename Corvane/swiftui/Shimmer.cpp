@@ -50,7 +50,7 @@ ui::AnyView Shimmer::applyingGradient(const ui::AnyView& content) const {
     case Mode::Kind::mask:
       return content.mask(band);
     case Mode::Kind::overlay:
-      return content.overlay(band.blendMode(mode.blendMode()));
+      return content.overlay(band.blendMode(mode.blendMode()), ui::EdgeSet::all());
     case Mode::Kind::background:
       return content.background(band, ui::EdgeSet::all());
   }

@@ -60,8 +60,8 @@ ModifiedContent ModifiableView::offset(double x, double y) const {
 }
 
 ModifiedContent ModifiableView::background(const AnyView& view, Alignment alignment) const {
-  return modifier(
-      std::make_shared<LayerModifier>(LayerModifier::Place::background, view, alignment));
+  return modifier(std::make_shared<LayerModifier>(LayerModifier::Place::background, view, alignment,
+                                                  EdgeSet::none()));
 }
 
 ModifiedContent ModifiableView::background(const AnyView& style,
@@ -71,7 +71,17 @@ ModifiedContent ModifiableView::background(const AnyView& style,
 }
 
 ModifiedContent ModifiableView::overlay(const AnyView& view, Alignment alignment) const {
-  return modifier(std::make_shared<LayerModifier>(LayerModifier::Place::overlay, view, alignment));
+  return modifier(std::make_shared<LayerModifier>(LayerModifier::Place::overlay, view, alignment,
+                                                  EdgeSet::none()));
+}
+
+ModifiedContent ModifiableView::overlay(const AnyView& style, EdgeSet ignoresSafeAreaEdges) const {
+  return modifier(std::make_shared<LayerModifier>(LayerModifier::Place::overlay, style,
+                                                  Alignment::center(), ignoresSafeAreaEdges));
+}
+
+ModifiedContent ModifiableView::ignoresSafeArea(EdgeSet edges) const {
+  return modifier(std::make_shared<IgnoresSafeAreaModifier>(edges));
 }
 
 ModifiedContent ModifiableView::clipShape(const AnyView& shape, bool eoFill) const {

@@ -64,10 +64,15 @@ class ModifiableView : public View {
 
   // --- layering and drawing -------------------------------------------------------------------
   ModifiedContent background(const AnyView& view, Alignment alignment = {}) const;
-  // background(_:ignoresSafeAreaEdges:): the edges the background extends under the safe area
-  // (here the safe area is empty, so they change nothing).
+  // background(_:ignoresSafeAreaEdges:): where the content reaches the safe area on
+  // `ignoresSafeAreaEdges`, the background extends over the safe area beyond it.
   ModifiedContent background(const AnyView& style, EdgeSet ignoresSafeAreaEdges) const;
   ModifiedContent overlay(const AnyView& view, Alignment alignment = {}) const;
+  // overlay(_:ignoresSafeAreaEdges:): drawn over the content and, where the content reaches the
+  // safe area on `ignoresSafeAreaEdges`, over the safe area beyond it too.
+  ModifiedContent overlay(const AnyView& style, EdgeSet ignoresSafeAreaEdges) const;
+  // Lays the content out in the whole space, the safe area included, on `edges`.
+  ModifiedContent ignoresSafeArea(EdgeSet edges = EdgeSet::all()) const;
   // Clips the content to `shape` (any Shape view) in its frame, antialiased; with `eoFill` the
   // even-odd rule decides what is inside.
   ModifiedContent clipShape(const AnyView& shape, bool eoFill = false) const;

@@ -166,6 +166,15 @@ class LayoutPriorityModifier final : public NodeModifier {
   const double priority;
 };
 
+// ignoresSafeArea: the content is laid out in the whole space, the safe area included, on `edges`
+// (for the root of a hosted tree).
+class IgnoresSafeAreaModifier final : public NodeModifier {
+ public:
+  explicit IgnoresSafeAreaModifier(EdgeSet edges) : edges(edges) {}
+  std::string name() const override { return "ignoresSafeArea"; }
+  const EdgeSet edges;
+};
+
 class NavigationTitleModifier final : public NodeModifier {
  public:
   explicit NavigationTitleModifier(std::string title) : title(std::move(title)) {}

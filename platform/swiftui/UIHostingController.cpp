@@ -178,8 +178,13 @@ void UIHostingController::refresh() {
   graph_->beginPass();
   shown->tree = evaluateRootView();
   shown->size = view()->bounds().size;
+  // The safe area, in the view's edges: leading and trailing are the layout's to decide.
+  UIEdgeInsets insets = view()->safeAreaInsets();
+  bool rightToLeft = environment().layoutDirection == LayoutDirection::rightToLeft;
+  EdgeInsets safeArea{insets.top, rightToLeft ? insets.right : insets.left, insets.bottom,
+                      rightToLeft ? insets.left : insets.right};
   shown->layout = std::make_unique<ViewLayout>(shown->tree, shown->size, graph_.get(),
-                                               environment().layoutDirection);
+                                               environment().layoutDirection, safeArea);
   graph_->endPass();
   adoptNavigationTitle(shown->tree);
   // The new tree replaces the old one only once the old layout is no longer needed.

@@ -1,10 +1,12 @@
 #include "platform/swiftui/ViewLayout.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 
 #include "platform/quartz/TextLayout.hpp"
+#include "platform/swiftui/NodeModifiers.hpp"
 #include "platform/swiftui/Text.hpp"
 #include "platform/swiftui/ViewGraph.hpp"
 #include "platform/swiftui/layout/LazyRowHeights.hpp"
@@ -37,16 +39,62 @@ std::size_t ViewLayout::KeyHash::operator()(const Key& k) const {
 }
 
 ViewLayout::ViewLayout(const ViewNode& root, CGSize size, ViewGraph* graph,
-                       LayoutDirection direction)
-    : graph_(graph) {
-  ProposedSize offer{usable(size.width), usable(size.height)};
+                       LayoutDirection direction, EdgeInsets safeArea)
+    : graph_(graph), bounds_{0, 0, usable(size.width), usable(size.height)} {
+  bool rightToLeft = direction == LayoutDirection::rightToLeft;
+  double left = rightToLeft ? safeArea.trailing : safeArea.leading;
+  double right = rightToLeft ? safeArea.leading : safeArea.trailing;
+  safe_ = CGRect{left, safeArea.top, std::max(0.0, bounds_.size.width - left - right),
+                 std::max(0.0, bounds_.size.height - safeArea.top - safeArea.bottom)};
+  // The root takes the safe area's part of the space, less the edges it ignores.
+  CGRect space = safe_;
+  if (const auto* ignores = root.modifier<IgnoresSafeAreaModifier>()) {
+    auto lifts = [&](Edge edge) { return ignores->edges.contains(edge); };
+    double minX = lifts(rightToLeft ? Edge::trailing : Edge::leading) ? 0 : CGRectGetMinX(safe_);
+    double maxX = lifts(rightToLeft ? Edge::leading : Edge::trailing) ? bounds_.size.width
+                                                                      : CGRectGetMaxX(safe_);
+    double minY = lifts(Edge::top) ? 0 : CGRectGetMinY(safe_);
+    double maxY = lifts(Edge::bottom) ? bounds_.size.height : CGRectGetMaxY(safe_);
+    space = CGRect{minX, minY, maxX - minX, maxY - minY};
+  }
+  ProposedSize offer{space.size.width, space.size.height};
   LayoutElement element = LayoutElement::whole(root);
   CGSize chosen = sizeOf(element, offer);
-  // The root is placed in the middle of the space, as a hosting view centres its content.
-  CGPoint origin{(usable(size.width) - chosen.width) / 2,
-                 (usable(size.height) - chosen.height) / 2};
+  // The root is placed in the middle of its space, as a hosting view centres its content.
+  CGPoint origin{space.origin.x + (space.size.width - chosen.width) / 2,
+                 space.origin.y + (space.size.height - chosen.height) / 2};
   place(ChildSlot{element, offer, CGRect{origin, chosen}}, CGPointZero, direction, kEverything,
         root_);
+}
+
+ChildSlot ViewLayout::extendedOverSafeArea(const ChildSlot& slot, CGPoint parentOrigin,
+                                           LayoutDirection direction) {
+  constexpr double kReach = 0.5;
+  bool rightToLeft = direction == LayoutDirection::rightToLeft;
+  CGRect f = CGRectOffset(slot.frame, parentOrigin.x, parentOrigin.y);
+  double minX = CGRectGetMinX(f), maxX = CGRectGetMaxX(f);
+  double minY = CGRectGetMinY(f), maxY = CGRectGetMaxY(f);
+  const EdgeSet& edges = slot.ignoresSafeArea;
+  if (edges.contains(rightToLeft ? Edge::trailing : Edge::leading) &&
+      minX <= CGRectGetMinX(safe_) + kReach) {
+    minX = std::min(minX, 0.0);
+  }
+  if (edges.contains(rightToLeft ? Edge::leading : Edge::trailing) &&
+      maxX >= CGRectGetMaxX(safe_) - kReach) {
+    maxX = std::max(maxX, bounds_.size.width);
+  }
+  if (edges.contains(Edge::top) && minY <= CGRectGetMinY(safe_) + kReach) {
+    minY = std::min(minY, 0.0);
+  }
+  if (edges.contains(Edge::bottom) && maxY >= CGRectGetMaxY(safe_) - kReach) {
+    maxY = std::max(maxY, bounds_.size.height);
+  }
+  if (minX == CGRectGetMinX(f) && maxX == CGRectGetMaxX(f) && minY == CGRectGetMinY(f) &&
+      maxY == CGRectGetMaxY(f)) {
+    return slot;
+  }
+  return this->slot(slot.element, {maxX - minX, maxY - minY},
+                    {minX - parentOrigin.x, minY - parentOrigin.y}, slot.role);
 }
 
 ViewLayout::~ViewLayout() = default;
@@ -93,6 +141,9 @@ void ViewLayout::place(const ChildSlot& slot, CGPoint parentOrigin, LayoutDirect
     // Right to left, a container mirrors the positions it gives; each child keeps its width.
     if (mirrored) {
       child.frame.origin.x = out.frame.size.width - child.frame.origin.x - child.frame.size.width;
+    }
+    if (!(child.ignoresSafeArea == EdgeSet::none())) {
+      child = extendedOverSafeArea(child, out.frame.origin, inner);
     }
     place(child, out.frame.origin, inner, childVisible, out.children[i]);
   }

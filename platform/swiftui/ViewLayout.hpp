@@ -35,8 +35,11 @@ struct LazyRowHeights;
 // are measured and the scroll extent follows).
 class ViewLayout {
  public:
+  // `safeArea`: the insets of `size` that system bars cover. The root is laid out inside them
+  // unless it ignores the safe area; backgrounds and overlays that ignore it extend over it
+  // where their content reaches it.
   ViewLayout(const ViewNode& root, CGSize size, ViewGraph* graph,
-             LayoutDirection direction = LayoutDirection::leftToRight);
+             LayoutDirection direction = LayoutDirection::leftToRight, EdgeInsets safeArea = {});
   ~ViewLayout();
   ViewLayout(const ViewLayout&) = delete;
   ViewLayout& operator=(const ViewLayout&) = delete;
@@ -97,7 +100,12 @@ class ViewLayout {
     std::size_t operator()(const Key& k) const;
   };
 
+  // Extends `slot` (placed under `parentOrigin`) over the safe area where it reaches it.
+  ChildSlot extendedOverSafeArea(const ChildSlot& slot, CGPoint parentOrigin,
+                                 LayoutDirection direction);
+
   ViewGraph* graph_;
+  CGRect bounds_, safe_;
   PlacedView root_;
   std::map<std::string, ScrollGeometry> scrollViews_;
   std::unordered_map<Key, Arrangement, KeyHash> arrangements_;

@@ -20,6 +20,7 @@ Arrangement BackgroundLayout::arrange(const LayoutElement& element, const Propos
       engine.slot(LayoutElement::whole(layer.node), {size.width, size.height}, CGPointZero,
                   behind ? PlacedView::Role::background : PlacedView::Role::overlay);
   secondary.frame.origin = alignedOrigin(size, secondary.frame.size, layer.alignment);
+  secondary.ignoresSafeArea = layer.ignoresSafeAreaEdges;
   if (behind) return {size, {secondary, content}};
   return {size, {content, secondary}};
 }

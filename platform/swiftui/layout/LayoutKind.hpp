@@ -6,6 +6,7 @@
 
 #include "platform/quartz/CGGeometry.hpp"
 #include "platform/swiftui/Alignment.hpp"
+#include "platform/swiftui/Edge.hpp"
 #include "platform/swiftui/LayoutEnums.hpp"
 
 namespace platform::swiftui {
@@ -67,6 +68,8 @@ struct ChildSlot {
   ProposedSize proposal;
   CGRect frame;
   PlacedView::Role role = PlacedView::Role::content;
+  // The edges on which the child extends over the safe area where its frame reaches it.
+  EdgeSet ignoresSafeArea = EdgeSet::none();
 };
 
 // What an element chooses for a proposal: its size and where its children go in it.

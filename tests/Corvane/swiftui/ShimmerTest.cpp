@@ -17,6 +17,7 @@
 #include "platform/swiftui/UIHostingController.hpp"
 #include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/UIView.hpp"
+#include "platform/uikit/UIWindow.hpp"
 #include "tests/support/Snapshot.hpp"
 
 namespace corvane {
@@ -204,6 +205,39 @@ TEST_F(ShimmerSweepTest, EveryRepetitionPausesAndASecondShowingSweepsAgain) {
   active.setWrappedValue(true);
   RunLoop::main().runUntilIdle();
   sweepsFromNow("shown again: a fresh modifier starts from its first points");
+}
+
+// On a phone screen whose bars take 47 points at the top and 34 at the bottom: content stays in
+// the safe area unless it ignores it, and the shimmer's overlay covers the safe area wherever its
+// content reaches it.
+TEST_F(ShimmerSweepTest, ContentStaysInTheSafeAreaAndTheOverlayCoversIt) {
+  const ui::Gradient blue(std::vector<ui::Color>{ui::Color::blue(), ui::Color::blue()});
+  struct Case {
+    const char* name;
+    ui::AnyView view;
+    bool redInBar, blueInBar;
+  };
+  const ui::AnyView red = ui::Rectangle().foregroundColor(ui::Color::red());
+  for (const auto& c : std::vector<Case>{
+           {"plain", red, false, false},
+           {"ignoring the safe area", red.ignoresSafeArea(), true, false},
+           {"shimmering over it",
+            shimmering(red, true, Shimmer::defaultAnimation(), blue, 0.3, Shimmer::Mode::overlay()),
+            false, true},
+       }) {
+    SCOPED_TRACE(c.name);
+    auto window = platform::UIWindow::make(platform::CGRect{0, 0, 390, 844});
+    window->setSafeAreaInsets({47, 0, 34, 0});
+    auto hosting = ui::UIHostingController::make(c.view);
+    window->setRootViewController(hosting);
+    window->makeKeyAndVisible();
+    hosting->view()->setFrame({0, 0, 390, 844});
+    auto picture = toImage(*hosting->view(), true);
+    auto bar = *picture->pixelAtPoint(195, 20), middle = *picture->pixelAtPoint(195, 422);
+    EXPECT_EQ(bar.red > 200 && bar.blue < 100, c.redInBar);
+    EXPECT_EQ(bar.blue > 200 && bar.red < 100, c.blueInBar);
+    EXPECT_TRUE(middle.red > 200 || middle.blue > 200) << "the content fills the safe area";
+  }
 }
 
 }  // namespace
