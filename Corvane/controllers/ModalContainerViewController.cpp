@@ -24,8 +24,7 @@ std::shared_ptr<ModalContainerViewController> ModalContainerViewController::make
 
 const std::shared_ptr<platform::UIButton>& ModalContainerViewController::closeButton() {
   if (!closeButton_) {
-    std::weak_ptr<ModalContainerViewController> weakSelf =
-        std::static_pointer_cast<ModalContainerViewController>(shared_from_this());
+    std::weak_ptr<ModalContainerViewController> weakSelf = sharedAs<ModalContainerViewController>();
     auto action = platform::UIAction::actionWithTitle("", nullptr, "", [weakSelf](auto&) {
       if (auto container = weakSelf.lock()) container->dismissViewControllerAnimated(true);
     });
@@ -41,8 +40,7 @@ void ModalContainerViewController::installRoot(
   // A root the container could not adopt (already someone's child, say) is left where it is.
   if (root->parentViewController().get() != this) return;
   rootViewController_ = root;
-  root->didMoveToParentViewController(
-      std::static_pointer_cast<platform::UIViewController>(shared_from_this()));
+  root->didMoveToParentViewController(sharedAs<platform::UIViewController>());
   root->view()->setFrame(view()->bounds());
   view()->addSubview(root->view());
   installCloseButton();

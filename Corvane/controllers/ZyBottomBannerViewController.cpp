@@ -45,8 +45,7 @@ void ZyBottomBannerViewController::viewDidLoad() {
   platform::UIViewController::viewDidLoad();
   if (!contentController_) return;
   addChildViewController(contentController_);
-  contentController_->didMoveToParentViewController(
-      std::static_pointer_cast<UIViewController>(shared_from_this()));
+  contentController_->didMoveToParentViewController(sharedAs<UIViewController>());
   view()->addSubview(contentController_->view());
   view()->setNeedsLayout();
 }

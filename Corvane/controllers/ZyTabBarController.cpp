@@ -21,7 +21,7 @@ std::shared_ptr<ZyTabBarController> ZyTabBarController::makeWithCoder(platform::
 }
 
 std::weak_ptr<ZyTabBarController> ZyTabBarController::weakSelf() {
-  return std::static_pointer_cast<ZyTabBarController>(shared_from_this());
+  return sharedAs<ZyTabBarController>();
 }
 
 void ZyTabBarController::viewDidLoad() {

@@ -46,21 +46,14 @@ bool isUrlPathAllowed(unsigned char byte) {
   return kAllowed.find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
-std::optional<std::uint8_t> hexDigit(char32_t scalar) {
-  if (scalar >= '0' && scalar <= '9') return static_cast<std::uint8_t>(scalar - '0');
-  if (scalar >= 'a' && scalar <= 'f') return static_cast<std::uint8_t>(scalar - 'a' + 10);
-  if (scalar >= 'A' && scalar <= 'F') return static_cast<std::uint8_t>(scalar - 'A' + 10);
-  return std::nullopt;
-}
-
 // Two scalars read as an unsigned 8-bit number in radix 16 with an optional sign: a negative
 // value only reads when it is zero.
 std::optional<std::uint8_t> hexByte(char32_t first, char32_t second) {
-  const std::optional<std::uint8_t> low = hexDigit(second);
+  const std::optional<int> low = platform::ascii::hexDigitValue(second);
   if (!low) return std::nullopt;
-  if (first == '+') return low;
-  if (first == '-') return *low == 0 ? low : std::nullopt;
-  const std::optional<std::uint8_t> high = hexDigit(first);
+  if (first == '+') return static_cast<std::uint8_t>(*low);
+  if (first == '-') return *low == 0 ? std::optional<std::uint8_t>(0) : std::nullopt;
+  const std::optional<int> high = platform::ascii::hexDigitValue(first);
   if (!high) return std::nullopt;
   return static_cast<std::uint8_t>(*high * 16 + *low);
 }

@@ -107,7 +107,6 @@ class BinaryPropertyList {
     // 2^63 and above are written in 16 bytes, as the format holds them.
     std::uint64_t addUnsignedInteger(std::uint64_t value);
     std::uint64_t addReal(double value);
-    std::uint64_t addDate(double secondsSince2001);
     std::uint64_t addUID(std::uint64_t value);
     // False when `text` is not well-formed UTF-8 (nothing is added).
     std::optional<std::uint64_t> addString(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/MainThread.hpp"
 #include "platform/foundation/NSBundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/swiftui/AnimationTimeline.hpp"
@@ -101,6 +102,7 @@ UIHostingController::UIHostingController(AnyView rootView)
 UIHostingController::~UIHostingController() = default;
 
 void UIHostingController::setRootView(AnyView rootView) {
+  assertMainThread();
   rootView_ = std::move(rootView);
   if (auto view = viewIfLoaded()) view->setNeedsLayout();
   if (shown_) refresh();
@@ -171,6 +173,7 @@ void UIHostingController::adoptNavigationTitle(const ViewNode& tree) {
 }
 
 void UIHostingController::refresh() {
+  assertMainThread();
   auto shown = std::make_unique<Shown>();
   graph_->beginPass();
   shown->tree = evaluateRootView();
@@ -181,7 +184,7 @@ void UIHostingController::refresh() {
   adoptNavigationTitle(shown->tree);
   // The new tree replaces the old one only once the old layout is no longer needed.
   shown_ = std::move(shown);
-  animations_->update(shown_->layout->root(), now());
+  animations_->update(shown_->layout->root(), now(), graph_->takeTransactionAnimation());
   view()->setNeedsDisplay();
   updateAppearances();
 }
@@ -273,6 +276,7 @@ void UIHostingController::touchUp(CGPoint point) {
 void UIHostingController::touchCancelled() { pressedButton_.reset(); }
 
 bool UIHostingController::tapAtPoint(CGPoint point) {
+  assertMainThread();
   const ViewNode* button = buttonAtPoint(placedRoot(), point);
   if (!button) return false;
   // The node may go away when the action changes state; the action is copied out first.

@@ -1,11 +1,14 @@
 #include "platform/swiftui/ViewGraph.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/MainThread.hpp"
 #include "platform/swiftui/AnyView.hpp"
 #include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/State.hpp"
+#include "platform/swiftui/Transaction.hpp"
 #include "platform/swiftui/ViewNode.hpp"
 #include "platform/swiftui/layout/LazyRowHeights.hpp"
 
@@ -54,6 +57,10 @@ void ViewGraph::setRefreshHandler(std::function<void()> refresh) {
 }
 
 void ViewGraph::stateDidChange() {
+  if (auto animation = currentTransactionAnimation()) {
+    std::lock_guard lock(mutex_);
+    transactionAnimation_ = animation;
+  }
   if (refreshScheduled_.exchange(true)) return;
   std::weak_ptr<ViewGraph> weakSelf = shared_from_this();
   DispatchQueue::main().async([weakSelf] {
@@ -69,7 +76,13 @@ void ViewGraph::stateDidChange() {
   });
 }
 
+std::optional<Animation> ViewGraph::takeTransactionAnimation() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(transactionAnimation_, std::nullopt);
+}
+
 ViewNode ViewGraph::evaluate(const AnyView& root, const EnvironmentValues& environment) {
+  assertMainThread();
   EvaluationScope scope(this);
   return root.makeNode(environment);
 }
@@ -152,11 +165,13 @@ CGPoint ViewGraph::scrollOffset(const std::string& identity) const {
 }
 
 void ViewGraph::setScrollOffset(const std::string& identity, CGPoint offset) {
+  assertMainThread();
   std::lock_guard lock(mutex_);
   scrollOffsets_[identity] = offset;
 }
 
 void ViewGraph::updateAppearances(const std::vector<AppearActions>& present) {
+  assertMainThread();
   auto contains = [](const std::vector<AppearActions>& list, const std::string& identity) {
     return std::any_of(list.begin(), list.end(),
                        [&](const AppearActions& a) { return a.identity == identity; });

@@ -19,7 +19,7 @@ void UIAction::performWithSender(const std::shared_ptr<NSObject>& sender) {
   if (attributes_ & UIMenuElementAttributesDisabled) return;
   sender_ = sender;
   // Keep the action alive while its block runs, even if the block drops the last reference.
-  auto keep = std::static_pointer_cast<UIAction>(shared_from_this());
+  auto keep = sharedAs<UIAction>();
   if (handler_) handler_(*this);
 }
 

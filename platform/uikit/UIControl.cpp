@@ -90,7 +90,7 @@ void UIControl::removeAction(const std::shared_ptr<UIAction>& action, UIControlE
 }
 
 void UIControl::sendActionsForControlEvents(UIControlEvents events) {
-  auto self = std::static_pointer_cast<UIControl>(shared_from_this());
+  auto self = sharedAs<UIControl>();
   // Copies: an action may register or remove others while it runs.
   auto registrations = registrations_;
   for (const auto& r : registrations) {
@@ -176,7 +176,7 @@ std::shared_ptr<UIView> UIControl::hitTest(CGPoint point, const std::shared_ptr<
   auto hit = UIView::hitTest(point, event);
   // The control's own parts (its label, image, track) do not take touches from it.
   if (hit && hit.get() != this && !std::dynamic_pointer_cast<UIControl>(hit)) {
-    return std::static_pointer_cast<UIView>(shared_from_this());
+    return sharedAs<UIView>();
   }
   return hit;
 }

@@ -79,8 +79,4 @@ TextFont UIFont::textFont() const {
   return font;
 }
 
-UIFont UIFont::fontWithSize(double pointSize) const {
-  return fontWithDescriptor(descriptor_, pointSize);
-}
-
 }  // namespace platform

@@ -32,8 +32,6 @@ class UIFont {
   const std::string& familyName() const { return descriptor_.family(); }
   // The family followed by "-" and the face when the descriptor names one ("DejaVu Sans-Bold").
   std::string fontName() const;
-  // A copy of this font at another size.
-  UIFont fontWithSize(double pointSize) const;
   // The font the text layer sets this font's text in: its family (the system family when it
   // names none), its size, weight 700 with the bold trait or a "Bold" face (400 otherwise) and
   // italic with the italic trait or an "Italic"/"Oblique" face.

@@ -34,10 +34,6 @@ UIFontDescriptor UIFontDescriptor::fontDescriptorWithFamily(std::string_view fam
   return descriptor;
 }
 
-UIFontDescriptor UIFontDescriptor::preferredFontDescriptorWithTextStyle(std::string_view style) {
-  return UIFont::preferredFontForTextStyle(style).fontDescriptor();
-}
-
 std::optional<UIFontDescriptor> UIFontDescriptor::fontDescriptorWithSymbolicTraits(
     UIFontDescriptorSymbolicTraits traits) const {
   if (contradicts(traits)) return std::nullopt;

@@ -49,8 +49,6 @@ class UIFontDescriptor {
   UIFontDescriptor() = default;
 
   static UIFontDescriptor fontDescriptorWithFamily(std::string_view family);
-  // The descriptor of the preferred font for a text style (see UIFont::preferredFontForTextStyle).
-  static UIFontDescriptor preferredFontDescriptorWithTextStyle(std::string_view style);
 
   const std::string& family() const { return family_; }
   // The face within the family ("Bold", "Oblique", ...); empty for the family's regular face.

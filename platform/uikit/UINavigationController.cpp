@@ -39,8 +39,7 @@ void UINavigationController::loadView() {
   auto root = UIView::make(UIScreen::mainScreen()->bounds());
   setView(root);
   root->addSubview(bar_);
-  std::weak_ptr<UINavigationController> weakSelf =
-      std::static_pointer_cast<UINavigationController>(shared_from_this());
+  std::weak_ptr<UINavigationController> weakSelf = sharedAs<UINavigationController>();
   bar_->setBackHandler([weakSelf] {
     if (auto navigation = weakSelf.lock()) navigation->popViewControllerAnimated(true);
   });
@@ -95,8 +94,7 @@ bool UINavigationController::slide(const std::shared_ptr<UIViewController>& from
   const CGRect target = contentFrame();
   const double width = target.size.width;
   toView->setFrame(shifted(target, pop ? -width * kCoveredShift : width));
-  std::weak_ptr<UINavigationController> weakSelf =
-      std::static_pointer_cast<UINavigationController>(shared_from_this());
+  std::weak_ptr<UINavigationController> weakSelf = sharedAs<UINavigationController>();
   UIView::animateWithDuration(
       kSlideDuration,
       [&] {
@@ -119,8 +117,7 @@ void UINavigationController::refreshBar() {
   bar_->showItem(top ? top->navigationItem() : nullptr, top ? top->title() : std::string(),
                  backButtonTitle());
   // The bar follows later changes of the two items it shows: the top's and the one beneath.
-  std::weak_ptr<UINavigationController> weakSelf =
-      std::static_pointer_cast<UINavigationController>(shared_from_this());
+  std::weak_ptr<UINavigationController> weakSelf = sharedAs<UINavigationController>();
   const auto& stack = viewControllers();
   for (std::size_t i = stack.size() >= 2 ? stack.size() - 2 : 0; i < stack.size(); ++i) {
     stack[i]->navigationItem()->setChangeHandler([weakSelf] {
@@ -159,7 +156,7 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
   if (visible && to) to->beginAppearanceTransition(true, animated);
   // The covered screen leaves the hierarchy when the slide ends (at once without one).
   const bool sliding = animated && slide(from, to, pop);
-  auto self = std::static_pointer_cast<UINavigationController>(shared_from_this());
+  auto self = sharedAs<UINavigationController>();
   finishUITransition(animated, [self, from, to, visible, toIsNew, sliding] {
     if (visible && from) from->endAppearanceTransition();
     if (visible && to) to->endAppearanceTransition();
@@ -204,7 +201,7 @@ UINavigationController::popToRootViewControllerAnimated(bool animated) {
 
 void UINavigationController::setViewControllers(
     const std::vector<std::shared_ptr<UIViewController>>& controllers, bool animated) {
-  auto self = std::static_pointer_cast<UINavigationController>(shared_from_this());
+  auto self = sharedAs<UINavigationController>();
   auto oldTop = topViewController();
   std::vector<std::shared_ptr<UIViewController>> stack;
   for (const auto& c : controllers) {

@@ -76,7 +76,7 @@ void UIPageViewController::setViewControllers(
   if (page->parentViewController() || page->presentingViewController() ||
       isSelfOrParent(page.get()) || isPresenterOf(page.get()))
     return;
-  auto self = std::static_pointer_cast<UIViewController>(shared_from_this());
+  auto self = sharedAs<UIViewController>();
   auto previous = pages_.empty() ? nullptr : pages_.front();
   bool visible = isAppeared();
   if (visible && previous) previous->beginAppearanceTransition(false, animated);
@@ -117,8 +117,7 @@ void UIPageViewController::slide(const std::shared_ptr<UIView>& from,
   const double width = target.size.width;
   const double sign = direction == UIPageViewControllerNavigationDirection::Forward ? 1 : -1;
   to->setFrame(shifted(target, sign * width));
-  std::weak_ptr<UIPageViewController> weakSelf =
-      std::static_pointer_cast<UIPageViewController>(shared_from_this());
+  std::weak_ptr<UIPageViewController> weakSelf = sharedAs<UIPageViewController>();
   UIView::animateWithDuration(
       kSlideDuration,
       [&] {

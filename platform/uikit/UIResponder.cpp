@@ -37,7 +37,7 @@ bool UIResponder::becomeFirstResponder() {
     // A resigning responder that handed the status to someone else has decided: keep that.
     if (currentFirstResponder()) return false;
   }
-  firstResponderSlot() = std::static_pointer_cast<UIResponder>(shared_from_this());
+  firstResponderSlot() = sharedAs<UIResponder>();
   return true;
 }
 

@@ -64,13 +64,6 @@ std::optional<std::string> UISegmentedControl::titleForSegmentAtIndex(std::size_
   return std::nullopt;
 }
 
-std::shared_ptr<UIImage> UISegmentedControl::imageForSegmentAtIndex(std::size_t index) const {
-  if (index >= segments_.size()) return nullptr;
-  if (const auto* image = std::get_if<std::shared_ptr<UIImage>>(&segments_[index].item))
-    return *image;
-  return nullptr;
-}
-
 void UISegmentedControl::setTitle(const std::string& title, std::size_t index) {
   if (index >= segments_.size()) return;
   if (segments_[index].label) segments_[index].label->removeFromSuperview();
@@ -97,15 +90,6 @@ void UISegmentedControl::removeSegmentAtIndex(std::size_t index, bool) {
     selected_ = UISegmentedControlNoSegment;
   else if (selected_ > removed)
     --selected_;
-  invalidateIntrinsicContentSize();
-}
-
-void UISegmentedControl::removeAllSegments() {
-  for (auto& s : segments_) {
-    if (s.label) s.label->removeFromSuperview();
-  }
-  segments_.clear();
-  selected_ = UISegmentedControlNoSegment;
   invalidateIntrinsicContentSize();
 }
 

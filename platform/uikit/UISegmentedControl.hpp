@@ -40,16 +40,14 @@ class UISegmentedControl : public UIControl {
   long selectedSegmentIndex() const { return selected_; }
   // Selects `index` (UISegmentedControlNoSegment: none); an index out of range is ignored.
   void setSelectedSegmentIndex(long index);
-  // The title or image of a segment; absent out of range or for the other kind of item.
+  // The title of a segment; absent out of range or for an image segment.
   std::optional<std::string> titleForSegmentAtIndex(std::size_t index) const;
-  std::shared_ptr<UIImage> imageForSegmentAtIndex(std::size_t index) const;
   void setTitle(const std::string& title, std::size_t index);
   // Inserts at `index` (clamped to the number of segments).
   void insertSegmentWithTitle(const std::string& title, std::size_t index, bool animated);
   void insertSegmentWithImage(const std::shared_ptr<UIImage>& image, std::size_t index,
                               bool animated);
   void removeSegmentAtIndex(std::size_t index, bool animated);
-  void removeAllSegments();
   const UIColor& selectedSegmentTintColor() const { return selectedTint_; }
   void setSelectedSegmentTintColor(const UIColor& color) { selectedTint_ = color; }
   // The segment under `point` (bounds coordinates); UISegmentedControlNoSegment outside.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/quartz/CGContext.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 
 namespace platform {
@@ -48,7 +49,7 @@ void UITabBar::setTintColor(std::optional<UIColor> color) {
 void UITabBar::setItems(const std::vector<std::shared_ptr<UITabBarItem>>& items) {
   for (const auto& button : buttons_) button->removeFromSuperview();
   buttons_.clear();
-  std::weak_ptr<UITabBar> weakBar = std::static_pointer_cast<UITabBar>(shared_from_this());
+  std::weak_ptr<UITabBar> weakBar = sharedAs<UITabBar>();
   for (std::size_t i = 0; i < items.size(); ++i) {
     auto button = create<UITabBarButton>();
     button->item_ = items[i] ? items[i] : UITabBarItem::make();
@@ -87,8 +88,12 @@ void UITabBar::layoutSubviews() {
   UIView::layoutSubviews();
   if (buttons_.empty()) return;
   double width = bounds().size.width / static_cast<double>(buttons_.size());
+  // Tabs run from the leading edge: right to left, the first tab is the rightmost.
+  const bool mirrored =
+      effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::RightToLeft;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    buttons_[i]->setFrame({width * static_cast<double>(i), 1, width, kContentHeight - 1});
+    const std::size_t slot = mirrored ? buttons_.size() - 1 - i : i;
+    buttons_[i]->setFrame({width * static_cast<double>(slot), 1, width, kContentHeight - 1});
   }
 }
 

@@ -22,7 +22,7 @@ void UITabBarController::setViewControllers(
     if (old == previous) continue;
     old->removeFromParentViewController();
   }
-  auto self = std::static_pointer_cast<UIViewController>(shared_from_this());
+  auto self = sharedAs<UIViewController>();
   std::vector<std::shared_ptr<UIViewController>> accepted;
   for (const auto& controller : controllers) {
     if (!controller || std::find(accepted.begin(), accepted.end(), controller) != accepted.end())
@@ -75,8 +75,7 @@ void UITabBarController::loadView() {
   auto root = UIView::make(UIScreen::mainScreen()->bounds());
   setView(root);
   root->addSubview(tabBar_);
-  std::weak_ptr<UITabBarController> weakSelf =
-      std::static_pointer_cast<UITabBarController>(shared_from_this());
+  std::weak_ptr<UITabBarController> weakSelf = sharedAs<UITabBarController>();
   tabBar_->setTapHandler([weakSelf](std::size_t index) {
     if (auto controller = weakSelf.lock()) controller->userTappedTab(index);
   });

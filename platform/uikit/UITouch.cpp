@@ -11,7 +11,6 @@ std::shared_ptr<UITouch> UITouch::make(const std::shared_ptr<UIWindow>& window,
   touch->window_ = window;
   touch->view_ = view;
   touch->location_ = locationInWindow;
-  touch->previous_ = locationInWindow;
   touch->timestamp_ = timestamp;
   return touch;
 }
@@ -26,12 +25,7 @@ CGPoint UITouch::inView(CGPoint windowPoint, const UIView* view) const {
 
 CGPoint UITouch::locationInView(const UIView* view) const { return inView(location_, view); }
 
-CGPoint UITouch::previousLocationInView(const UIView* view) const {
-  return inView(previous_, view);
-}
-
 void UITouch::update(UITouchPhase phase, CGPoint locationInWindow, double timestamp) {
-  previous_ = location_;
   location_ = locationInWindow;
   phase_ = phase;
   timestamp_ = timestamp;

@@ -39,7 +39,6 @@ class UITouch : public NSObject {
 
   // The location in `view`'s coordinates (null: the window's).
   CGPoint locationInView(const UIView* view) const;
-  CGPoint previousLocationInView(const UIView* view) const;
 
   // Moves the touch (for the window's touch API).
   void update(UITouchPhase phase, CGPoint locationInWindow, double timestamp);
@@ -53,7 +52,6 @@ class UITouch : public NSObject {
   std::weak_ptr<UIView> view_;
   UITouchPhase phase_ = UITouchPhase::Began;
   CGPoint location_;
-  CGPoint previous_;
   double timestamp_ = 0;
   int tapCount_ = 1;
 };

@@ -17,7 +17,7 @@ bool UIViewControllerTransitionCoordinator::animateAlongsideTransition(Block ani
 }
 
 void UIViewControllerTransitionCoordinator::run(const std::function<void()>& changes) {
-  auto self = std::static_pointer_cast<UIViewControllerTransitionCoordinator>(shared_from_this());
+  auto self = sharedAs<UIViewControllerTransitionCoordinator>();
   auto animations = std::move(animations_);
   animations_.clear();
   UIView::animateWithDuration(

@@ -51,7 +51,7 @@ void UIWindow::setRootViewController(const std::shared_ptr<UIViewController>& co
 void UIWindow::setWindowScene(const std::shared_ptr<UIWindowScene>& scene) {
   auto old = scene_.lock();
   if (old == scene) return;
-  auto self = std::static_pointer_cast<UIWindow>(shared_from_this());
+  auto self = sharedAs<UIWindow>();
   if (old) old->detach(this);
   scene_ = scene;
   if (scene) scene->attach(self);
@@ -63,7 +63,7 @@ void UIWindow::makeKeyAndVisible() {
 }
 
 void UIWindow::makeKeyWindow() {
-  auto self = std::static_pointer_cast<UIWindow>(shared_from_this());
+  auto self = sharedAs<UIWindow>();
   if (auto scene = windowScene()) scene->setKeyWindow(self);
   UIApplication::sharedApplication()->setKeyWindow(self);
 }
@@ -108,7 +108,7 @@ void UIWindow::sendEvent(const std::shared_ptr<UIEvent>& event) {
 }
 
 std::shared_ptr<UITouch> UIWindow::touchDownAtPoint(CGPoint point) {
-  auto self = std::static_pointer_cast<UIWindow>(shared_from_this());
+  auto self = sharedAs<UIWindow>();
   layoutIfNeeded();
   double now = Clock::current()->monotonicNow();
   auto event = UIEvent::make({}, now);
