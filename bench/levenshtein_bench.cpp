@@ -104,23 +104,24 @@ TextPair similarPair(const std::vector<std::string>& characters, int length, uns
 }
 
 template <typename Score>
-void registerRun(const std::string& name, TextPair pair, Score score) {
+void registerRun(const std::string& name, TextPair pair, Score score, bool flags = true) {
   benchmark::RegisterBenchmark(name.c_str(),
-                               [pair = std::move(pair), score](benchmark::State& state) {
+                               [pair = std::move(pair), score, flags](benchmark::State& state) {
                                  for (auto _ : state) {
-                                   benchmark::DoNotOptimize(score(pair.a, pair.b, true, true));
+                                   benchmark::DoNotOptimize(score(pair.a, pair.b, flags, flags));
                                  }
                                });
 }
 
-void registerPreparation(const std::string& name, TextPair pair) {
-  benchmark::RegisterBenchmark(name.c_str(), [pair = std::move(pair)](benchmark::State& state) {
-    for (auto _ : state) {
-      const auto symbols = corvane::LevenshteinScore::prepare(pair.a, pair.b, true, true);
-      benchmark::DoNotOptimize(symbols.textBytes.data());
-      benchmark::DoNotOptimize(symbols.text.data());
-    }
-  });
+void registerPreparation(const std::string& name, TextPair pair, bool flags = true) {
+  benchmark::RegisterBenchmark(
+      name.c_str(), [pair = std::move(pair), flags](benchmark::State& state) {
+        for (auto _ : state) {
+          const auto symbols = corvane::LevenshteinScore::prepare(pair.a, pair.b, flags, flags);
+          benchmark::DoNotOptimize(symbols.textBytes.data());
+          benchmark::DoNotOptimize(symbols.text.data());
+        }
+      });
 }
 
 void registerDistance(const std::string& name, const TextPair& pair) {
@@ -172,6 +173,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     prepare / (2.0 * length));
       }
     }
+    std::printf("\nwithout lower-casing and trimming: our time per score and preparation, in ns\n");
+    std::printf("%-8s %8s %12s %12s %10s\n", "alphabet", "length", "ours", "prepare", "per char");
+    for (const char* alphabet : {"ascii", "mixed"}) {
+      for (const int length : kLengths) {
+        const std::string suffix = std::string("/") + alphabet + "/" + std::to_string(length);
+        const double prepare = timeOf("plain-prepare" + suffix);
+        std::printf("%-8s %8d %12.1f %12.1f %10.2f\n", alphabet, length,
+                    timeOf("plain-ours" + suffix), prepare, prepare / (2.0 * length));
+      }
+    }
   }
 
  private:
@@ -195,6 +206,9 @@ int main(int argc, char** argv) {
       registerPreparation("prepare" + suffix, pair);
       registerDistance("distance" + suffix, pair);
       registerRun("reference" + suffix, pair, corvane::reference::levenshteinDistanceScore);
+      // Without lower-casing and trimming.
+      registerRun("plain-ours" + suffix, pair, corvane::levenshteinDistanceScore, false);
+      registerPreparation("plain-prepare" + suffix, pair, false);
     }
   }
   benchmark::Initialize(&argc, argv);

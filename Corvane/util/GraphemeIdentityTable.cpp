@@ -174,9 +174,9 @@ constexpr bool GraphemeIdentityTable::mayJoin(Kind before, Kind after, bool afte
 }
 
 inline const GraphemeIdentityTable::Scalar& GraphemeIdentityTable::scalar(char32_t codePoint) {
-  const std::size_t block = codePoint >> 8;
-  if (block < scalarBlocks_.size() && scalarBlocks_[block]) {
-    const Scalar& facts = (*scalarBlocks_[block])[codePoint & 0xFF];
+  // identify() made the table of blocks, and decoding gives no code point past U+10FFFF.
+  if (const auto& block = scalarBlocks_[codePoint >> 8]) {
+    const Scalar& facts = (*block)[codePoint & 0xFF];
     if (facts.identity != 0) return facts;
   }
   return learnAndKeep(codePoint);
@@ -184,8 +184,7 @@ inline const GraphemeIdentityTable::Scalar& GraphemeIdentityTable::scalar(char32
 
 const GraphemeIdentityTable::Scalar& GraphemeIdentityTable::learnAndKeep(char32_t codePoint) {
   const Scalar facts = learnScalar(codePoint);  // may itself learn a singleton's target
-  const std::size_t block = codePoint >> 8;     // decoding gives no code point past U+10FFFF
-  if (scalarBlocks_.empty()) scalarBlocks_.resize((0x10FFFF >> 8) + 1);
+  const std::size_t block = codePoint >> 8;
   if (!scalarBlocks_[block]) scalarBlocks_[block] = std::make_unique<ScalarBlock>();
   Scalar& kept = (*scalarBlocks_[block])[codePoint & 0xFF];
   kept = facts;
@@ -212,6 +211,7 @@ void GraphemeIdentityTable::identify(std::string_view text, bool lowerCase,
   }();
   out.clear();
   piece_.clear();
+  if (scalarBlocks_.empty()) scalarBlocks_.resize((0x10FFFF >> 8) + 1);
   // The code point added last. While it may still join the next one it is pending: alone (most
   // characters, kept out of piece_) or as the end of the piece being gathered in piece_.
   PieceScalar last{};
@@ -246,10 +246,11 @@ void GraphemeIdentityTable::identify(std::string_view text, bool lowerCase,
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
       ++i;
-      const Scalar& facts = asciiFacts(lead);
+      // Lower-casing an ASCII letter keeps its case flags: those of the code point added serve.
+      const bool lowers = lowerCase && static_cast<unsigned>(lead - 'A') < 26;
+      const Scalar& facts = asciiFacts(static_cast<unsigned char>(lead | (lowers ? 0x20 : 0)));
       if ((facts.caseFlags & kCaseIgnorable) == 0) afterCased = (facts.caseFlags & kCased) != 0;
-      const Scalar& added = lowerCase ? asciiFacts(static_cast<unsigned char>(facts.lower)) : facts;
-      add(added.identity, added);  // an ASCII character's identity is its code
+      add(facts.identity, facts);  // an ASCII character's identity is its code
       continue;
     }
     bool wellFormed = true;
