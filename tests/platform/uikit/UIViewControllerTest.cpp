@@ -300,7 +300,7 @@ TEST_F(UIViewControllerTest, NavigationStackShowsOnlyItsTop) {
   EXPECT_EQ(log, (Log{"A.willDisappear", "B.loadView", "B.viewDidLoad", "B.willAppear",
                       "A.didDisappear", "B.didAppear"}));
   EXPECT_EQ(b->view()->superview(), nav->view());  // A's leaves once the slide has ended
-  nav->pushViewController(b, false);  // already in the stack
+  nav->pushViewController(b, false);               // already in the stack
   nav->pushViewController(UINavigationController::make(), false);
   EXPECT_EQ(nav->viewControllers().size(), 2u);
 
