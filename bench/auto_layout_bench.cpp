@@ -250,20 +250,34 @@ BENCHMARK(meshPassAfterOneConstantChanged)
     ->Args({30, 30})
     ->Unit(benchmark::kMillisecond);
 
-// Adding and removing one constraint on a solver that holds `range(0)` others: a chain of boxes
-// with a weak preferred width each, and one more required width to toggle in the middle.
+// Adding and removing one constraint on a solver that holds `range(0)` others, a screen's worth
+// of rows: rows of 20 boxes between the edges of a container, each box 10 points or wider and
+// preferring 40 (three constraints a box); a required width toggled in the middle row. What a
+// change costs should follow what it touches, not how much else the solver holds.
 void solverAddAndRemoveOne(benchmark::State& state) {
   using namespace platform::layout;
   SimplexSolver solver;
-  const auto boxes = static_cast<std::size_t>(state.range(0) / 3);
-  std::vector<Variable> left(boxes), width(boxes);
-  for (std::size_t i = 0; i < boxes; ++i) {
-    Expression leftOf = i == 0 ? Expression(0) : left[i - 1] + width[i - 1];
-    solver.addConstraint(Constraint(left[i], Constraint::Operator::Equal, leftOf + 8));
-    solver.addConstraint(Constraint(width[i], Constraint::Operator::GreaterOrEqual, 10.0));
-    solver.addConstraint(Constraint(width[i], Constraint::Operator::Equal, 40.0, strength::weak));
+  const int boxes = 20;
+  const auto rows = static_cast<int>(state.range(0) / (3 * boxes));
+  Variable containerWidth;
+  solver.addConstraint(Constraint(containerWidth, Constraint::Operator::Equal, 2000.0));
+  std::vector<Variable> middle;
+  for (int r = 0; r < rows; ++r) {
+    std::vector<Variable> left(boxes), width(boxes);
+    solver.addConstraint(Constraint(left[0], Constraint::Operator::Equal, 8.0));
+    for (int i = 0; i < boxes; ++i) {
+      solver.addConstraint(Constraint(width[i], Constraint::Operator::GreaterOrEqual, 10.0));
+      solver.addConstraint(Constraint(width[i], Constraint::Operator::Equal, 40.0, strength::weak));
+      if (i > 0) {
+        solver.addConstraint(
+            Constraint(left[i], Constraint::Operator::Equal, left[i - 1] + width[i - 1] + 8));
+      }
+    }
+    solver.addConstraint(Constraint(left[boxes - 1] + width[boxes - 1] + 8,
+                                    Constraint::Operator::LessOrEqual, containerWidth));
+    if (r == rows / 2) middle = width;
   }
-  Constraint toggled(width[boxes / 2], Constraint::Operator::Equal, 60.0);
+  Constraint toggled(middle[boxes / 2], Constraint::Operator::Equal, 60.0);
   for (auto _ : state) {
     solver.addConstraint(toggled);
     solver.removeConstraint(toggled);

@@ -16,8 +16,11 @@
 //   engine      the review engine's first instance() over an empty store (goal: 1 ms).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -140,9 +143,9 @@ void BM_StoreOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreOpen)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// A field of /proc/self/status, in bytes.
-double memoryFigure(const std::string& field) {
-  std::ifstream status("/proc/self/status");
+// A field of a /proc/self file, in bytes.
+double memoryFigure(const std::string& field, const char* file = "/proc/self/status") {
+  std::ifstream status(file);
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) * 1024;
@@ -155,7 +158,9 @@ double memoryFigure(const std::string& field) {
 void BM_StoreOpenMemory(benchmark::State& state) {
   TemporaryFolder folder;
   const fs::path file = folder.path / "bench.plist";
-  {
+  // Written by a child process, so that nothing the writing needed stays in this one's memory.
+  const pid_t child = ::fork();
+  if (child == 0) {
     PlistValue::Dictionary values;
     for (std::int64_t i = 0; i < state.range(0); ++i) {
       values[keyFor(i)] = Data(std::vector<std::uint8_t>(100, static_cast<std::uint8_t>(i)));
@@ -164,15 +169,22 @@ void BM_StoreOpenMemory(benchmark::State& state) {
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.bytes()),
                static_cast<std::streamsize>(bytes.size()));
+    ::_exit(0);
   }
+  int status = 0;
+  ::waitpid(child, &status, 0);
   for (auto _ : state) {
-    const double before = memoryFigure("VmRSS");
+    // Resident memory counted page by page (the status file's counters lag behind).
+    const double before = memoryFigure("Rss", "/proc/self/smaps_rollup");
     std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak from here
     auto store = DurableKeyValueFile::open(file);
     benchmark::DoNotOptimize(store.get());
     state.counters["peak_MB"] = (memoryFigure("VmHWM") - before) / 1e6;
-    state.counters["kept_MB"] = (memoryFigure("VmRSS") - before) / 1e6;
+    state.counters["kept_MB"] = (memoryFigure("Rss", "/proc/self/smaps_rollup") - before) / 1e6;
     state.counters["snapshot_MB"] = static_cast<double>(fs::file_size(file)) / 1e6;
+    state.PauseTiming();
+    state.counters["keys"] = static_cast<double>(store->dictionary().size());
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_StoreOpenMemory)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

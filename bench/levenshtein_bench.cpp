@@ -158,17 +158,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void printRatios() const {
     std::printf(
         "\nreference time / our time per score, in ns (higher ratio is better); our time\n"
-        "split into preparation and distance step\n");
-    std::printf("%-8s %8s %12s %12s %10s %12s %12s\n", "alphabet", "length", "reference", "ours",
-                "ratio", "prepare", "distance");
+        "split into preparation and distance step, and preparation per character of the pair\n");
+    std::printf("%-8s %8s %12s %12s %10s %12s %12s %10s\n", "alphabet", "length", "reference",
+                "ours", "ratio", "prepare", "distance", "per char");
     for (const char* alphabet : {"ascii", "mixed"}) {
       for (const int length : kLengths) {
         const std::string suffix = std::string("/") + alphabet + "/" + std::to_string(length);
         const double reference = timeOf("reference" + suffix);
         const double ours = timeOf("ours" + suffix);
-        std::printf("%-8s %8d %12.1f %12.1f %9.1fx %12.1f %12.1f\n", alphabet, length, reference,
-                    ours, reference / ours, timeOf("prepare" + suffix),
-                    timeOf("distance" + suffix));
+        const double prepare = timeOf("prepare" + suffix);
+        std::printf("%-8s %8d %12.1f %12.1f %9.1fx %12.1f %12.1f %10.2f\n", alphabet, length,
+                    reference, ours, reference / ours, prepare, timeOf("distance" + suffix),
+                    prepare / (2.0 * length));
       }
     }
   }

@@ -1,6 +1,5 @@
 // Feeds arbitrary bytes to the binary property-list reader: a file that reads must write again and
-// read back as the same tree (compared once written and read a first time: a date keeps seconds
-// since 1970 and the file seconds since 2001, so a foreign date may round once, and never again).
+// read back as the same tree, dates and reals bit for bit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,17 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   auto read = list->toValue(BinaryPropertyList::Limits{});
   if (!read) return 0;
-  auto first = BinaryPropertyList::encode(*read);
-  if (!first) std::abort();  // what was read must be writable
-  auto firstList = BinaryPropertyList::parse(*first);
-  if (!firstList) std::abort();
-  auto value = firstList->toValue(BinaryPropertyList::Limits{});
-  if (!value) std::abort();
-  auto written = BinaryPropertyList::encode(*value);
+  auto written = BinaryPropertyList::encode(*read);
   if (!written) std::abort();  // what was read must be writable
   auto back = BinaryPropertyList::parse(*written);
   if (!back) std::abort();
   auto again = back->toValue(BinaryPropertyList::Limits{});
-  if (!again || (!hasNaN(*value) && *again != *value)) std::abort();
+  if (!again || (!hasNaN(*read) && *again != *read)) std::abort();
   return 0;
 }

@@ -126,12 +126,14 @@ ui::AnyView DevMessageView::DevMessageReviewView::body() const {
 }
 
 ui::AnyView DevMessageView::reviewsView() const {
-  auto list = reviews.wrappedValue();
-  if (!list) return ui::EmptyView();
+  // The list is read without a copy: a long one costs nothing here, the stack builds what shows.
+  auto list = reviews.sharedValue();
+  if (!*list) return ui::EmptyView();
   ui::AnyView header =
       ui::HStack({ui::Text("Reviews").bold().foregroundColor(ui::Color::blue()), ui::Spacer()});
   ui::AnyView cards = ui::ForEach<AppFiguresReview>(
-      *list, [](const AppFiguresReview& r) { return r.id(); },
+      std::shared_ptr<const std::vector<AppFiguresReview>>(list, &**list),
+      [](const AppFiguresReview& r) { return r.id(); },
       [](const AppFiguresReview& r) -> ui::AnyView { return DevMessageReviewView(r); });
   return ui::LazyVStack(ui::HorizontalAlignment::center, std::nullopt,
                         ui::PinnedScrollableViews::none, {header, cards})

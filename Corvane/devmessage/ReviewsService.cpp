@@ -5,6 +5,7 @@
 
 #include "Corvane/devmessage/IsoCountryCodes.hpp"
 #include "Corvane/util/ServiceHosts.hpp"
+#include "Corvane/util/ServiceSession.hpp"
 #include "platform/foundation/NSBundle.hpp"
 #include "platform/foundation/URLComponents.hpp"
 #include "platform/foundation/URLRequest.hpp"
@@ -99,12 +100,12 @@ void fetchAppReviews(std::function<void(std::vector<AppFiguresReview>)> deliver)
   if (!address) return;  // a host setting that forms no address
   platform::URLRequest request(*address, platform::NSURLRequestUseProtocolCachePolicy, kTimeout);
   // The task is not kept: it runs to its end even when the screen that asked is gone.
-  platform::URLSession::sharedSession()
+  ServiceSession::session()
       ->dataTask(request,
                  [deliver = std::move(deliver)](std::optional<platform::Data> body,
                                                 std::shared_ptr<platform::URLResponse>,
                                                 std::optional<platform::NSError>) {
-                   if (!body) return;
+                   if (!body || body->size() > kMaximumReviewsAnswerLength) return;
                    auto response = decodeAppFiguresReviewResponse(*body);
                    if (!response) return;
                    if (deliver) deliver(numbered(std::move(response->reviews)));

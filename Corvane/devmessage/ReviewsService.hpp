@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -8,6 +9,10 @@
 #include "Corvane/devmessage/AppFiguresReview.hpp"
 
 namespace corvane {
+
+// The longest answer of the reviews server that fetchAppReviews decodes, 4 MiB: hundreds of times
+// what a page of reviews takes, and small enough that decoding it bounds the memory it needs.
+inline constexpr std::size_t kMaximumReviewsAnswerLength = 4 * 1024 * 1024;
 
 // The reviews shown under the developer message, fetched from the maker's reviews server
 // (ServiceHosts::reviewsServerHost()).
@@ -19,14 +24,15 @@ namespace corvane {
 // storefrontCountryCode()) in its two-letter form, or "US" when there is no store front or its
 // code is not an ISO 3166-1 alpha-3 code. Both values are percent-encoded as query values, so a
 // product identifier with spaces or '&' still forms one address with exactly these two items.
-// The request has a 60-second time-out.
+// The request may go 60 seconds without receiving a byte, and takes at most
+// ServiceSession::kResourceTimeout (2 minutes) as a whole.
 //
 // `deliver` runs on the URL session's callback thread (never the main thread) with the decoded
 // list, each review's index set to its position (0, 1, ...), only when the body decodes as an
 // AppFiguresReviewResponse, whatever the HTTP status; an empty list is delivered as such. On any
-// failure (no product, no body, a body that does not decode) it is never called. Requests are
-// never cancelled: when several are under way, each successful one delivers in the order they
-// complete.
+// failure (no product, no body, a body longer than kMaximumReviewsAnswerLength, a body that does
+// not decode) it is never called. Requests are never cancelled: when several are under way, each
+// successful one delivers in the order they complete.
 void fetchAppReviews(std::function<void(std::vector<AppFiguresReview>)> deliver);
 
 // The user's store-front country as an ISO 3166-1 alpha-3 code ("FRA"), read from

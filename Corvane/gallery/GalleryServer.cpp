@@ -316,6 +316,8 @@ struct GalleryServer::Impl {
 
   Reply find(const std::string& label) {
     if (!stage) return error(409, "no entry is shown");
+    // Where things are now, not where the last picture had them.
+    stage->window().layoutIfNeeded();
     std::vector<std::shared_ptr<UIViewController>> controllers;
     collectControllers(stage->window().rootViewController(), controllers);
     // The drawn buttons of hosted screens, the last presented first.

@@ -17,6 +17,10 @@ GalleryStage::GalleryStage(const std::shared_ptr<UIWindowScene>& scene, const Ga
     : device_(device), rightToLeft_(rightToLeft), log_(std::move(log)) {
   window_ = UIWindow::make(CGRect{0, 0, device.width, device.height});
   window_->setWindowScene(scene);
+  // UIKit views take the direction from the window; SwiftUI screens from their environment
+  // (the entry's factory sets it, see isRightToLeft()).
+  if (rightToLeft)
+    window_->setSemanticContentAttribute(UISemanticContentAttribute::ForceRightToLeft);
   window_->makeKeyAndVisible();
 }
 

@@ -153,7 +153,8 @@ class Daroravu : public platform::NSObject {
   static void registerLaunchCounting();
   static void countLaunch();
 
-  // Asks the lookup service for the identifier when none is known.
+  // Asks the lookup service for the identifier when none is known: a 60-second idle time-out and
+  // ServiceSession's 2-minute bound on the whole request.
   void fetchAppStoreId();
   void handleLookupAnswer(const std::optional<platform::Data>& body);
 

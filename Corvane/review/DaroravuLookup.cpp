@@ -4,6 +4,7 @@
 #include "Corvane/review/Daroravu.hpp"
 #include "Corvane/review/ResultsResponse.hpp"
 #include "Corvane/util/ServiceHosts.hpp"
+#include "Corvane/util/ServiceSession.hpp"
 #include "platform/foundation/JSONCoding.hpp"
 #include "platform/foundation/NSNotificationCenter.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"
@@ -37,7 +38,7 @@ void Daroravu::fetchAppStoreId() {
   if (!address) return;
   platform::URLRequest request(*address, platform::NSURLRequestUseProtocolCachePolicy, 60.0);
   auto self = sharedAs<Daroravu>();  // held until the completion has run
-  platform::URLSession::sharedSession()
+  ServiceSession::session()
       ->dataTask(request,
                  [self](std::optional<platform::Data> body, std::shared_ptr<platform::URLResponse>,
                         std::optional<platform::NSError> error) {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,15 +18,18 @@ namespace corvane {
 //
 // An ASCII character's identity is its code (CR LF together is one character, 128); others get
 // 129, 130, ... in order of first appearance. What the table learns about a code point or a
-// character (its identity, whether it can join a neighbour) is kept, so a table that lives long
-// serves later texts faster; clear() forgets it all. Ill-formed UTF-8 counts as U+FFFD.
+// character (its identity, its class for the boundary rules, its case) is kept, so a table that
+// lives long serves later texts at little more than the cost of decoding them; clear() forgets it
+// all. Ill-formed UTF-8 counts as U+FFFD.
 //
-// Segmentation runs only where it can matter. Between two code points that no rule of the
-// character boundaries can join (letters, digits, symbols and controls on both sides: most text)
-// there is a boundary anyway. The pieces between such boundaries that hold only a base followed
-// by marks, Hangul syllable parts or regional indicator pairs are split by those rules directly;
-// only pieces with joiners, prepended signs or conjunct-forming viramas go through ICU's
-// character break iterator.
+// One pass over the text decodes it, lower-cases it when asked (the Unicode default mapping, as
+// ICU's root locale gives it: "İ" becomes "i" + U+0307, a capital sigma at the end of a word "ς"),
+// cuts it into characters and hands out identities. Segmentation runs only where it can matter.
+// Between two code points that no rule of the character boundaries can join (letters, digits,
+// symbols and controls on both sides: most text) there is a boundary anyway. The pieces between
+// such boundaries that hold only a base followed by marks, Hangul syllable parts or regional
+// indicator pairs are split by those rules directly; only pieces with joiners, prepended signs or
+// conjunct-forming viramas go through ICU's character break iterator.
 //
 // A table is for one thread at a time; separate tables may be used on any threads at once.
 class GraphemeIdentityTable {
@@ -34,9 +38,10 @@ class GraphemeIdentityTable {
 
   GraphemeIdentityTable() = default;
 
-  // The identities of the characters of `text`, in order, replacing the contents of `out`.
-  void identify(std::string_view text, std::vector<std::uint32_t>& out);
-  std::vector<std::uint32_t> identify(std::string_view text);
+  // The identities of the characters of `text` (of its lower-case form with `lowerCase`), in
+  // order, replacing the contents of `out`.
+  void identify(std::string_view text, bool lowerCase, std::vector<std::uint32_t>& out);
+  std::vector<std::uint32_t> identify(std::string_view text, bool lowerCase = false);
   // One more than the largest identity handed out so far (every identity is below it).
   std::size_t size() const { return next_; }
   // Forgets every identity learnt; ASCII keeps its fixed ones.
@@ -62,47 +67,82 @@ class GraphemeIdentityTable {
     HangulLVT,
     Unusual,  // a class this table does not reason about: left to the break iterator
   };
-  // What is known of one code point: its identity as a character of its own and its class.
+  // Case properties of a code point, for lower-casing and its final-sigma rule.
+  enum CaseFlags : std::uint8_t {
+    kCased = 1,
+    kCaseIgnorable = 2,
+    kLowers = 4,  // its lower-case form is another code point
+  };
+  // What is known of one code point: its identity as a character of its own, its class, its
+  // case and its simple lower-case form.
   struct Scalar {
-    std::uint32_t identity;
-    Kind kind;
+    std::uint32_t identity = 0;
+    Kind kind = Kind::Other;
+    std::uint8_t caseFlags = 0;
+    char32_t lower = 0;
   };
-  // One code point of the piece being cut.
+  // One code point of the piece being cut, after lower-casing, with what cutting needs of it.
   struct PieceScalar {
-    Scalar facts;
-    std::size_t start;  // byte offsets in the text
-    std::size_t end;
+    char32_t codePoint = 0;
+    std::uint32_t identity = 0;
+    Kind kind = Kind::Other;
   };
-  struct Slot {
-    char32_t codePoint = 0;  // 0 marks an empty slot (ASCII is never stored)
-    Scalar facts{};
-  };
-  // Heterogeneous lookup: a cluster's bytes are looked up without building a string.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
+  using ScalarBlock = std::array<Scalar, 256>;
+  // Values by sequences of code points (those of a piece's code points), in open addressing.
+  class SequenceTable {
+   public:
+    struct Slot {
+      std::uint32_t hash = 0;
+      std::uint32_t start = 0;   // of the key in keys_
+      std::uint32_t length = 0;  // 0 marks an empty slot
+      std::uint32_t value = 0;
+      std::uint32_t count = 0;
+    };
+    static std::uint32_t hashOf(const PieceScalar* first, std::size_t length);
+    // The slot of the key, or null.
+    const Slot* find(std::uint32_t hash, const PieceScalar* first, std::size_t length) const;
+    void insert(std::uint32_t hash, const PieceScalar* first, std::size_t length,
+                std::uint32_t value, std::uint32_t count);
+    std::size_t size() const { return size_; }
+    void clear();
+
+   private:
+    void grow();
+
+    std::vector<Slot> slots_;  // a power of two long
+    std::vector<char32_t> keys_;
+    std::size_t size_ = 0;
   };
 
   static Kind kindOf(char32_t codePoint);
-  static bool mayJoin(Kind before, Kind after, bool afterVirama);
+  static constexpr bool mayJoin(Kind before, Kind after, bool afterVirama);
   static bool joinsByTheRules(Kind before, Kind after, std::size_t indicatorsBefore);
-  Scalar scalar(char32_t codePoint);
+  static const Scalar& asciiFacts(unsigned char c);
+  // The facts of a non-ASCII code point, learnt on first sight; valid until clear().
+  const Scalar& scalar(char32_t codePoint);
+  const Scalar& learnAndKeep(char32_t codePoint);
   Scalar learnScalar(char32_t codePoint);
-  void growScalars();
-  void identifyPiece(std::string_view text, std::vector<std::uint32_t>& out);
-  void identifyWithBreakIterator(std::string_view stretch, std::vector<std::uint32_t>& out);
-  std::uint32_t clusterIdentity(std::string_view cluster);
+  bool followedByCasedLetter(std::string_view text, std::size_t from);
+  void splitPiece(std::vector<std::uint32_t>& out);
+  void splitWithBreakIterator(std::vector<std::uint32_t>& out);
+  std::uint32_t clusterIdentity(std::size_t first, std::size_t last);
+  std::uint32_t learnCluster(std::size_t first, std::size_t last);
+  void emitPiece(std::vector<std::uint32_t>& out);
   std::uint32_t canonicalIdentity(const std::u16string& decomposed);
   std::uint32_t fresh() { return next_++; }
 
   std::uint32_t next_ = kCarriageReturnLineFeed + 1;
-  std::vector<Slot> scalars_;  // non-ASCII code points, open addressing, a power of two long
-  std::size_t scalarCount_ = 0;
+  // The facts of the non-ASCII code points learnt, by blocks of 256 code points made as their code
+  // points are met, so that a code point's facts are two loads away. Identity 0 marks a code
+  // point not learnt yet.
+  std::vector<std::unique_ptr<ScalarBlock>> scalarBlocks_;
   std::vector<PieceScalar> piece_;
-  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> clusters_;  // by bytes
+  SequenceTable clusters_;  // identities of characters of several code points
+  SequenceTable pieces_;    // the identities of a piece's characters, in pieceIdentities_
+  std::vector<std::uint32_t> pieceIdentities_;
   std::unordered_map<std::u16string, std::uint32_t> canonical_;  // by canonical decomposition
+  std::string pieceText_;                  // a piece as UTF-8, for the break iterator
+  std::vector<std::size_t> pieceOffsets_;  // where each of its code points starts in it
 };
 
 }  // namespace corvane

@@ -1,13 +1,10 @@
 #include "Corvane/util/LevenshteinScore.hpp"
 
-#include <unicode/bytestream.h>
-#include <unicode/casemap.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <string>
 #include <vector>
 
 #include "Corvane/util/EditDistance.hpp"
@@ -27,7 +24,6 @@ constexpr std::size_t kMaximumRememberedIdentities = 4096;
 struct ThreadBuffers {
   std::vector<std::uint8_t> bytes[2];
   std::vector<std::uint32_t> symbols[2];
-  std::string changed[2];  // a side's text when lower-casing or repair had to change it
   GraphemeIdentityTable table;
 };
 
@@ -36,10 +32,20 @@ ThreadBuffers& threadBuffers() {
   return buffers;
 }
 
-bool isAscii(std::string_view text) {
-  unsigned char any = 0;  // no early exit: the loop vectorises
-  for (const char c : text) any |= static_cast<unsigned char>(c);
-  return any < 0x80;
+// What one look at a text's bytes tells: whether it is ASCII, and whether it holds a CR.
+struct ByteScan {
+  bool ascii;
+  bool carriageReturn;
+};
+
+ByteScan scanBytes(std::string_view text) {
+  unsigned char any = 0;  // no early exit, and bytes for flags: the loop vectorises
+  unsigned char carriageReturn = 0;
+  for (const char c : text) {
+    any |= static_cast<unsigned char>(c);
+    carriageReturn |= static_cast<unsigned char>(c == '\r');
+  }
+  return {any < 0x80, carriageReturn != 0};
 }
 
 std::string_view asciiTrimmed(std::string_view text) {
@@ -111,26 +117,14 @@ std::string_view trimmingWhitespaceAndNewlines(std::string_view utf8) {
   return utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
-// The Unicode default lower-case form (no locale), written into `out`.
-std::string_view lowercased(std::string_view text, std::string& out) {
-  if (text.size() > static_cast<std::size_t>(INT32_MAX)) return text;  // ICU counts in 32 bits
-  out.clear();
-  icu::StringByteSink<std::string> sink(&out, static_cast<std::int32_t>(text.size()));
-  UErrorCode status = U_ZERO_ERROR;
-  icu::CaseMap::utf8ToLower("", 0,
-                            icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())),
-                            sink, nullptr, status);
-  return U_SUCCESS(status) ? std::string_view(out) : text;
-}
-
 std::span<const std::uint32_t> unicodeSymbols(std::string_view text, bool ignoreCase, bool trim,
-                                              std::string& changed, GraphemeIdentityTable& table,
+                                              GraphemeIdentityTable& table,
                                               std::vector<std::uint32_t>& out) {
-  // Ill-formed sequences need no repair first: lower-casing copies them unchanged, trimming
-  // stops at them, and the identity table reads each as U+FFFD.
-  if (ignoreCase) text = lowercased(text, changed);
+  // Trimming first gives what lower-casing first would: white space has no case, and no code
+  // point lower-cases to white space. Ill-formed sequences need no repair: trimming stops at
+  // them, and the identity table reads each as U+FFFD.
   if (trim) text = trimmingWhitespaceAndNewlines(text);
-  table.identify(text, out);
+  table.identify(text, ignoreCase, out);
   return out;
 }
 
@@ -140,31 +134,34 @@ LevenshteinScore::Symbols LevenshteinScore::prepare(std::string_view text, std::
                                                     bool ignoreCase,
                                                     bool trimWhiteSpacesAndNewLines) {
   Symbols symbols;  // one object for every return, built in place
-  ThreadBuffers& buffers = threadBuffers();
-  if (isAscii(text) && isAscii(other)) {
+  const ByteScan textScan = scanBytes(text);
+  const ByteScan otherScan = scanBytes(other);
+  if (textScan.ascii && otherScan.ascii) {
     if (trimWhiteSpacesAndNewLines) {
       text = asciiTrimmed(text);
       other = asciiTrimmed(other);
     }
     symbols.ascii = true;
-    if (text.find('\r') == std::string_view::npos && other.find('\r') == std::string_view::npos) {
+    if (!textScan.carriageReturn && !otherScan.carriageReturn) {
       // Every byte is a character: the texts serve as their own symbols, case folded as they
       // are compared.
       symbols.foldCase = ignoreCase;
       symbols.textBytes = asBytes(text);
       symbols.otherBytes = asBytes(other);
     } else {
+      ThreadBuffers& buffers = threadBuffers();
       symbols.textBytes = asciiSymbols(text, ignoreCase, buffers.bytes[0]);
       symbols.otherBytes = asciiSymbols(other, ignoreCase, buffers.bytes[1]);
     }
     symbols.alphabetSize = GraphemeIdentityTable::kCarriageReturnLineFeed + 1;
     return symbols;
   }
+  ThreadBuffers& buffers = threadBuffers();
   if (buffers.table.size() > kMaximumRememberedIdentities) buffers.table.clear();
-  symbols.text = unicodeSymbols(text, ignoreCase, trimWhiteSpacesAndNewLines, buffers.changed[0],
-                                buffers.table, buffers.symbols[0]);
-  symbols.other = unicodeSymbols(other, ignoreCase, trimWhiteSpacesAndNewLines, buffers.changed[1],
-                                 buffers.table, buffers.symbols[1]);
+  symbols.text = unicodeSymbols(text, ignoreCase, trimWhiteSpacesAndNewLines, buffers.table,
+                                buffers.symbols[0]);
+  symbols.other = unicodeSymbols(other, ignoreCase, trimWhiteSpacesAndNewLines, buffers.table,
+                                 buffers.symbols[1]);
   symbols.alphabetSize = buffers.table.size();
   return symbols;
 }

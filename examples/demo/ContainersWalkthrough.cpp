@@ -49,11 +49,10 @@ std::string lowercased(std::string text) {
 }  // namespace
 
 ContainersWalkthrough::ContainersWalkthrough(std::string outDir)
-    : outDir_(std::move(outDir)), clock_(1767000000.0) {}
+    : WindowSection(std::move(outDir), 1767000000.0) {}
 
 bool ContainersWalkthrough::run() {
   std::cout << "== Containers: tabs, a modal container and a bottom banner ==\n";
-  window_ = UIWindow::make(CGRect{0, 0, 390, 844});
   window_->makeKeyAndVisible();
   tabs();
   modal();
@@ -82,17 +81,17 @@ void ContainersWalkthrough::tabs() {
     window_->tapAtPoint(middleInWindow(*button));
     const std::string title = tabs->selectedViewController()->title();
     std::cout << "  tap on \"" << title << "\": the indicator slides, x =";
-    for (int step = 0; step < 4; ++step) {
+    for (int moment = 0; moment < 4; ++moment) {
       double x = indicator->presentationFrame().origin.x;
       std::cout << " " << std::fixed << std::setprecision(1) << x;
-      if (step == 1 || step == 2) {
+      if (moment == 1 || moment == 2) {
         check(std::min(from, indicator->frame().origin.x) < x &&
                   x < std::max(from, indicator->frame().origin.x),
               "the indicator is drawn on its way");
       }
       // The first slide as frames: the renderer draws the animation at each moment.
-      if (index == 1) writeFrame("containers-tabs-slide", step);
-      if (step < 3) RunLoop::main().advanceBy(0.1);
+      if (index == 1) writeFrame("containers-tabs-slide", moment);
+      if (moment < 3) RunLoop::main().advanceBy(0.1);
     }
     std::cout << " (at 0, 0.1, 0.2 and 0.3 s)\n";
     if (index == 1) reportFrames("containers-tabs-slide");
@@ -159,14 +158,6 @@ void ContainersWalkthrough::banner() {
   writePicture("containers-banner-gone");
 }
 
-bool ContainersWalkthrough::check(bool condition, const std::string& what) {
-  if (!condition) {
-    std::cout << "  FAILED: " << what << "\n";
-    ok_ = false;
-  }
-  return condition;
-}
-
 void ContainersWalkthrough::writeFrame(const std::string& name, int step) {
   if (!outDir_.empty()) writePNG(drawWindow(*window_), outDir_, frameName(name, step));
 }
@@ -179,12 +170,6 @@ void ContainersWalkthrough::reportFrames(const std::string& name) const {
 
 std::string ContainersWalkthrough::frameName(const std::string& name, int step) {
   return name + "-" + std::to_string(step) + ".png";
-}
-
-void ContainersWalkthrough::writePicture(const std::string& name) {
-  if (outDir_.empty()) return;
-  if (const auto path = writePNG(drawWindow(*window_), outDir_, name + ".png"))
-    std::cout << "  picture: " << *path << "\n";
 }
 
 }  // namespace demo

@@ -3,8 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/Clock.hpp"
-#include "platform/uikit/UIWindow.hpp"
+#include "WindowSection.hpp"
 
 namespace demo {
 
@@ -12,8 +11,9 @@ namespace demo {
 // indicator sliding under the tapped tab, printed at a few moments of the manual clock), a modal
 // container closed by a tap on its button, and a banner container whose banner comes and goes.
 // Everything goes through taps at window points and the clock. With an output folder it writes a
-// picture after each step.
-class ContainersWalkthrough {
+// picture after each step, and the first slide of the indicator and the banner's arrival as frames
+// at 0, 0.1, 0.2 and 0.3 s, drawn as the animations show them at those moments.
+class ContainersWalkthrough : WindowSection {
  public:
   // `outDir` empty: no pictures are written.
   explicit ContainersWalkthrough(std::string outDir);
@@ -25,17 +25,10 @@ class ContainersWalkthrough {
   void tabs();
   void modal();
   void banner();
-  void writePicture(const std::string& name);
   // Frames of an animation: `name`-0.png to `name`-3.png, at 0, 0.1, 0.2 and 0.3 s.
   void writeFrame(const std::string& name, int step);
   void reportFrames(const std::string& name) const;
   static std::string frameName(const std::string& name, int step);
-  bool check(bool condition, const std::string& what);
-
-  std::string outDir_;
-  platform::ScopedManualClock clock_;
-  std::shared_ptr<platform::UIWindow> window_;
-  bool ok_ = true;
 };
 
 }  // namespace demo

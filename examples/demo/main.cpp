@@ -15,6 +15,7 @@
 #include "DemoEnvironment.hpp"
 #include "DemoOptions.hpp"
 #include "ReviewWalkthrough.hpp"
+#include "ScreensWalkthrough.hpp"
 #include "ShimmerPickerWalkthrough.hpp"
 #include "StorePersistence.hpp"
 
@@ -57,5 +58,8 @@ int main(int argc, char** argv) {
   const bool containersWork = demo::ContainersWalkthrough(options->out).run();
   const bool shimmerAndPickerWork = demo::ShimmerPickerWalkthrough(options->out).run();
   const bool iconsWork = demo::AppIconWalkthrough(options->out, environment.home().string()).run();
-  return reviewed && controlsWork && containersWork && shimmerAndPickerWork && iconsWork ? 0 : 1;
+  const bool screensWork = demo::ScreensWalkthrough(options->out).run();
+  const bool earlierWork =
+      reviewed && controlsWork && containersWork && shimmerAndPickerWork && iconsWork;
+  return earlierWork && screensWork ? 0 : 1;
 }

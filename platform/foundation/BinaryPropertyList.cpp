@@ -143,7 +143,9 @@ class Encoder {
   // Room for `count` references; the position of the first.
   std::size_t slots(std::size_t count) {
     const std::size_t at = body_.size();
-    for (std::size_t i = 0; i < count; ++i) slots_.push_back(at + i * kSlotWidth);
+    const std::size_t first = slots_.size();
+    slots_.resize(first + count);
+    for (std::size_t i = 0; i < count; ++i) slots_[first + i] = at + i * kSlotWidth;
     body_.resize(at + count * kSlotWidth);
     return at;
   }
@@ -223,28 +225,32 @@ class Encoder {
   // by what the slots before them lost), the offset table and the trailer.
   Data assemble() {
     const std::size_t width = widthFor(offsets_.size() - 1);
-    const std::size_t saved = kSlotWidth - width;
+    const std::size_t objectsEnd =
+        kHeaderSize + body_.size() - slots_.size() * (kSlotWidth - width);
     std::vector<std::uint8_t> out{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
-    out.reserve(kHeaderSize + body_.size() - slots_.size() * saved +
-                offsets_.size() * widthFor(kHeaderSize + body_.size()) + kTrailerSize);
+    out.reserve(objectsEnd + offsets_.size() * widthFor(objectsEnd) + kTrailerSize);
+    out.resize(objectsEnd);
+    std::uint8_t* to = out.data() + kHeaderSize;
+    const std::uint8_t* body = body_.data();
     std::size_t slot = 0;
     std::size_t copied = 0;
     // Copies the body up to `end`, narrowing the slots before it.
     auto copyUpTo = [&](std::size_t end) {
       for (; slot < slots_.size() && slots_[slot] < end; ++slot) {
         const std::size_t at = slots_[slot];
-        out.insert(out.end(), body_.begin() + static_cast<std::ptrdiff_t>(copied),
-                   body_.begin() + static_cast<std::ptrdiff_t>(at));
-        appendBigEndian(out, readSlot(at), width);
+        std::memcpy(to, body + copied, at - copied);
+        to += at - copied;
+        putBigEndian(to, readSlot(at), width);
+        to += width;
         copied = at + kSlotWidth;
       }
-      out.insert(out.end(), body_.begin() + static_cast<std::ptrdiff_t>(copied),
-                 body_.begin() + static_cast<std::ptrdiff_t>(end));
+      std::memcpy(to, body + copied, end - copied);
+      to += end - copied;
       copied = end;
     };
     for (std::uint64_t& offset : offsets_) {
       copyUpTo(offset);
-      offset = out.size();
+      offset = static_cast<std::uint64_t>(to - out.data());
     }
     copyUpTo(body_.size());
     appendTrailer(out, offsets_, width, 0);

@@ -8,10 +8,12 @@
 #include <cmath>
 
 #include "platform/foundation/Date.hpp"
+#include "platform/foundation/DurableKeyValueEncoding.hpp"
 #include "platform/foundation/DurableKeyValueFileRegistry.hpp"
 #include "platform/foundation/DurableKeyValueFileSystem.hpp"
 #include "platform/foundation/DurableKeyValueJournal.hpp"
 #include "platform/foundation/DurableKeyValueSnapshot.hpp"
+#include "platform/foundation/DurableKeyValueSnapshotReader.hpp"
 
 namespace platform {
 
@@ -129,15 +131,19 @@ bool DurableKeyValueFile::prepareDirectory() {
 }
 
 void DurableKeyValueFile::loadSnapshot() {
-  Data bytes;
-  const Files::ReadOutcome outcome = Files::readFile(path_, bytes);
+  Files::Mapping mapping;
+  const Files::ReadOutcome outcome = Files::mapFile(path_, mapping);
   if (outcome == Files::ReadOutcome::Missing) return;
-  auto parsed = outcome == Files::ReadOutcome::Read ? Snapshot::decode(bytes) : std::nullopt;
+  const bool read = outcome == Files::ReadOutcome::Read;
+  if (read && DurableKeyValueSnapshotReader::read(mapping.bytes(), mapping.size(), values_)) {
+    snapshotSize_ = mapping.size();
+    return;
+  }
+  values_.clear();  // what the fast reader took before it gave up
+  const Data bytes = read ? Data(mapping.bytes(), mapping.size()) : Data();
+  auto parsed = read ? Snapshot::decode(bytes) : std::nullopt;
   if (auto* dictionary = dictionaryIn(parsed)) {
-    while (!dictionary->empty()) {
-      auto entry = dictionary->extract(dictionary->begin());
-      shardFor(entry.key()).values.emplace(std::move(entry.key()), std::move(entry.mapped()));
-    }
+    for (const auto& [key, value] : *dictionary) values_.assign(key, value);
     snapshotSize_ = bytes.size();
     return;
   }
@@ -152,7 +158,13 @@ void DurableKeyValueFile::loadJournal(const std::filesystem::path& file) {
   Journal::Scan scan = outcome == Files::ReadOutcome::Read
                            ? Journal::scan(bytes)
                            : Journal::Scan{{}, 0, Journal::End::Corrupt};
-  for (auto& change : scan.changes) apply(change.key, std::move(change.value));
+  for (const auto& change : scan.changes) {
+    if (change.removal) {
+      values_.erase(change.key);
+    } else {
+      values_.assignEncoded(change.key, change.value);
+    }
+  }
   journalSize_ = scan.goodLength;
   if (scan.end == Journal::End::TornTail) {
     // Cut back to the last good record, so that appends continue right after it.
@@ -200,26 +212,11 @@ void DurableKeyValueFile::goMemoryOnly() {
 
 // --- reading -------------------------------------------------------------------------------------
 
-DurableKeyValueFile::Shard& DurableKeyValueFile::shardFor(const std::string& key) const {
-  return shards_[std::hash<std::string>{}(key) % kShards];
-}
-
 std::optional<PlistValue> DurableKeyValueFile::valueForKey(const std::string& key) const {
-  const Shard& shard = shardFor(key);
-  std::shared_lock lock(shard.mutex);
-  const auto it = shard.values.find(key);
-  if (it == shard.values.end()) return std::nullopt;
-  return it->second;
+  return values_.find(key);
 }
 
-PlistValue::Dictionary DurableKeyValueFile::sortedState() const {
-  PlistValue::Dictionary all;
-  for (const Shard& shard : shards_) {
-    std::shared_lock lock(shard.mutex);
-    all.insert(shard.values.begin(), shard.values.end());
-  }
-  return all;
-}
+PlistValue::Dictionary DurableKeyValueFile::sortedState() const { return values_.sorted(); }
 
 PlistValue::Dictionary DurableKeyValueFile::dictionary() const {
   std::lock_guard lock(fileMutex_);
@@ -260,12 +257,10 @@ bool DurableKeyValueFile::write(const std::string& key, std::optional<PlistValue
 }
 
 void DurableKeyValueFile::apply(const std::string& key, std::optional<PlistValue> value) {
-  Shard& shard = shardFor(key);
-  std::unique_lock lock(shard.mutex);
   if (value) {
-    shard.values.insert_or_assign(key, std::move(*value));
+    values_.assign(key, *value);
   } else {
-    shard.values.erase(key);
+    values_.erase(key);
   }
 }
 
@@ -492,8 +487,10 @@ void DurableKeyValueFile::fold() {
       Journal::Scan scan = Journal::scan(journalBytes);
       if (scan.end == Journal::End::Clean) {
         for (auto& change : scan.changes) {
-          if (change.value) {
-            state->insert_or_assign(std::move(change.key), std::move(*change.value));
+          auto value =
+              change.removal ? std::nullopt : DurableKeyValueEncoding::decode(change.value);
+          if (value) {
+            state->insert_or_assign(std::move(change.key), std::move(*value));
           } else {
             state->erase(change.key);
           }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,14 +9,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/DurableKeyValueFileOperations.hpp"
+#include "platform/foundation/DurableKeyValueTable.hpp"
 #include "platform/foundation/PlistValue.hpp"
 
 namespace platform {
@@ -189,17 +187,9 @@ class DurableKeyValueFile {
   const Options options_;
   const std::shared_ptr<DurableKeyValueFileOperations> files_;
 
-  // The values, hashed into shards: a read locks one shard for reading, a write one for writing,
-  // and a shard's rehash as it grows is small enough not to stall a write.
-  struct Shard {
-    mutable std::shared_mutex mutex;
-    std::unordered_map<std::string, PlistValue> values;
-  };
-  static constexpr std::size_t kShards = 64;
-  Shard& shardFor(const std::string& key) const;
   // Every value, sorted; the caller holds fileMutex_ so that no write lands halfway.
   PlistValue::Dictionary sortedState() const;
-  mutable std::array<Shard, kShards> shards_;
+  DurableKeyValueTable values_;
 
   // Serialises writers: the journal and the fields below.
   mutable std::mutex fileMutex_;

@@ -1,6 +1,7 @@
 #include "platform/foundation/DurableKeyValueFileSystem.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,33 @@ DurableKeyValueFileSystem::ReadOutcome DurableKeyValueFileSystem::readFile(
   ::close(fd);
   out = Data(std::move(bytes));
   return ReadOutcome::Read;
+}
+
+DurableKeyValueFileSystem::Mapping::~Mapping() {
+  if (address_ != nullptr) ::munmap(address_, size_);
+}
+
+DurableKeyValueFileSystem::ReadOutcome DurableKeyValueFileSystem::mapFile(
+    const std::filesystem::path& path, Mapping& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unreadable;
+  struct stat info {};
+  ReadOutcome outcome = ReadOutcome::Unreadable;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    outcome = ReadOutcome::Read;
+    if (info.st_size > 0) {
+      void* address =
+          ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (address == MAP_FAILED) {
+        outcome = ReadOutcome::Unreadable;
+      } else {
+        out.address_ = address;
+        out.size_ = static_cast<std::size_t>(info.st_size);
+      }
+    }
+  }
+  ::close(fd);
+  return outcome;
 }
 
 bool DurableKeyValueFileSystem::writeAll(DurableKeyValueFileOperations& files, int fd,

@@ -16,6 +16,23 @@ class DurableKeyValueFileSystem {
  public:
   enum class ReadOutcome { Missing, Unreadable, Read };
   static ReadOutcome readFile(const std::filesystem::path& path, Data& out);
+
+  // A regular file's bytes mapped for reading, without copying them (a large snapshot at open).
+  class Mapping {
+   public:
+    Mapping() = default;
+    ~Mapping();
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    const std::uint8_t* bytes() const { return static_cast<const std::uint8_t*>(address_); }
+    std::size_t size() const { return size_; }
+
+   private:
+    friend class DurableKeyValueFileSystem;
+    void* address_ = nullptr;
+    std::size_t size_ = 0;
+  };
+  static ReadOutcome mapFile(const std::filesystem::path& path, Mapping& out);
   // True once every byte was written (retrying short writes and interruptions).
   static bool writeAll(DurableKeyValueFileOperations& files, int fd, const std::uint8_t* bytes,
                        std::size_t length);

@@ -6,7 +6,9 @@
 
 #include "platform/foundation/BinaryPropertyList.hpp"
 #include "platform/foundation/Crc32.hpp"
+#include "platform/foundation/DurableKeyValueEncoding.hpp"
 #include "platform/foundation/DurableKeyValueSnapshot.hpp"
+#include "platform/foundation/DurableKeyValueSnapshotReader.hpp"
 
 namespace platform {
 
@@ -34,13 +36,21 @@ std::optional<PlistValue> decodeRecordPayload(const Data& bytes) {
 }
 
 std::optional<Change> decodePayload(const std::uint8_t* bytes, std::size_t length) {
+  Change change;
+  if (DurableKeyValueSnapshotReader::readRecord(bytes, length, change.key, change.value,
+                                                change.removal)) {
+    return change;
+  }
+  // What the fast reader does not take, the codec judges.
   auto parsed = decodeRecordPayload(Data(bytes, length));
   const auto* fields = parsed ? parsed->asArray() : nullptr;
   if (!fields || fields->empty() || fields->size() > 2 || !(*fields)[0].isString()) {
     return std::nullopt;
   }
-  Change change{*(*fields)[0].asString(), std::nullopt};
-  if (fields->size() == 2) change.value = (*fields)[1];
+  change = Change{*(*fields)[0].asString(), fields->size() == 1, {}};
+  if (!change.removal && !DurableKeyValueEncoding::append((*fields)[1], change.value)) {
+    return std::nullopt;
+  }
   return change;
 }
 

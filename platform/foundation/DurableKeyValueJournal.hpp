@@ -17,7 +17,8 @@ class DurableKeyValueJournal {
  public:
   struct Change {
     std::string key;
-    std::optional<PlistValue> value;  // absent: a removal
+    bool removal = false;
+    std::string value;  // in compact form (DurableKeyValueEncoding), unless a removal
   };
   enum class End { Clean, TornTail, Corrupt };
   struct Scan {

@@ -264,10 +264,11 @@ class URLSession::Engine {
     callbacks_.stop();
   }
 
-  void start(std::shared_ptr<URLSessionDataTask> task) {
+  // Starts `task`, which may take `resourceTimeout` seconds as a whole.
+  void start(std::shared_ptr<URLSessionDataTask> task, double resourceTimeout) {
     std::lock_guard lock(mutex_);
     ++outstanding_;
-    toStart_.push_back(std::move(task));
+    toStart_.push_back({std::move(task), resourceTimeout});
     curl_multi_wakeup(multi_);  // under the lock: the transfer thread may replace multi_
   }
 
@@ -318,6 +319,11 @@ class URLSession::Engine {
   }
 
  private:
+  struct PendingStart {
+    std::shared_ptr<URLSessionDataTask> task;
+    double resourceTimeout;
+  };
+
   struct Transfer {
     std::shared_ptr<URLSessionDataTask> task;
     CURL* easy = nullptr;
@@ -335,6 +341,8 @@ class URLSession::Engine {
     std::uint64_t bytesReceived = 0;
     double timeout = URLRequest::kDefaultTimeoutInterval;
     double lastActivity = 0;
+    double resourceTimeout = URLSessionConfiguration::kDefaultTimeoutIntervalForResource;
+    double resumedAt = 0;
     curl_off_t lastUploaded = 0;
     curl_off_t lastDownloaded = 0;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -369,20 +377,21 @@ class URLSession::Engine {
       passDone_.notify_all();
       previousLook_ = look_;
       look_ = Clock::current()->monotonicNow();
-      std::vector<std::shared_ptr<URLSessionDataTask>> starts, cancels;
+      std::vector<PendingStart> starts;
+      std::vector<std::shared_ptr<URLSessionDataTask>> cancels;
       {
         std::lock_guard lock(mutex_);
         if (stopping_) break;
         starts.swap(toStart_);
         cancels.swap(toCancel_);
       }
-      for (auto& task : starts) begin(task);
+      for (auto& start : starts) begin(start);
       for (auto& task : cancels) abort(task, NSURLErrorCancelled);
       int running = 0;
       curl_multi_perform(multi_, &running);
       collectFinished();
       noteBytesReceived();
-      expireIdleTransfers();
+      expireTimedOutTransfers();
       curl_multi_poll(multi_, nullptr, 0,
                       transfers_.empty() ? kIdlePollMilliseconds : kActivePollMilliseconds,
                       nullptr);
@@ -392,7 +401,8 @@ class URLSession::Engine {
     transfers_.clear();
   }
 
-  void begin(const std::shared_ptr<URLSessionDataTask>& task) {
+  void begin(const PendingStart& start) {
+    const std::shared_ptr<URLSessionDataTask>& task = start.task;
     const URLRequest& request = task->originalRequest();
     const URL& url = request.url();
     if (!isLoadableScheme(url.scheme())) return deliverError(task, NSURLErrorUnsupportedURL);
@@ -419,12 +429,15 @@ class URLSession::Engine {
     transfer->secure = isSecureScheme(url.scheme());
     transfer->engine = this;
     transfer->timeout = request.timeoutInterval();
+    transfer->resourceTimeout = start.resourceTimeout;
     transfer->easy = curl_easy_init();
     if (transfer->easy == nullptr) return deliverError(task, NSURLErrorUnknown);
     X509_STORE* store = trustStoreFor(transfer->easy, trustedPEM, generation);
     if (store != nullptr && X509_STORE_up_ref(store) == 1) transfer->trustStore = store;
     configure(*transfer, request, freshConnection);
-    transfer->lastActivity = Clock::current()->monotonicNow();
+    // Both time-outs count from here, on the clock the transfer starts under (one installed
+    // between resume() and now is the one that counts).
+    transfer->lastActivity = transfer->resumedAt = Clock::current()->monotonicNow();
     CURL* easy = transfer->easy;
     transfers_.emplace(easy, std::move(transfer));
     curl_multi_add_handle(multi_, easy);
@@ -493,9 +506,11 @@ class URLSession::Engine {
       return;
     }
     const auto& body = request.httpBody();
-    if (body || method == "POST") {
-      // A POST without a body is sent as one with an empty body; left without one, curl would
-      // send a GET.
+    // The methods whose content means something say "Content-Length: 0" when they have none,
+    // as servers expect of them (curl would send a POST without a body as a GET, and a PUT or a
+    // PATCH with no length at all).
+    const bool carriesContent = method == "POST" || method == "PUT" || method == "PATCH";
+    if (body || carriesContent) {
       const bool empty = !body || body->empty();
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                        static_cast<curl_off_t>(empty ? 0 : body->size()));
@@ -675,13 +690,18 @@ class URLSession::Engine {
     }
   }
 
-  void expireIdleTransfers() {
+  // Fails the transfers that went their idle interval without a byte, and those that have run
+  // for their whole resource time-out.
+  void expireTimedOutTransfers() {
     const double now = Clock::current()->monotonicNow();
     std::vector<std::shared_ptr<URLSessionDataTask>> expired;
     for (const auto& [easy, transfer] : transfers_) {
       // A clock installed meanwhile may read less than the one the transfer began under.
       transfer->lastActivity = std::min(transfer->lastActivity, now);
-      if (now - transfer->lastActivity >= transfer->timeout) expired.push_back(transfer->task);
+      transfer->resumedAt = std::min(transfer->resumedAt, now);
+      if (now - transfer->lastActivity >= transfer->timeout ||
+          now - transfer->resumedAt >= transfer->resourceTimeout)
+        expired.push_back(transfer->task);
     }
     for (const auto& task : expired) abort(task, NSURLErrorTimedOut);
   }
@@ -718,7 +738,7 @@ class URLSession::Engine {
   std::uint64_t passes_ = 0;
   std::size_t outstanding_ = 0;
   bool stopping_ = false;
-  std::vector<std::shared_ptr<URLSessionDataTask>> toStart_;
+  std::vector<PendingStart> toStart_;
   std::vector<std::shared_ptr<URLSessionDataTask>> toCancel_;
 
   // Written by the transfer thread only, under mutex_; read there without it.
@@ -738,20 +758,33 @@ class URLSession::Engine {
   std::thread worker_;
 };
 
-URLSession::URLSession() : engine_(std::make_unique<Engine>()) {}
+URLSession::URLSession(const URLSessionConfiguration& configuration)
+    : engine_(sharedEngine()), configuration_(configuration) {}
 
 URLSession::~URLSession() = default;
 
-std::shared_ptr<URLSession> URLSession::sharedSession() {
-  // Never destroyed, so that a handler still running while the process exits may ask for it and
-  // start tasks; its threads are ended at exit by `shutdownAtExit`, made (and so destroyed) after
-  // it, before the static objects made earlier.
-  static const auto* const shared = new std::shared_ptr<URLSession>(new URLSession());
+URLSession::Engine& URLSession::sharedEngine() {
+  // Never destroyed, so that a handler still running while the process exits may use a session
+  // and start tasks; the threads are ended at exit by `shutdownAtExit`, made (and so destroyed)
+  // after the engine, before the static objects made earlier.
+  static Engine* const engine = new Engine();
   struct ShutdownAtExit {
-    ~ShutdownAtExit() { (*shared)->engine_->shutdown(); }
+    ~ShutdownAtExit() { engine->shutdown(); }
   };
   static const ShutdownAtExit shutdownAtExit;
+  return *engine;
+}
+
+std::shared_ptr<URLSession> URLSession::sharedSession() {
+  // Never destroyed, like the engine.
+  static const auto* const shared = new std::shared_ptr<URLSession>(
+      new URLSession(URLSessionConfiguration::defaultSessionConfiguration()));
   return *shared;
+}
+
+std::shared_ptr<URLSession> URLSession::sessionWithConfiguration(
+    const URLSessionConfiguration& configuration) {
+  return std::shared_ptr<URLSession>(new URLSession(configuration));
 }
 
 std::shared_ptr<URLSessionDataTask> URLSession::dataTask(const URLRequest& request,
@@ -789,19 +822,21 @@ bool URLSession::setAdditionalTrustedCertificate(std::string_view pemOrPath) {
 }
 
 bool URLSession::waitUntilIdleForTesting(double timeoutSeconds) {
-  return engine_->waitUntilIdle(timeoutSeconds);
+  return engine_.waitUntilIdle(timeoutSeconds);
 }
 
-bool URLSession::settleForTesting(double timeoutSeconds) { return engine_->settle(timeoutSeconds); }
+bool URLSession::settleForTesting(double timeoutSeconds) { return engine_.settle(timeoutSeconds); }
 
-void URLSession::start(const std::shared_ptr<URLSessionDataTask>& task) { engine_->start(task); }
+void URLSession::start(const std::shared_ptr<URLSessionDataTask>& task) {
+  engine_.start(task, configuration_.timeoutIntervalForResource());
+}
 
 void URLSession::cancelRunning(const std::shared_ptr<URLSessionDataTask>& task) {
-  engine_->cancelRunning(task);
+  engine_.cancelRunning(task);
 }
 
 void URLSession::cancelSuspended(const std::shared_ptr<URLSessionDataTask>& task) {
-  engine_->cancelSuspended(task);
+  engine_.cancelSuspended(task);
 }
 
 }  // namespace platform

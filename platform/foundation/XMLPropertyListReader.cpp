@@ -219,7 +219,9 @@ class Reader {
   std::optional<PlistValue> scalarValue(Element element) {
     const std::string_view trimmed = plisttext::trimXMLSpace(text_);
     auto refuse = [&](std::string_view kind) -> std::optional<PlistValue> {
-      fail("\"" + text_ + "\" is not " + std::string(kind));
+      constexpr std::size_t kShown = 64;  // of a long text, its start
+      const std::string shown = text_.size() > kShown ? text_.substr(0, kShown) + "..." : text_;
+      fail("\"" + shown + "\" is not " + std::string(kind));
       return std::nullopt;
     };
     switch (element) {

@@ -40,10 +40,11 @@ std::string AnimationTimeline::keyOf(const PlacedView& element) {
          std::to_string(static_cast<int>(element.role));
 }
 
-void AnimationTimeline::update(const PlacedView& root, double now) {
+void AnimationTimeline::update(const PlacedView& root, double now,
+                               const std::optional<Animation>& transaction) {
   std::map<std::string, Values> next;
   std::map<std::string, AnyEquatable> values;
-  visit(root, std::nullopt, now, next, values);
+  visit(root, transaction, now, next, values);
   elements_ = std::move(next);
   watched_ = std::move(values);
   first_ = false;

@@ -23,8 +23,10 @@ namespace platform::swiftui {
 // value of each element at the current time. Elements are matched by identity.
 class AnimationTimeline {
  public:
-  // Takes the newly laid-out tree, at time `now`.
-  void update(const PlacedView& root, double now);
+  // Takes the newly laid-out tree, at time `now`; `transaction` (withAnimation's) animates every
+  // change of this update.
+  void update(const PlacedView& root, double now,
+              const std::optional<Animation>& transaction = std::nullopt);
 
   // What to draw at `now`.
   CGRect frame(const PlacedView& element, double now) const;

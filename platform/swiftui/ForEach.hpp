@@ -38,6 +38,13 @@ class ForEach final : public ViewBase<ForEach<T>>, public DynamicViewContent {
         id_(std::move(id)),
         content_(std::move(content)) {}
 
+  // The same over data shared with its owner (a State's snapshot): nothing is copied.
+  ForEach(std::shared_ptr<const std::vector<T>> data, std::function<std::string(const T&)> id,
+          std::function<AnyView(const T&)> content)
+      : data_(data ? std::move(data) : std::make_shared<const std::vector<T>>()),
+        id_(std::move(id)),
+        content_(std::move(content)) {}
+
   // ForEach(data, content:) for elements that identify themselves with id().
   ForEach(std::vector<T> data, std::function<AnyView(const T&)> content) requires
       requires(const T& t) {

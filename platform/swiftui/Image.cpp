@@ -1,5 +1,7 @@
 #include "platform/swiftui/Image.hpp"
 
+#include "platform/quartz/SymbolShapes.hpp"
+
 #include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/ViewNode.hpp"
 #include "platform/swiftui/layout/ImageLayout.hpp"
@@ -23,13 +25,9 @@ Image Image::resizable(EdgeInsets capInsets, ImageResizingMode resizingMode) con
 }
 
 CGSize Image::symbolSize(const std::string& name, const TextFont& font) {
-  // Symbols sit in a box about as high as the font's capitals plus a little, and as wide as
-  // their drawing needs: the star is a little wider than high, the cross square.
-  double size = font.size;
-  if (name.rfind("star", 0) == 0) return {size * 1.12, size * 1.06};
-  if (name.find("circle") != std::string::npos) return {size * 1.2, size * 1.2};
-  if (name.rfind("chevron", 0) == 0) return {size * 0.62, size * 1.0};
-  return {size * 0.88, size * 0.88};
+  // An unknown name takes the size of a plain symbol (and draws nothing).
+  return SymbolShapes::naturalSize(name, font.size)
+      .value_or(*SymbolShapes::naturalSize("xmark", font.size));
 }
 
 ViewNode Image::makeNode(const EnvironmentValues& environment) const {

@@ -18,9 +18,8 @@ namespace platform::swiftui {
 // An image: a system symbol drawn as a vector shape sized to the font and coloured with the
 // foreground style, or a bitmap (Image(uiImage:)) at its own size unless made resizable.
 //
-// Symbols drawn: "xmark", "xmark.circle", "xmark.circle.fill", "star", "star.fill", "checkmark",
-// "checkmark.circle.fill", "circle", "circle.fill", "chevron.left", "chevron.right", "plus",
-// "minus". Any other name draws nothing, in the size of a symbol.
+// Symbols come from quartz's SymbolShapes, the table UIKit's system images draw from too. Any
+// other name draws nothing, in the size of a symbol.
 class Image final : public ViewBase<Image> {
  public:
   // Image(systemName:).

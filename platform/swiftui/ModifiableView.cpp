@@ -51,6 +51,10 @@ ModifiedContent ModifiableView::aspectRatio(std::optional<double> ratio, Content
   return modifier(std::make_shared<AspectRatioModifier>(ratio, mode));
 }
 
+ModifiedContent ModifiableView::layoutPriority(double priority) const {
+  return modifier(std::make_shared<LayoutPriorityModifier>(priority));
+}
+
 ModifiedContent ModifiableView::offset(double x, double y) const {
   return modifier(std::make_shared<OffsetModifier>(x, y));
 }

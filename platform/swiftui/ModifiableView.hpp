@@ -57,6 +57,8 @@ class ModifiableView : public View {
   // Proposes the content a size of this aspect ratio (width / height; absent: the content's own
   // ideal ratio) fitted into or filling the space offered.
   ModifiedContent aspectRatio(std::optional<double> ratio, ContentMode mode) const;
+  // The priority the content has in its stack (0 by default): higher ones are sized first.
+  ModifiedContent layoutPriority(double priority) const;
   // Draws and hit-tests the content moved by (x, y), leaving its layout where it was.
   ModifiedContent offset(double x, double y) const;
 

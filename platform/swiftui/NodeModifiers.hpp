@@ -157,6 +157,15 @@ class LayoutDirectionModifier final : public NodeModifier {
   const LayoutDirection direction;
 };
 
+// layoutPriority: a stack offers its children of higher priority their share first, less only
+// the least the lower ones need.
+class LayoutPriorityModifier final : public NodeModifier {
+ public:
+  explicit LayoutPriorityModifier(double priority) : priority(priority) {}
+  std::string name() const override { return "layoutPriority"; }
+  const double priority;
+};
+
 class NavigationTitleModifier final : public NodeModifier {
  public:
   explicit NavigationTitleModifier(std::string title) : title(std::move(title)) {}

@@ -42,6 +42,9 @@ class State {
   }
 
   T wrappedValue() const { return bound()->get(); }
+  // The value without a copy: a snapshot that a later set leaves unchanged (for large values,
+  // such as long lists, read at every evaluation).
+  std::shared_ptr<const T> sharedValue() const { return bound()->snapshot(); }
   void setWrappedValue(T value) const { bound()->set(std::move(value)); }
   // A binding that reads and writes this State's storage.
   Binding<T> projectedValue() const {
@@ -52,21 +55,23 @@ class State {
  private:
   class Box final : public StateStorage {
    public:
-    explicit Box(T value) : value_(std::move(value)) {}
-    T get() {
+    explicit Box(T value) : value_(std::make_shared<const T>(std::move(value))) {}
+    T get() { return *snapshot(); }
+    std::shared_ptr<const T> snapshot() {
       std::lock_guard lock(mutex_);
       return value_;
     }
     void set(T value) {
+      auto next = std::make_shared<const T>(std::move(value));
       {
         std::lock_guard lock(mutex_);
-        value_ = std::move(value);
+        value_ = std::move(next);
       }
       changed();
     }
 
    private:
-    T value_;
+    std::shared_ptr<const T> value_;
   };
 
   std::shared_ptr<Box> current() const {

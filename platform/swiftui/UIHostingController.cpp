@@ -184,7 +184,7 @@ void UIHostingController::refresh() {
   adoptNavigationTitle(shown->tree);
   // The new tree replaces the old one only once the old layout is no longer needed.
   shown_ = std::move(shown);
-  animations_->update(shown_->layout->root(), now());
+  animations_->update(shown_->layout->root(), now(), graph_->takeTransactionAnimation());
   view()->setNeedsDisplay();
   updateAppearances();
 }

@@ -1,12 +1,14 @@
 #include "platform/swiftui/ViewGraph.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/MainThread.hpp"
 #include "platform/swiftui/AnyView.hpp"
 #include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/State.hpp"
+#include "platform/swiftui/Transaction.hpp"
 #include "platform/swiftui/ViewNode.hpp"
 #include "platform/swiftui/layout/LazyRowHeights.hpp"
 
@@ -55,6 +57,10 @@ void ViewGraph::setRefreshHandler(std::function<void()> refresh) {
 }
 
 void ViewGraph::stateDidChange() {
+  if (auto animation = currentTransactionAnimation()) {
+    std::lock_guard lock(mutex_);
+    transactionAnimation_ = animation;
+  }
   if (refreshScheduled_.exchange(true)) return;
   std::weak_ptr<ViewGraph> weakSelf = shared_from_this();
   DispatchQueue::main().async([weakSelf] {
@@ -68,6 +74,11 @@ void ViewGraph::stateDidChange() {
     }
     if (refresh) refresh();
   });
+}
+
+std::optional<Animation> ViewGraph::takeTransactionAnimation() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(transactionAnimation_, std::nullopt);
 }
 
 ViewNode ViewGraph::evaluate(const AnyView& root, const EnvironmentValues& environment) {

@@ -6,11 +6,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/quartz/CGGeometry.hpp"
+#include "platform/swiftui/Animation.hpp"
 
 namespace platform::swiftui {
 
@@ -54,6 +56,9 @@ class ViewGraph : public std::enable_shared_from_this<ViewGraph> {
   void setRefreshHandler(std::function<void()> refresh);
   // Called by State storage on any thread.
   void stateDidChange();
+  // The animation of the withAnimation bodies whose changes the next refresh shows (taken: the
+  // refresh after shows changes at once again).
+  std::optional<Animation> takeTransactionAnimation();
   // Whether a refresh is scheduled and has not run yet.
   bool refreshPending() const { return refreshScheduled_.load(); }
 
@@ -107,6 +112,7 @@ class ViewGraph : public std::enable_shared_from_this<ViewGraph> {
   std::vector<AppearActions> onScreen_;
   std::function<void()> refresh_;
   std::atomic<bool> refreshScheduled_{false};
+  std::optional<Animation> transactionAnimation_;
 };
 
 // The evaluation under way on this thread: the graph, the identity of the node being made and the

@@ -1,5 +1,8 @@
 #include "platform/swiftui/ViewRenderer.hpp"
 
+#include <cairo.h>
+
+#include "platform/quartz/CGContext.hpp"
 #include "platform/swiftui/layout/CairoPainting.hpp"
 
 namespace platform::swiftui {
@@ -15,8 +18,26 @@ void ViewRenderer::draw(const PlacedView& element, CGContext& context) {
   context_ = outer;
 }
 
+namespace {
+
+// Whether anything drawn in `frame` (with a little room for glyphs and strokes past it) can show
+// through the current clip: what scrolls off screen is laid out but not drawn.
+bool mayShow(cairo_t* cairo, const CGRect& frame) {
+  constexpr double kOverhang = 4;
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cairo, &x1, &y1, &x2, &y2);
+  return frame.origin.x - kOverhang < x2 && frame.origin.x + frame.size.width + kOverhang > x1 &&
+         frame.origin.y - kOverhang < y2 && frame.origin.y + frame.size.height + kOverhang > y1;
+}
+
+}  // namespace
+
 void ViewRenderer::draw(const PlacedView& element) {
-  if (!element.node || !isDrawable(frameOf(element))) return;
+  if (!element.node) return;
+  CGRect frame = frameOf(element);
+  if (!isDrawable(frame)) return;
+  // Leaves draw only inside their frame; containers may have children outside theirs.
+  if (element.children.empty() && !mayShow(context_->cairo(), frame)) return;
   kindOf(element.element()).draw(element, *this);
 }
 

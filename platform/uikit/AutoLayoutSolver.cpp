@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/layout/SimplexSolver.hpp"
 
@@ -20,6 +23,50 @@ using Op = Constraint::Operator;
 using Axis = UILayoutConstraintAxis;
 
 bool hasMetric(double value) { return value >= 0; }
+
+// What changed since a kept system last looked: constraints activated, deactivated or edited,
+// and intrinsic sizes invalidated, in order. Systems read it from where they left off; when it
+// has been trimmed past that point they compare everything instead.
+struct ChangeLog {
+  struct Change {
+    const void* subject;
+    bool isConstraint;                     // else a view's intrinsic size
+    std::weak_ptr<const NSObject> object;  // the constraint, to tell whether it still exists
+  };
+  std::vector<Change> changes;
+  std::uint64_t first = 0;  // the sequence number of changes[0]
+
+  std::uint64_t end() const { return first + changes.size(); }
+  void note(const void* subject, bool isConstraint, std::weak_ptr<const NSObject> object) {
+    if (changes.size() >= 4096) {
+      first += changes.size();
+      changes.clear();
+    }
+    changes.push_back({subject, isConstraint, std::move(object)});
+  }
+};
+
+ChangeLog& changeLog() {
+  static ChangeLog log;  // main thread only, as views are
+  return log;
+}
+
+void reportToStandardError(const AutoLayoutSolver::ConstraintConflict& conflict) {
+  std::string line = conflict.reason + ": " + conflict.description;
+  if (!conflict.conflictDescriptions.empty()) {
+    line += " (conflicts with:";
+    for (const auto& d : conflict.conflictDescriptions) line += " " + d;
+    line += ")";
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+AutoLayoutSolver::DiagnosticHandler& diagnosticHandler() {
+  static AutoLayoutSolver::DiagnosticHandler handler = reportToStandardError;
+  return handler;
+}
+
+bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 bool differs(double a, double b) { return std::abs(a - b) > 1e-6; }
 
 // Simplex arithmetic leaves values like 221.99999999999997; snap those to the nearby 1/64 of a
@@ -82,6 +129,8 @@ struct Item {
 // each pass brings it up to date with what changed (constraints added, removed or changed,
 // intrinsic sizes, the root's bounds) through the solver's incremental additions and removals.
 class System {
+  struct Entry;
+
  public:
   // `fitting`: the root's own size is free (held to a target by the caller), not its bounds.
   System(UIView& root, bool fitting) : root_(root), fitting_(fitting) {
@@ -127,22 +176,65 @@ class System {
     return true;
   }
 
-  bool add(const Constraint& c) {
+  // Adds `c`, made from `entry` (none: a size wish, described by `wish`). A refusal leaves it
+  // out (tried again when a constraint goes away) and is reported once.
+  bool add(const Constraint& c, Entry* entry = nullptr, const std::string& wish = {}) {
     try {
       solver_.addConstraint(c);
+      sources_[c.id()] = entry ? Source{entry->source, {}} : Source{{}, wish};
       return true;
-    } catch (const layout::SolverError&) {
-      // Unsatisfiable together with the required constraints already taken: left out (and tried
-      // again when a constraint goes away).
+    } catch (const layout::SolverError& error) {
+      if (entry && entry->reported) return false;
+      if (entry) entry->reported = true;
+      report(error, entry ? entry->source.lock() : nullptr, wish);
       return false;
     }
+  }
+
+  void report(const layout::SolverError& error, const std::shared_ptr<NSLayoutConstraint>& refused,
+              const std::string& wish) {
+    AutoLayoutSolver::ConstraintConflict conflict;
+    conflict.constraint = refused;
+    conflict.description = refused ? refused->description() : wish;
+    conflict.reason = error.kind() == layout::SolverError::Kind::NonFiniteConstraint
+                          ? "Refused a constraint whose constant or multiplier is not a number"
+                          : "Unable to simultaneously satisfy constraints. Will attempt to "
+                            "recover by breaking";
+    for (const auto& other : error.conflicts()) {
+      auto found = sources_.find(other.id());
+      if (found == sources_.end()) continue;
+      if (auto c = found->second.constraint.lock()) {
+        conflict.conflicts.push_back(c);
+        conflict.conflictDescriptions.push_back(c->description());
+      } else if (!found->second.wish.empty()) {
+        conflict.conflictDescriptions.push_back(found->second.wish);
+      }
+    }
+    if (auto& handler = diagnosticHandler()) handler(conflict);
   }
 
   void remove(const Constraint& c) {
     if (solver_.hasConstraint(c)) {
       solver_.removeConstraint(c);
+      sources_.erase(c.id());
       removedAny_ = true;
     }
+  }
+
+  // Brings the system up to date; false when nothing it holds changed (then the solution and the
+  // frames stand as they are). Catches up with the change log where it can, so that a pass
+  // after one constant changed touches that constraint alone; compares everything otherwise.
+  bool update() {
+    const ChangeLog& log = changeLog();
+    bool full = !synced_ || seen_ < log.first || (!fitting_ && root_.bounds() != rootBounds_) ||
+                outsideMoved();
+    bool changed = full || seen_ != log.end();
+    if (!full) full = !catchUp(log);
+    if (full) sync();
+    synced_ = true;
+    seen_ = log.end();
+    rootBounds_ = root_.bounds();
+    return changed;
   }
 
   // Brings the system up to date with the views' constraints and intrinsic sizes.
@@ -152,10 +244,71 @@ class System {
     auto collected = syncConstraints();
     if (removedAny_) {
       for (const auto& c : collected) {
-        const Entry& entry = entries_.at(c.get());
-        if (entry.constraint && !solver_.hasConstraint(*entry.constraint)) add(*entry.constraint);
+        Entry& entry = entries_.at(c.get());
+        if (entry.constraint && !solver_.hasConstraint(*entry.constraint)) {
+          add(*entry.constraint, &entry);
+        }
       }
     }
+  }
+
+  // Applies the changes logged since the last pass that concern this system; false when one
+  // needs everything compared (a constraint new to the scope, gone, or changed beyond its
+  // constant).
+  bool catchUp(const ChangeLog& log) {
+    removedAny_ = false;
+    for (std::size_t i = seen_ - log.first; i < log.changes.size(); ++i) {
+      const ChangeLog::Change& change = log.changes[i];
+      if (!change.isConstraint && !change.subject) return false;  // compare everything
+      if (!change.isConstraint) {
+        if (Item* item = itemFor(static_cast<const UIView*>(change.subject))) syncWishes(*item);
+        continue;
+      }
+      auto found = entries_.find(static_cast<const NSLayoutConstraint*>(change.subject));
+      if (found == entries_.end()) {
+        // New here: it matters when it is held where this system reads and names the scope.
+        auto logged = change.object.lock();
+        if (!logged) continue;  // gone before it was ever solved here
+        auto c = std::static_pointer_cast<const NSLayoutConstraint>(logged);
+        auto a = c->firstItem(), b = c->secondItem();
+        if (stillHeld(*c) && ((a && itemFor(a.get())) || (b && itemFor(b.get())))) return false;
+        continue;
+      }
+      Entry& entry = found->second;
+      auto c = entry.source.lock();
+      if (!c || !stillHeld(*c)) return false;
+      Inputs inputs = inputsOf(*c);
+      if (inputs == entry.inputs) continue;
+      if (!onlyConstantDiffers(entry.inputs, inputs) || !entry.constraint ||
+          !solver_.hasConstraint(*entry.constraint)) {
+        return false;
+      }
+      moveConstant(entry, inputs);
+    }
+    return !removedAny_;
+  }
+
+  // Whether the constraint is still held where this system collects constraints from.
+  bool stillHeld(const NSLayoutConstraint& c) {
+    auto holder = c.holder();
+    if (!holder) return false;
+    if (itemFor(holder.get())) return true;
+    for (auto v = &root_; v; v = v->superview().get()) {
+      if (v == holder.get()) return true;
+    }
+    return false;
+  }
+
+  // Whether a view outside the scope that a constraint names (other than the root, whose bounds
+  // are compared on their own) has moved.
+  bool outsideMoved() {
+    for (const NSLayoutConstraint* key : outsideDependent_) {
+      auto found = entries_.find(key);
+      if (found == entries_.end()) return true;
+      auto c = found->second.source.lock();
+      if (!c || !(inputsOf(*c) == found->second.inputs)) return true;
+    }
+    return false;
   }
 
   // The root's own intrinsic size, for fitting.
@@ -192,12 +345,13 @@ class System {
       CGRect frame = item.solvedFrame();
       CGRect bounds = item.view->bounds();
       if (bounds.size != frame.size) item.view->setBounds({bounds.origin, frame.size});
-      item.view->setFrame(frame);
+      if (item.view->frame() != frame) item.view->setFrame(frame);
       item.applied = item.view->frame();
     }
+    // An intrinsic size that changed without being invalidated is found by comparing all.
     for (const auto& item : items_) {
       if (!item.direct) continue;
-      if (!(SizeWishes::of(*item.view) == item.wishes)) return true;
+      if (!(SizeWishes::of(*item.view) == item.wishes)) return synced_ = false, true;
       CGSize forWidth = item.view->intrinsicContentSizeForWidth(item.solvedFrame().size.width);
       if (differs(forWidth.height, item.solvedHeightIntrinsic)) return true;
     }
@@ -228,7 +382,24 @@ class System {
     double multiplier, constant;
     UILayoutPriority priority;
     CGRect firstPlace, secondPlace;
-    bool operator==(const Inputs&) const = default;
+    bool firstMirrored, secondMirrored;  // leading and trailing right to left
+    // A NaN constant or multiplier equals itself here: the constraint is refused once, not on
+    // every pass.
+    bool operator==(const Inputs& o) const {
+      return first == o.first && second == o.second && firstAttribute == o.firstAttribute &&
+             secondAttribute == o.secondAttribute && relation == o.relation &&
+             same(multiplier, o.multiplier) && same(constant, o.constant) &&
+             priority == o.priority && firstPlace == o.firstPlace && secondPlace == o.secondPlace &&
+             firstMirrored == o.firstMirrored && secondMirrored == o.secondMirrored;
+    }
+  };
+  struct Entry {
+    std::weak_ptr<NSLayoutConstraint> source;
+    Inputs inputs;
+    std::optional<Constraint> constraint;
+    std::uint64_t generation;   // the last pass that found the constraint
+    double translatedConstant;  // the constant `constraint` was made with
+    bool reported = false;      // a refusal of it has been reported
   };
 
   CGRect placeOf(const UIView* view) {
@@ -239,30 +410,63 @@ class System {
 
   Inputs inputsOf(const NSLayoutConstraint& c) {
     auto first = c.firstItem(), second = c.secondItem();
-    return Inputs{first.get(),          second.get(), c.firstAttribute(),
-                  c.secondAttribute(),  c.relation(), c.multiplier(),
-                  c.constant(),         c.priority(), placeOf(first.get()),
-                  placeOf(second.get())};
+    return Inputs{first.get(),
+                  second.get(),
+                  c.firstAttribute(),
+                  c.secondAttribute(),
+                  c.relation(),
+                  c.multiplier(),
+                  c.constant(),
+                  c.priority(),
+                  placeOf(first.get()),
+                  placeOf(second.get()),
+                  mirrored(first.get(), c.firstAttribute()),
+                  mirrored(second.get(), c.secondAttribute())};
+  }
+
+  static bool mirrored(const UIView* view, NSLayoutAttribute attribute) {
+    return view &&
+           (attribute == NSLayoutAttribute::Leading || attribute == NSLayoutAttribute::Trailing) &&
+           view->effectiveUserInterfaceLayoutDirection() ==
+               UIUserInterfaceLayoutDirection::RightToLeft;
   }
 
   // Returns the constraints found, in the order they were met.
   std::vector<std::shared_ptr<NSLayoutConstraint>> syncConstraints() {
     ++generation_;
     auto collected = collectConstraints();
+    std::vector<Entry*> added;
     for (const auto& c : collected) {
       Inputs inputs = inputsOf(*c);
       auto found = entries_.find(c.get());
       if (found != entries_.end()) {
-        if (found->second.source.lock() == c && found->second.inputs == inputs) {
-          found->second.generation = generation_;
+        Entry& entry = found->second;
+        if (entry.source.lock() == c && entry.inputs == inputs) {
+          entry.generation = generation_;
           continue;
         }
-        if (found->second.constraint) remove(*found->second.constraint);
+        if (entry.source.lock() == c && onlyConstantDiffers(entry.inputs, inputs) &&
+            entry.constraint && solver_.hasConstraint(*entry.constraint)) {
+          moveConstant(entry, inputs);
+          continue;
+        }
+        if (entry.constraint) remove(*entry.constraint);
         entries_.erase(found);
       }
       std::optional<Constraint> now = translate(*c);
-      if (now) add(*now);
-      entries_.emplace(c.get(), Entry{c, inputs, now, generation_});
+      auto& entry = entries_[c.get()];
+      entry = Entry{c, inputs, now, generation_, inputs.constant};
+      if (now) added.push_back(&entry);
+    }
+    for (Entry* entry : inAddingOrder(added)) add(*entry->constraint, entry);
+    outsideDependent_.clear();
+    for (const auto& c : collected) {
+      for (const auto& item : {c->firstItem(), c->secondItem()}) {
+        if (item && item.get() != &root_ && !itemFor(item.get())) {
+          outsideDependent_.push_back(c.get());
+          break;
+        }
+      }
     }
     // Constraints no longer active (or no longer mentioning the scope) leave the system, in the
     // order they came in, so that the result does not depend on where they sit in memory.
@@ -278,6 +482,87 @@ class System {
     std::sort(stale.begin(), stale.end());
     for (const auto& c : stale) remove(c);
     return collected;
+  }
+
+  static bool onlyConstantDiffers(Inputs a, const Inputs& b) {
+    a.constant = b.constant;
+    return a == b;
+  }
+
+  // A changed constant moves the constraint in place: the solver re-solves it as an edit.
+  void moveConstant(Entry& entry, const Inputs& inputs) {
+    entry.inputs = inputs;
+    entry.generation = generation_;
+    // The constant is on the right-hand side: the expression's constant moves the other way.
+    double offset = entry.translatedConstant - inputs.constant;
+    try {
+      solver_.setConstantOffset(*entry.constraint, offset);
+    } catch (const layout::SolverError& error) {
+      // Moved into a contradiction: left out, as if it had come so (tried again later).
+      remove(*entry.constraint);
+      entry.constraint = translate(*entry.source.lock());
+      entry.translatedConstant = inputs.constant;
+      entry.reported = true;
+      report(error, entry.source.lock(), {});
+    }
+  }
+
+  // The order to offer new constraints in: by priority, highest first (when two contradict, the
+  // lower one gives way), and within one priority each time the constraint that leaves the
+  // fewest of its unknowns undetermined by the ones before it. A chain then goes in from its
+  // anchored end, each row naming the last link instead of every link still open, which keeps
+  // the rows short and spares substituting each later determination into all of them.
+  static std::vector<Entry*> inAddingOrder(const std::vector<Entry*>& entries) {
+    std::vector<Entry*> ordered;
+    ordered.reserve(entries.size());
+    std::unordered_map<std::uint64_t, bool> determined;
+    std::size_t begin = 0;
+    while (begin < entries.size()) {
+      std::size_t end = begin;
+      double level = entries[begin]->constraint->strength();
+      while (end < entries.size() && entries[end]->constraint->strength() == level) ++end;
+      orderLevel(entries, begin, end, determined, ordered);
+      begin = end;
+    }
+    return ordered;
+  }
+
+  static void orderLevel(const std::vector<Entry*>& entries, std::size_t begin, std::size_t end,
+                         std::unordered_map<std::uint64_t, bool>& determined,
+                         std::vector<Entry*>& ordered) {
+    std::size_t count = end - begin;
+    std::vector<std::vector<std::uint64_t>> unknowns(count);
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> users;
+    std::vector<int> open(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      for (const auto& term : entries[begin + i]->constraint->expression().terms()) {
+        std::uint64_t id = term.variable.id();
+        auto& list = unknowns[i];
+        if (std::find(list.begin(), list.end(), id) != list.end()) continue;
+        list.push_back(id);
+        if (determined[id]) continue;
+        ++open[i];
+        users[id].push_back(i);
+      }
+    }
+    std::set<std::pair<int, std::size_t>> queue;
+    for (std::size_t i = 0; i < count; ++i) queue.emplace(open[i], i);
+    while (!queue.empty()) {
+      std::size_t i = queue.begin()->second;
+      queue.erase(queue.begin());
+      ordered.push_back(entries[begin + i]);
+      open[i] = -1;
+      for (std::uint64_t id : unknowns[i]) {
+        bool& known = determined[id];
+        if (known) continue;
+        known = true;
+        for (std::size_t j : users[id]) {
+          if (open[j] <= 0) continue;
+          queue.erase({open[j], j});
+          queue.emplace(--open[j], j);
+        }
+      }
+    }
   }
 
   std::vector<std::shared_ptr<NSLayoutConstraint>> collectConstraints() {
@@ -330,13 +615,27 @@ class System {
                                         NSLayoutAttribute attribute) {
     bool horizontal = true;
     double p = 1, s = 0;
+    // Right to left, leading is the right edge and trailing the left one, and both count towards
+    // the left: "b.leading == a.trailing + 8" puts b 8 points left of a.
+    bool mirrored =
+        (attribute == NSLayoutAttribute::Leading || attribute == NSLayoutAttribute::Trailing) &&
+        view->effectiveUserInterfaceLayoutDirection() ==
+            UIUserInterfaceLayoutDirection::RightToLeft;
     switch (attribute) {
       case NSLayoutAttribute::Left:
+        break;
       case NSLayoutAttribute::Leading:
+        if (mirrored) p = -1, s = -1;
         break;
       case NSLayoutAttribute::Right:
-      case NSLayoutAttribute::Trailing:
         s = 1;
+        break;
+      case NSLayoutAttribute::Trailing:
+        if (mirrored) {
+          p = -1;
+        } else {
+          s = 1;
+        }
         break;
       case NSLayoutAttribute::CenterX:
         s = 0.5;
@@ -396,8 +695,14 @@ class System {
     Constraint resist(
         size, Op::GreaterOrEqual, intrinsic,
         layout::strength::fromPriority(view.contentCompressionResistancePriorityForAxis(axis)));
+    char described[160];
+    std::snprintf(described, sizeof described,
+                  "<%s:%p intrinsic %s %g (hugging %g, compression %g)>", "UIView",
+                  static_cast<const void*>(&view), axis == Axis::Horizontal ? "width" : "height",
+                  intrinsic, view.contentHuggingPriorityForAxis(axis),
+                  view.contentCompressionResistancePriorityForAxis(axis));
     for (const auto& c : {hug, resist}) {
-      if (add(c)) kept.push_back(c);
+      if (add(c, nullptr, described)) kept.push_back(c);
     }
   }
 
@@ -405,6 +710,11 @@ class System {
     for (const auto& c : constraints) remove(c);
     constraints.clear();
   }
+
+  struct Source {
+    std::weak_ptr<NSLayoutConstraint> constraint;
+    std::string wish;
+  };
 
   void syncWishes(Item& item) {
     SizeWishes now = SizeWishes::of(*item.view);
@@ -436,13 +746,12 @@ class System {
   bool fitting_;
   std::vector<Item> items_;
   std::unordered_map<const UIView*, std::size_t> index_;
-  struct Entry {
-    std::weak_ptr<NSLayoutConstraint> source;
-    Inputs inputs;
-    std::optional<Constraint> constraint;
-    std::uint64_t generation;  // the last pass that found the constraint
-  };
   std::unordered_map<const NSLayoutConstraint*, Entry> entries_;
+  std::unordered_map<std::uint64_t, Source> sources_;  // by solver constraint
+  std::vector<const NSLayoutConstraint*> outsideDependent_;
+  bool synced_ = false;
+  std::uint64_t seen_ = 0;  // how far the change log has been read
+  CGRect rootBounds_;
   std::uint64_t generation_ = 0;
   Variable rootWidth_{"width"}, rootHeight_{"height"};
   double rootHeightIntrinsic_ = -1;
@@ -465,11 +774,28 @@ void AutoLayoutSolver::layoutSubviewsOf(UIView& view) {
       if (system->empty()) return;
       view.autoLayoutSystem_ = system;
     }
-    system->sync();
+    if (!system->update()) return;
     system->solve();
     if (!system->apply()) return;
   }
 }
+
+AutoLayoutSolver::DiagnosticHandler AutoLayoutSolver::setDiagnosticHandler(
+    DiagnosticHandler handler) {
+  DiagnosticHandler previous = std::move(diagnosticHandler());
+  diagnosticHandler() = handler ? std::move(handler) : reportToStandardError;
+  return previous;
+}
+
+void AutoLayoutSolver::constraintDidChange(const NSLayoutConstraint& constraint) {
+  changeLog().note(&constraint, true, constraint.weak_from_this());
+}
+
+void AutoLayoutSolver::intrinsicSizeDidChange(const UIView& view) {
+  changeLog().note(&view, false, {});
+}
+
+void AutoLayoutSolver::layoutDirectionDidChange() { changeLog().note(nullptr, false, {}); }
 
 CGSize AutoLayoutSolver::fittingSizeOf(UIView& view, CGSize target,
                                        UILayoutPriority horizontalPriority,

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/quartz/CGGeometry.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 
@@ -31,15 +36,40 @@ class UIView;
 // widths are known, and the pass repeats when applying the frames changed an intrinsic size
 // (a label that takes its wrapping width from its bounds).
 // Only V's direct subviews are moved, through setBounds and then setFrame; each lays out its own
-// subviews in its own pass. Leading and trailing are left and right.
+// subviews in its own pass. Leading and trailing follow each view's effective layout direction
+// (UIView::effectiveUserInterfaceLayoutDirection): left and right, or right to left mirrored.
 //
 // V keeps its system between passes. A pass compares what each constraint depends on (its fields,
 // the frames of the views outside the scope it names, V's bounds) and each view's intrinsic size
 // and priorities with what the system holds, and removes and adds only what changed, which the
 // solver does incrementally. A different scope (a view added, removed or switched to or from
 // constraints) or a direct subview moved by hand since the last pass makes a new system.
+//
+// A constraint the system refuses (a required one that contradicts the required ones taken
+// before it, or one whose constant or multiplier is not a finite number) is reported once,
+// through the diagnostic handler: by default one line on standard error naming it and the
+// constraints it conflicts with.
 class AutoLayoutSolver {
  public:
+  struct ConstraintConflict {
+    std::string reason;
+    std::shared_ptr<NSLayoutConstraint> constraint;  // the one refused (none: a size wish)
+    std::string description;                         // of the one refused
+    std::vector<std::shared_ptr<NSLayoutConstraint>> conflicts;  // the platform constraints
+    std::vector<std::string> conflictDescriptions;  // every conflicting one, size wishes too
+  };
+  using DiagnosticHandler = std::function<void(const ConstraintConflict&)>;
+  // Replaces the handler (an empty one restores the line on standard error); returns the one
+  // it replaces. Main thread only.
+  static DiagnosticHandler setDiagnosticHandler(DiagnosticHandler handler);
+
+  // Told by UIView of what a kept system has to catch up with: a constraint activated,
+  // deactivated or changed, an intrinsic size invalidated.
+  static void constraintDidChange(const NSLayoutConstraint& constraint);
+  static void intrinsicSizeDidChange(const UIView& view);
+  // A semantic content attribute changed: leading and trailing may have changed sides.
+  static void layoutDirectionDidChange();
+
   static void layoutSubviewsOf(UIView& view);
   // The size of `view` under its scope's constraints, with its own width and height free but held
   // to `target` at the given priorities; nothing is moved.

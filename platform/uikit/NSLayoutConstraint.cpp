@@ -1,6 +1,9 @@
 #include "platform/uikit/NSLayoutConstraint.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
 
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/VisualFormatParser.hpp"
@@ -19,7 +22,71 @@ std::shared_ptr<UIView> nearestCommonAncestor(const std::shared_ptr<UIView>& a,
   return nullptr;
 }
 
+const char* attributeName(NSLayoutAttribute attribute) {
+  switch (attribute) {
+    case NSLayoutAttribute::Left:
+      return "left";
+    case NSLayoutAttribute::Right:
+      return "right";
+    case NSLayoutAttribute::Top:
+      return "top";
+    case NSLayoutAttribute::Bottom:
+      return "bottom";
+    case NSLayoutAttribute::Leading:
+      return "leading";
+    case NSLayoutAttribute::Trailing:
+      return "trailing";
+    case NSLayoutAttribute::Width:
+      return "width";
+    case NSLayoutAttribute::Height:
+      return "height";
+    case NSLayoutAttribute::CenterX:
+      return "centerX";
+    case NSLayoutAttribute::CenterY:
+      return "centerY";
+    case NSLayoutAttribute::NotAnAttribute:
+      break;
+  }
+  return "notAnAttribute";
+}
+
+std::string itemName(const std::shared_ptr<UIView>& view) {
+  char name[48];
+  std::snprintf(name, sizeof name, "UIView:%p", static_cast<const void*>(view.get()));
+  return name;
+}
+
+std::string number(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
 }  // namespace
+
+std::string NSLayoutConstraint::description() const {
+  char self[48];
+  std::snprintf(self, sizeof self, "<NSLayoutConstraint:%p", static_cast<const void*>(this));
+  std::string text = self;
+  if (!identifier_.empty()) text += " '" + identifier_ + "'";
+  text += " " + itemName(firstItem()) + "." + attributeName(firstAttribute_);
+  text += relation_ == NSLayoutRelation::Equal             ? " == "
+          : relation_ == NSLayoutRelation::LessThanOrEqual ? " <= "
+                                                           : " >= ";
+  bool hasSecond = secondAttribute_ != NSLayoutAttribute::NotAnAttribute;
+  if (hasSecond) {
+    if (multiplier_ != 1) text += number(multiplier_) + "*";
+    text += itemName(secondItem()) + "." + attributeName(secondAttribute_);
+    if (constant_ != 0 || std::isnan(constant_)) {
+      text += (constant_ < 0 ? " - " : " + ") + number(std::abs(constant_));
+    }
+  } else {
+    text += number(constant_);
+  }
+  if (priority_ < UILayoutPriorityRequired) text += " @" + number(priority_);
+  text += isActive() ? " (active)>" : ">";
+  return text;
+}
 
 std::shared_ptr<NSLayoutConstraint> NSLayoutConstraint::make(
     const std::shared_ptr<UIView>& firstItem, NSLayoutAttribute firstAttribute,

@@ -14,7 +14,7 @@ namespace platform {
 class UIView;
 
 // What a constraint constrains (raw values as the platform's). Leading and trailing are left and
-// right: the stand-in lays out left to right only.
+// right, or right and left for a view whose layout direction is right to left.
 enum class NSLayoutAttribute : int {
   NotAnAttribute = 0,
   Left = 1,
@@ -130,6 +130,10 @@ class NSLayoutConstraint : public NSObject {
   void setPriority(UILayoutPriority priority);
   const std::string& identifier() const { return identifier_; }
   void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
+
+  // "<NSLayoutConstraint:0x… 'identifier' UIView:0x….leading == UIView:0x….trailing + 8
+  // (active)>", with the priority when below required.
+  std::string description() const;
 
   // Whether a view holds the constraint.
   bool isActive() const;

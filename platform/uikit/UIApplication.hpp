@@ -24,6 +24,9 @@ class UIWindowScene;
 // The application's own state, derived from its scenes (raw values as the platform's).
 enum class UIApplicationState : int { Active = 0, Inactive = 1, Background = 2 };
 
+// The direction the user interface runs in (raw values as the platform's).
+enum class UIUserInterfaceLayoutDirection : long { LeftToRight = 0, RightToLeft = 1 };
+
 inline const NSNotificationName UIApplicationDidFinishLaunchingNotification{
     "UIApplicationDidFinishLaunchingNotification"};
 inline const NSNotificationName UIApplicationDidBecomeActiveNotification{
@@ -74,6 +77,12 @@ class UIApplication : public UIResponder {
   // The window made key last, while it is alive and in a connected scene or in no scene.
   std::shared_ptr<UIWindow> keyWindow() const;
   UIApplicationState applicationState() const;
+  // The application's layout direction, which views inherit (left to right by default; a host
+  // sets it for a right-to-left language).
+  UIUserInterfaceLayoutDirection userInterfaceLayoutDirection() const { return layoutDirection_; }
+  void setUserInterfaceLayoutDirection(UIUserInterfaceLayoutDirection direction) {
+    layoutDirection_ = direction;
+  }
 
   // Opens `url` with the opener; the completion (if any) runs on the main queue with the opener's
   // answer (true without an opener).
@@ -144,6 +153,7 @@ class UIApplication : public UIResponder {
   URLOpener opener_;
   std::vector<URL> openedURLs_;
 
+  UIUserInterfaceLayoutDirection layoutDirection_ = UIUserInterfaceLayoutDirection::LeftToRight;
   bool supportsAlternateIcons_ = true;
   std::vector<std::optional<std::string>> alternateIconRequests_;
 };

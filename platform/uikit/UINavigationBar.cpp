@@ -4,6 +4,7 @@
 
 #include "platform/quartz/CGContext.hpp"
 #include "platform/uikit/UIAction.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 
 namespace platform {
@@ -131,6 +132,19 @@ void UINavigationBar::layoutSubviews() {
   double room = 2 * std::max(0.0, std::min(b.size.width / 2 - left, right - b.size.width / 2));
   double width = std::min(title.width, room);
   titleLabel_->setFrame({(b.size.width - width) / 2, midY - title.height / 2, width, title.height});
+  if (effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::RightToLeft)
+    mirrorSubviews();
+}
+
+void UINavigationBar::mirrorSubviews() {
+  // Laid out leading to trailing above; right to left the back button and the leading items go
+  // to the right edge and the trailing items to the left, each keeping its width.
+  const double width = bounds().size.width;
+  for (const auto& view : subviews()) {
+    CGRect frame = view->frame();
+    frame.origin.x = width - frame.origin.x - frame.size.width;
+    view->setFrame(frame);
+  }
 }
 
 void UINavigationBar::drawRect(const CGRect& rect) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/quartz/CGContext.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 
 namespace platform {
@@ -87,8 +88,12 @@ void UITabBar::layoutSubviews() {
   UIView::layoutSubviews();
   if (buttons_.empty()) return;
   double width = bounds().size.width / static_cast<double>(buttons_.size());
+  // Tabs run from the leading edge: right to left, the first tab is the rightmost.
+  const bool mirrored =
+      effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::RightToLeft;
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    buttons_[i]->setFrame({width * static_cast<double>(i), 1, width, kContentHeight - 1});
+    const std::size_t slot = mirrored ? buttons_.size() - 1 - i : i;
+    buttons_[i]->setFrame({width * static_cast<double>(slot), 1, width, kContentHeight - 1});
   }
 }
 

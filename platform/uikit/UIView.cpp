@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/foundation/MainThread.hpp"
+#include "platform/quartz/LayerRenderer.hpp"
 #include "platform/uikit/AutoLayoutSolver.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -13,6 +15,19 @@ namespace platform {
 std::shared_ptr<UIView> UIView::make(const CGRect& frame) { return create<UIView>(frame); }
 
 UIView::UIView(const CGRect& frame) : layer_(CALayer::make()) { layer_->setFrame(frame); }
+
+UIView::~UIView() {
+  // Subviews that only this view holds are emptied before they go, so that releasing a tree of
+  // any depth takes one level of the stack.
+  std::vector<std::shared_ptr<UIView>> pending = std::move(subviews_);
+  while (!pending.empty()) {
+    std::shared_ptr<UIView> view = std::move(pending.back());
+    pending.pop_back();
+    if (view.use_count() != 1) continue;
+    for (auto& subview : view->subviews_) pending.push_back(std::move(subview));
+    view->subviews_.clear();
+  }
+}
 
 void UIView::initialize() {
   if (auto custom = makeBackingLayer(); custom && custom != layer_) {
@@ -128,16 +143,24 @@ UIColor UIView::tintColor() const {
 std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event) {
   if (isHidden() || !isUserInteractionEnabled() || alpha() < 0.01) return nullptr;
   if (!pointInside(point, event)) return nullptr;
+  auto self = sharedAs<UIView>();
+  // Subviews deeper than the renderer draws are not on screen, so they take no touches either;
+  // the bound keeps a tap on a tree of any depth within the stack.
+  static thread_local std::size_t depth = 0;
+  if (depth >= LayerRenderer::kMaximumDrawnDepth) return self;
+  ++depth;
+  std::shared_ptr<UIView> hit;
   auto subviews = subviews_;
-  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+  for (auto it = subviews.rbegin(); it != subviews.rend() && !hit; ++it) {
     const auto& sub = *it;
     CGRect frame = sub->frame();
     CGRect bounds = sub->bounds();
     CGPoint inSub{point.x - frame.origin.x + bounds.origin.x,
                   point.y - frame.origin.y + bounds.origin.y};
-    if (auto hit = sub->hitTest(inSub, event)) return hit;
+    hit = sub->hitTest(inSub, event);
   }
-  return sharedAs<UIView>();
+  --depth;
+  return hit ? hit : self;
 }
 
 bool UIView::pointInside(CGPoint point, const std::shared_ptr<UIEvent>&) const {
@@ -256,8 +279,11 @@ bool UIView::isDescendantOfView(const UIView* view) const {
 }
 
 std::shared_ptr<UIWindow> UIView::window() const {
-  auto parent = superview();
-  return parent ? parent->window() : nullptr;
+  // Up the superviews to the first window, in a loop: trees may be deep.
+  for (auto ancestor = superview(); ancestor; ancestor = ancestor->superview()) {
+    if (auto window = std::dynamic_pointer_cast<UIWindow>(ancestor)) return window;
+  }
+  return nullptr;
 }
 
 std::shared_ptr<UIResponder> UIView::nextResponder() const {
@@ -265,17 +291,30 @@ std::shared_ptr<UIResponder> UIView::nextResponder() const {
   return superview();
 }
 
+void UIView::forEachInSubtree(const std::function<void(UIView&)>& visit) {
+  // Depth first, parents before children, with a list instead of recursion: a tree of any depth
+  // fits the stack. Each view's subviews are read once its own visit is over.
+  std::vector<std::shared_ptr<UIView>> pending{
+      std::static_pointer_cast<UIView>(shared_from_this())};
+  while (!pending.empty()) {
+    auto view = std::move(pending.back());
+    pending.pop_back();
+    visit(*view);
+    const auto& subviews = view->subviews_;
+    pending.insert(pending.end(), subviews.rbegin(), subviews.rend());
+  }
+}
+
 void UIView::notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window) {
-  willMoveToWindow(window);
-  for (const auto& sub : subviews_) sub->notifyWillMoveToWindow(window);
+  forEachInSubtree([&window](UIView& view) { view.willMoveToWindow(window); });
 }
 
 void UIView::notifyDidMoveToWindow() {
-  // A view that leaves its window can no longer take typed text.
-  if (!window() && isFirstResponder()) resignFirstResponder();
-  didMoveToWindow();
-  auto subviews = subviews_;
-  for (const auto& sub : subviews) sub->notifyDidMoveToWindow();
+  forEachInSubtree([](UIView& view) {
+    // A view that leaves its window can no longer take typed text.
+    if (view.isFirstResponder() && !view.window()) view.resignFirstResponder();
+    view.didMoveToWindow();
+  });
 }
 
 void UIView::willMoveToSuperview(const std::shared_ptr<UIView>&) {}
@@ -289,24 +328,69 @@ void UIView::willRemoveSubview(const std::shared_ptr<UIView>&) {}
 
 void UIView::layoutIfNeeded() {
   assertMainThread();
-  if (inLayout_) return;  // a layoutSubviews asking for layout of its own subtree
-  if (needsLayout_) {
-    inLayout_ = true;
-    needsLayout_ = false;
-    auto controller = owningViewController();
-    if (controller) controller->viewWillLayoutSubviews();
-    ++layoutPasses_;
-    layoutSubviews();
-    if (controller) controller->viewDidLayoutSubviews();
-    inLayout_ = false;
+  // Parents first, depth first, with a list instead of recursion (see forEachInSubtree). A view
+  // inside its own pass (its layoutSubviews asking for layout of its subtree) is skipped with its
+  // subtree: that pass goes on with them.
+  std::vector<std::shared_ptr<UIView>> pending{
+      std::static_pointer_cast<UIView>(shared_from_this())};
+  while (!pending.empty()) {
+    auto view = std::move(pending.back());
+    pending.pop_back();
+    if (view->inLayout_) continue;
+    view->runLayoutPassIfNeeded();
+    const auto& subviews = view->subviews_;
+    pending.insert(pending.end(), subviews.rbegin(), subviews.rend());
   }
-  auto subviews = subviews_;
-  for (const auto& sub : subviews) sub->layoutIfNeeded();
+}
+
+void UIView::runLayoutPassIfNeeded() {
+  if (!needsLayout_) return;
+  inLayout_ = true;
+  needsLayout_ = false;
+  auto controller = owningViewController();
+  if (controller) controller->viewWillLayoutSubviews();
+  ++layoutPasses_;
+  layoutSubviews();
+  if (controller) controller->viewDidLayoutSubviews();
+  inLayout_ = false;
 }
 
 void UIView::layoutSubviews() { AutoLayoutSolver::layoutSubviewsOf(*this); }
 
+void UIView::setSemanticContentAttribute(UISemanticContentAttribute attribute) {
+  if (semanticContent_ == attribute) return;
+  semanticContent_ = attribute;
+  AutoLayoutSolver::layoutDirectionDidChange();
+  setNeedsLayout();
+  setNeedsLayoutOfEnclosingScopes();
+}
+
+UIUserInterfaceLayoutDirection UIView::userInterfaceLayoutDirectionForSemanticContentAttribute(
+    UISemanticContentAttribute attribute) {
+  switch (attribute) {
+    case UISemanticContentAttribute::ForceLeftToRight:
+    case UISemanticContentAttribute::Playback:
+    case UISemanticContentAttribute::Spatial:
+      return UIUserInterfaceLayoutDirection::LeftToRight;
+    case UISemanticContentAttribute::ForceRightToLeft:
+      return UIUserInterfaceLayoutDirection::RightToLeft;
+    case UISemanticContentAttribute::Unspecified:
+      break;
+  }
+  return UIApplication::sharedApplication()->userInterfaceLayoutDirection();
+}
+
+UIUserInterfaceLayoutDirection UIView::effectiveUserInterfaceLayoutDirection() const {
+  for (const UIView* v = this; v; v = v->superview_.lock().get()) {
+    if (v->semanticContent_ != UISemanticContentAttribute::Unspecified) {
+      return userInterfaceLayoutDirectionForSemanticContentAttribute(v->semanticContent_);
+    }
+  }
+  return UIApplication::sharedApplication()->userInterfaceLayoutDirection();
+}
+
 void UIView::invalidateIntrinsicContentSize() {
+  AutoLayoutSolver::intrinsicSizeDidChange(*this);
   setNeedsLayout();
   setNeedsLayoutOfEnclosingScopes();
 }
@@ -319,6 +403,7 @@ void UIView::setNeedsLayoutOfEnclosingScopes() {
 }
 
 void UIView::constraintChanged(const NSLayoutConstraint& constraint) {
+  AutoLayoutSolver::constraintDidChange(constraint);
   setNeedsLayout();
   if (auto first = constraint.firstItem()) first->setNeedsLayoutOfEnclosingScopes();
   if (auto second = constraint.secondItem()) second->setNeedsLayoutOfEnclosingScopes();

@@ -44,6 +44,18 @@ enum class UIViewContentMode : int {
 };
 
 class UIEvent;
+enum class UIUserInterfaceLayoutDirection : long;
+
+// How a view's content relates to the layout direction (raw values as the platform's): forced
+// either way, or (unspecified, playback, spatial) following the direction the view inherits,
+// playback and spatial controls always left to right.
+enum class UISemanticContentAttribute : long {
+  Unspecified = 0,
+  Playback = 1,
+  Spatial = 2,
+  ForceLeftToRight = 3,
+  ForceRightToLeft = 4,
+};
 
 // A rectangle of the screen with its own layer, subviews and constraints.
 //
@@ -53,10 +65,13 @@ class UIEvent;
 // the same order.
 //
 // Layout: setNeedsLayout marks the view; layoutIfNeeded runs layoutSubviews on every marked view
-// of the subtree, parents before children. The base layoutSubviews places the subviews that do not
-// translate their autoresizing mask into constraints from the active constraints (see
-// AutoLayoutSolver). Changing a view's size or its subviews marks it. Nothing lays out by itself:
-// hosts and the image helpers call layoutIfNeeded.
+// of the subtree, parents before children. Layout passes, window moves and releasing a tree walk
+// it without recursion, so trees of any depth are safe; drawing stops at the renderer's stated
+// depth (LayerRenderer::kMaximumDrawnDepth levels). Geometry stays finite: a frame, bounds or
+// centre with a NaN or infinite part is ignored (see CALayer), as is a NaN alpha. The base
+// layoutSubviews places the subviews that do not translate their autoresizing mask into constraints
+// from the active constraints (see AutoLayoutSolver). Changing a view's size or its subviews marks
+// it. Nothing lays out by itself: hosts and the image helpers call layoutIfNeeded.
 //
 // Views are made by `make` (or a subclass's own factory, through `create<T>`), which constructs
 // and then runs initialize(), the set-up that needs shared_from_this. Main thread only.
@@ -74,6 +89,8 @@ class UIView : public UIResponder, public CALayerDelegate {
 
   // Constructors are public for create<T>; always make views through a factory.
   explicit UIView(const CGRect& frame = CGRectZero);
+  // Releases the subviews one level at a time, so that a deep tree does not go down the stack.
+  ~UIView() override;
 
   // --- geometry -------------------------------------------------------------------------------
   CGRect frame() const { return layer_->frame(); }
@@ -113,6 +130,15 @@ class UIView : public UIResponder, public CALayerDelegate {
   virtual void drawRect(const CGRect& rect);
   // Marks the content for redrawing (content is drawn at each render here, so this only notes it).
   void setNeedsDisplay() { needsDisplay_ = true; }
+  UISemanticContentAttribute semanticContentAttribute() const { return semanticContent_; }
+  // Changing it lays the view's scope out again: leading and trailing follow it.
+  void setSemanticContentAttribute(UISemanticContentAttribute attribute);
+  // The direction leading and trailing follow for this view: its forced attribute, else the
+  // direction of its superview, and at the top of the tree the application's.
+  UIUserInterfaceLayoutDirection effectiveUserInterfaceLayoutDirection() const;
+  // The direction a view with `attribute` runs in under the application's direction.
+  static UIUserInterfaceLayoutDirection userInterfaceLayoutDirectionForSemanticContentAttribute(
+      UISemanticContentAttribute attribute);
   UIViewContentMode contentMode() const { return contentMode_; }
   void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
   // The colour template images and controls draw with: the view's own when set, else its
@@ -144,7 +170,8 @@ class UIView : public UIResponder, public CALayerDelegate {
   // --- touches --------------------------------------------------------------------------------
   // The deepest visible, interactive view under `point` (bounds coordinates), front-most subviews
   // first; absent when the point is outside, or the view is hidden, transparent (alpha below 0.01)
-  // or has user interaction off.
+  // or has user interaction off. Views deeper than the renderer draws (kMaximumDrawnDepth levels
+  // below the view asked) are not found.
   virtual std::shared_ptr<UIView> hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event);
   // Whether `point` (bounds coordinates) lies inside the view's bounds.
   virtual bool pointInside(CGPoint point, const std::shared_ptr<UIEvent>& event) const;
@@ -265,6 +292,9 @@ class UIView : public UIResponder, public CALayerDelegate {
   std::weak_ptr<UIView> weakSelf() { return sharedAs<UIView>(); }
   void insertChecked(const std::shared_ptr<UIView>& view, std::size_t index);
   void detachFromSuperview();
+  // Calls `visit` on the receiver and every view below it, parents first, without recursion.
+  void forEachInSubtree(const std::function<void(UIView&)>& visit);
+  void runLayoutPassIfNeeded();
   void notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window);
   void notifyDidMoveToWindow();
   void dropConstraintsReferringTo(const UIView& subtreeRoot);
@@ -283,6 +313,7 @@ class UIView : public UIResponder, public CALayerDelegate {
   std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
   long tag_ = 0;
   UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
+  UISemanticContentAttribute semanticContent_ = UISemanticContentAttribute::Unspecified;
   std::optional<UIColor> tintColor_;
   bool userInteractionEnabled_ = true;
   bool translatesMask_ = true;

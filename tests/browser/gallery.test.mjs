@@ -49,7 +49,7 @@ async function api(path) {
   }, path);
 }
 
-async function waitFor(what, check, timeout = 20000) {
+async function waitFor(what, check, timeout = 60000) {
   const deadline = Date.now() + timeout;
   for (;;) {
     const value = await check();
@@ -157,7 +157,7 @@ test("stepping the clock moves the shimmer band", async () => {
   assert.ok(share > 0.005 && share < 0.8, "the band moved (" + share + " of the pixels changed)");
 });
 
-test("right to left mirrors the tab bar", {skip: "waits for the layout direction of UIKit views"}, async () => {
+test("right to left mirrors the tab bar", async () => {
   await select("Containers / Tab bar");
   const home = async () => (await api("/api/find?label=Home")).body;
   const leftToRight = await home();

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include <cairo.h>
 
 #include "platform/quartz/CGContext.hpp"
+#include "platform/quartz/SymbolShapes.hpp"
 #include "platform/swiftui/Image.hpp"
 #include "platform/swiftui/ViewLayout.hpp"
 #include "platform/swiftui/ViewRenderer.hpp"
@@ -16,108 +16,6 @@
 namespace platform::swiftui {
 
 namespace {
-
-void setSource(cairo_t* cairo, const Color& color) { setSourceColor(cairo, color); }
-
-void starPath(cairo_t* cairo, double cx, double cy, double outer, double inner) {
-  cairo_new_path(cairo);
-  for (int i = 0; i < 10; ++i) {
-    double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
-    double r = i % 2 == 0 ? outer : inner;
-    double x = cx + r * std::cos(angle), y = cy + r * std::sin(angle);
-    if (i == 0) {
-      cairo_move_to(cairo, x, y);
-    } else {
-      cairo_line_to(cairo, x, y);
-    }
-  }
-  cairo_close_path(cairo);
-}
-
-void crossPath(cairo_t* cairo, double cx, double cy, double half) {
-  cairo_new_path(cairo);
-  cairo_move_to(cairo, cx - half, cy - half);
-  cairo_line_to(cairo, cx + half, cy + half);
-  cairo_move_to(cairo, cx + half, cy - half);
-  cairo_line_to(cairo, cx - half, cy + half);
-}
-
-void drawSymbol(cairo_t* cairo, const std::string& name, const CGRect& box, const TextFont& font,
-                const Color& color) {
-  double cx = CGRectGetMidX(box), cy = CGRectGetMidY(box);
-  double side = std::min(box.size.width, box.size.height);
-  // Strokes thicken with the weight, as the symbol font's weights do.
-  double weight = font.weight >= 600 ? 1.35 : 1.0;
-  double stroke = side * 0.1 * weight;
-  cairo_save(cairo);
-  setSource(cairo, color);
-  cairo_set_line_cap(cairo, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cairo, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_width(cairo, stroke);
-  bool filled = name.size() > 5 && name.substr(name.size() - 5) == ".fill";
-  std::string base = filled ? name.substr(0, name.size() - 5) : name;
-  if (base == "star") {
-    double outer = side * 0.5 - stroke * 0.3;
-    starPath(cairo, cx, cy + side * 0.03, outer, outer * 0.5);
-    if (filled) {
-      cairo_fill_preserve(cairo);
-      cairo_set_line_width(cairo, stroke * 0.6);
-    }
-    cairo_stroke(cairo);
-  } else if (base == "xmark") {
-    crossPath(cairo, cx, cy, side * 0.5 - stroke / 2);
-    cairo_stroke(cairo);
-  } else if (base == "circle" || base == "xmark.circle" || base == "checkmark.circle") {
-    double r = side / 2 - (filled ? 0 : stroke / 2);
-    cairo_push_group(cairo);
-    setSource(cairo, color);
-    cairo_new_path(cairo);
-    cairo_arc(cairo, cx, cy, r, 0, 2 * std::numbers::pi);
-    if (filled) {
-      cairo_fill(cairo);
-    } else {
-      cairo_stroke(cairo);
-    }
-    // The inner mark is cut out of a filled circle and drawn on an outlined one.
-    if (filled) cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
-    cairo_set_line_width(cairo, side * 0.09 * weight);
-    if (base == "xmark.circle") {
-      crossPath(cairo, cx, cy, side * 0.17);
-      cairo_stroke(cairo);
-    } else if (base == "checkmark.circle") {
-      cairo_new_path(cairo);
-      cairo_move_to(cairo, cx - side * 0.2, cy);
-      cairo_line_to(cairo, cx - side * 0.05, cy + side * 0.15);
-      cairo_line_to(cairo, cx + side * 0.22, cy - side * 0.15);
-      cairo_stroke(cairo);
-    }
-    cairo_pop_group_to_source(cairo);
-    cairo_paint(cairo);
-  } else if (base == "checkmark") {
-    cairo_new_path(cairo);
-    cairo_move_to(cairo, cx - side * 0.4, cy);
-    cairo_line_to(cairo, cx - side * 0.1, cy + side * 0.32);
-    cairo_line_to(cairo, cx + side * 0.42, cy - side * 0.36);
-    cairo_stroke(cairo);
-  } else if (base == "chevron.left" || base == "chevron.right") {
-    double dx = base == "chevron.left" ? 1 : -1;
-    cairo_new_path(cairo);
-    cairo_move_to(cairo, cx + dx * box.size.width * 0.3, cy - side * 0.42);
-    cairo_line_to(cairo, cx - dx * box.size.width * 0.3, cy);
-    cairo_line_to(cairo, cx + dx * box.size.width * 0.3, cy + side * 0.42);
-    cairo_stroke(cairo);
-  } else if (base == "plus" || base == "minus") {
-    cairo_new_path(cairo);
-    cairo_move_to(cairo, cx - side * 0.42, cy);
-    cairo_line_to(cairo, cx + side * 0.42, cy);
-    if (base == "plus") {
-      cairo_move_to(cairo, cx, cy - side * 0.42);
-      cairo_line_to(cairo, cx, cy + side * 0.42);
-    }
-    cairo_stroke(cairo);
-  }
-  cairo_restore(cairo);
-}
 
 // Paints the part `source` of the bitmap (in the image's points) into `target`.
 void paintPart(cairo_t* cairo, const UIImage& bitmap, const CGRect& source, const CGRect& target,
@@ -204,7 +102,11 @@ void ImageLayout::draw(const PlacedView& placed, ViewRenderer& renderer) const {
   cairo_t* cairo = renderer.context().cairo();
   CGRect frame = renderer.frameOf(placed);
   if (!image.symbolName().empty()) {
-    drawSymbol(cairo, image.symbolName(), frame, image.symbolFont(), image.foreground());
+    Color::Resolved c = image.foreground().resolve();
+    SymbolShapes::draw(renderer.context(), image.symbolName(), frame,
+                       CGColor::sRGB(unitInterval(c.red), unitInterval(c.green),
+                                     unitInterval(c.blue), unitInterval(c.opacity)),
+                       image.symbolFont().weight);
   } else {
     drawBitmap(cairo, image, frame);
   }

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "platform/swiftui/HStack.hpp"
+#include "platform/swiftui/NodeModifiers.hpp"
 #include "platform/swiftui/VStack.hpp"
 #include "platform/swiftui/ViewLayout.hpp"
 
@@ -67,40 +68,47 @@ std::vector<ChildSlot> StackLayout::shareAlong(const std::vector<const ViewNode*
     }
     return sizes;
   }
-  // The least flexible children choose first; spacers come last and share what the others leave,
-  // so the others are offered the space less the spacers' minimum lengths.
-  std::vector<double> flexibility(children.size());
+  // Higher layout priorities choose first; within a priority the least flexible children choose
+  // first. Spacers come last and share what the others leave, so the others are offered the
+  // space less the spacers' minimum lengths, and less the least the lower priorities need.
+  std::vector<double> flexibility(children.size()), smallest(children.size());
+  std::vector<double> priority(children.size());
   std::vector<bool> spacer(children.size());
-  double spacerMinimum = 0;
   for (std::size_t i = 0; i < children.size(); ++i) {
     spacer[i] = children[i]->modifiers.empty() && kindOf(element(i)).isSpacer();
-    double smallest = alongAxis(engine.sizeOf(element(i), proposalOn(axis, 0.0, cross)), axis);
-    if (spacer[i]) {
-      spacerMinimum += smallest;
-      continue;
-    }
+    const auto* p = children[i]->modifier<LayoutPriorityModifier>();
+    priority[i] = p ? p->priority : 0;
+    smallest[i] = alongAxis(engine.sizeOf(element(i), proposalOn(axis, 0.0, cross)), axis);
+    if (spacer[i]) continue;
     double largest = alongAxis(engine.sizeOf(element(i), proposalOn(axis, kInfinity, cross)), axis);
-    flexibility[i] = largest - smallest;
+    flexibility[i] = largest - smallest[i];
   }
   std::vector<std::size_t> order(children.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     if (spacer[a] != spacer[b]) return !spacer[a];
+    if (priority[a] != priority[b]) return priority[a] > priority[b];
     return flexibility[a] < flexibility[b];
   });
   double remaining = *offered;
   if (children.size() > 1) remaining -= spacing * static_cast<double>(children.size() - 1);
-  std::size_t spacers = static_cast<std::size_t>(std::count(spacer.begin(), spacer.end(), true));
-  std::size_t others = children.size() - spacers;
-  for (std::size_t i : order) {
-    double share;
-    if (spacer[i]) {
-      share = std::max(0.0, remaining / static_cast<double>(spacers));
-      --spacers;
-    } else {
-      share = std::max(0.0, (remaining - spacerMinimum) / static_cast<double>(others));
-      --others;
+  // What the children not yet sized need at least (spacers included).
+  double reserved = 0;
+  for (double s : smallest) reserved += s;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    std::size_t i = order[k];
+    reserved -= smallest[i];
+    // Those of the same priority share equally what the others leave.
+    std::size_t peers = 1;
+    double peersMinimum = 0;
+    for (std::size_t j = k + 1; j < order.size(); ++j) {
+      std::size_t other = order[j];
+      if (spacer[other] != spacer[i] || (!spacer[i] && priority[other] != priority[i])) break;
+      ++peers;
+      peersMinimum += smallest[other];
     }
+    double share =
+        std::max(0.0, (remaining - (reserved - peersMinimum)) / static_cast<double>(peers));
     sizes[i] = engine.slot(element(i), proposalOn(axis, share, cross), CGPointZero);
     remaining -= alongAxis(sizes[i].frame.size, axis);
   }

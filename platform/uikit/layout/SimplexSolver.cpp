@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
-#include <unordered_set>
 
 namespace platform::layout {
 
@@ -43,6 +42,13 @@ void SimplexSolver::addConstraint(const Constraint& constraint) {
                       constraint);
   }
   insertConstraint(constraint, 0, ++additions_);
+  // A required equation taken as redundant moves no variable, so the check below would not see
+  // it: check it here.
+  auto added = constraints_.find(constraint);
+  if (added != constraints_.end() && constraint.isRequired() && !holds(constraint, added->second)) {
+    ++repairs_;
+    rebuild();
+  }
   checkRequired();
 }
 
@@ -87,9 +93,14 @@ void SimplexSolver::insertConstraint(const Constraint& constraint, double offset
   markers_.emplace(tag.marker.id, constraint);
   if (tag.other.valid()) markers_.emplace(tag.other.id, constraint);
   if (constraint.isRequired()) {
+    Tag& stored = constraints_.at(constraint);
+    auto terms = std::make_shared<std::vector<std::pair<Symbol, double>>>();
     for (const auto& term : constraint.expression().terms()) {
-      requiredUses_[symbolFor(term.variable).id].push_back(constraint);
+      Symbol symbol = symbolFor(term.variable);
+      terms->emplace_back(symbol, term.coefficient);
+      requiredUses_[symbol.id].emplace_back(constraint, &stored);
     }
+    stored.terms = std::move(terms);
   }
   optimize(objective_);
 }
@@ -142,7 +153,9 @@ void SimplexSolver::forget(const Constraint& constraint, const Tag& tag) {
     auto uses = requiredUses_.find(symbolFor(term.variable).id);
     if (uses == requiredUses_.end()) continue;
     auto& list = uses->second;
-    list.erase(std::remove(list.begin(), list.end(), constraint), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const auto& use) { return use.first == constraint; }),
+               list.end());
     if (list.empty()) requiredUses_.erase(uses);
   }
 }
@@ -166,32 +179,31 @@ void SimplexSolver::setConstantOffset(const Constraint& constraint, double offse
   double delta = offset - previous;
   if (delta == 0) return;
 
-  if (tag.marker.kind == Kind::Dummy && rows_.find(tag.marker)) {
-    // A redundant required equation: moving it means adding it again.
-    std::uint64_t added = tag.added;
-    removeConstraint(constraint);
-    try {
-      insertConstraint(constraint, offset, added);
-    } catch (const SolverError&) {
-      insertConstraint(constraint, previous, added);
+  if (!(tag.marker.kind == Kind::Dummy && rows_.find(tag.marker))) {
+    tag.offset = offset;
+    shiftConstant(tag, delta);
+    if (dualOptimize()) {
       checkRequired();
-      throw;
+      return;
     }
-    checkRequired();
-    return;
-  }
-
-  tag.offset = offset;
-  shiftConstant(tag, delta);
-  std::vector<Constraint> conflicts;
-  if (!dualOptimize(&conflicts)) {
-    // A required row cannot be restored: the moved constraint contradicts required ones. Move it
-    // back; the basis the attempt left is as good a start as any.
+    // A row the shift made negative has nothing to pivot on: either the moved constraint now
+    // contradicts required ones, or rounding hides the way out. Move it back, and let a removal
+    // and a fresh addition decide.
     Tag& restored = constraints_.at(constraint);
     restored.offset = previous;
     shiftConstant(restored, -delta);
     if (!dualOptimize()) rebuild();
+  }
+  // A redundant required equation (its dummy basic) is moved the same way: anew.
+  auto present = constraints_.find(constraint);
+  std::uint64_t added = present != constraints_.end() ? present->second.added : ++additions_;
+  if (present != constraints_.end()) removeConstraint(constraint);
+  try {
+    insertConstraint(constraint, offset, added);
+  } catch (const SolverError& refused) {
+    insertConstraint(constraint, previous, added);
     checkRequired();
+    std::vector<Constraint> conflicts = refused.conflicts();
     conflicts.erase(std::remove(conflicts.begin(), conflicts.end(), constraint), conflicts.end());
     throw SolverError(SolverError::Kind::UnsatisfiableConstraint,
                       "the moved constraint contradicts the required ones", constraint,
@@ -257,10 +269,17 @@ void SimplexSolver::suggestValue(const Variable& variable, double value) {
 // --- results -------------------------------------------------------------------------------------
 
 void SimplexSolver::updateVariables() {
-  for (const auto& [variable, symbol] : variables_) {
+  auto write = [this](const Variable& variable, const Symbol& symbol) {
     Variable shared = variable;  // copies share the value
     shared.setValue(valueOf(symbol));
+  };
+  if (allMoved_) {
+    for (const auto& [variable, symbol] : variables_) write(variable, symbol);
+  } else {
+    for (const Symbol& symbol : moved_) write(variableOf_.at(symbol.id), symbol);
   }
+  moved_.clear();
+  allMoved_ = false;
 }
 
 void SimplexSolver::reset() {
@@ -270,6 +289,9 @@ void SimplexSolver::reset() {
   edits_.clear();
   requiredUses_.clear();
   touched_.clear();
+  variableOf_.clear();
+  moved_.clear();
+  allMoved_ = true;
   rows_.clear();
   infeasibleRows_.clear();
   objective_ = Objective();
@@ -371,8 +393,8 @@ bool SimplexSolver::holds(const Constraint& constraint, const Tag& tag) const {
   const Expression& e = constraint.expression();
   double residual = e.constant() + tag.offset;
   double magnitude = std::abs(residual);
-  for (const auto& term : e.terms()) {
-    double part = term.coefficient * valueOf(variables_.at(term.variable));
+  for (const auto& [symbol, coefficient] : *tag.terms) {
+    double part = coefficient * valueOf(symbol);
     residual += part;
     magnitude = std::max(magnitude, std::abs(part));
   }
@@ -389,7 +411,13 @@ bool SimplexSolver::holds(const Constraint& constraint, const Tag& tag) const {
 }
 
 void SimplexSolver::touch(const Symbol& basic) {
-  if (basic.kind == Kind::External && !rebuilding_) touched_.push_back(basic);
+  if (basic.kind != Kind::External) return;
+  if (moved_.size() > 2 * variables_.size() + 64) {  // nobody reads them: write all next time
+    moved_.clear();
+    allMoved_ = true;
+  }
+  if (!allMoved_) moved_.push_back(basic);
+  if (!rebuilding_) touched_.push_back(basic);
 }
 
 // Checks the required constraints of the variables that moved since the last check; when rounding
@@ -398,13 +426,14 @@ void SimplexSolver::checkRequired() {
   if (rebuilding_) return;
   std::vector<Symbol> touched = std::move(touched_);
   touched_.clear();
-  std::unordered_set<std::uint64_t> seen;
+  std::uint64_t check = ++checks_;
   for (const Symbol& symbol : touched) {
     auto uses = requiredUses_.find(symbol.id);
     if (uses == requiredUses_.end()) continue;
-    for (const auto& constraint : uses->second) {
-      if (!seen.insert(constraint.id()).second) continue;
-      if (!holds(constraint, constraints_.at(constraint))) {
+    for (const auto& [constraint, tag] : uses->second) {
+      if (tag->checked == check) continue;
+      tag->checked = check;
+      if (!holds(constraint, *tag)) {
         ++repairs_;
         rebuild();
         touched_.clear();
@@ -421,6 +450,8 @@ Symbol SimplexSolver::symbolFor(const Variable& variable) {
   if (found != variables_.end()) return found->second;
   Symbol symbol = makeSymbol(Kind::External);
   variables_.emplace(variable, symbol);
+  variableOf_.emplace(symbol.id, variable);
+  moved_.push_back(symbol);
   return symbol;
 }
 
@@ -502,16 +533,16 @@ Symbol SimplexSolver::chooseSubject(const Row& row, const Tag& tag) const {
 // leaves the constant of every restricted row that mentions the subject non-negative.
 bool SimplexSolver::keepsFeasible(const Row& row, const Symbol& subject, double coefficient) const {
   double value = -row.constant() / coefficient;  // the subject's value once basic
-  for (const Symbol& basic : rows_.rowsWith(subject)) {
-    if (basic.kind == Kind::External) continue;
-    const Row* other = rows_.find(basic);
-    double constant = other->constant();
-    double moved = constant + other->coefficientFor(subject) * value;
+  bool feasible = true;
+  rows_.forEachRowWith(subject, [&](const Symbol& basic, const Row& other, double c) {
+    if (basic.kind == Kind::External) return;
+    double constant = other.constant();
+    double moved = constant + c * value;
     if (moved < 0 && !cancels(moved, std::max(std::abs(constant), std::abs(moved - constant)))) {
-      return false;
+      feasible = false;
     }
-  }
-  return true;
+  });
+  return feasible;
 }
 
 bool SimplexSolver::allDummies(const Row& row) {
@@ -628,9 +659,8 @@ void SimplexSolver::optimize(Objective& objective) {
 }
 
 // Dual simplex: restores the rows that an edit made infeasible, keeping the objective optimal.
-// False when a row cannot be restored (a required constraint moved into a contradiction); then
-// `conflicts` are the required constraints that row binds.
-bool SimplexSolver::dualOptimize(std::vector<Constraint>* conflicts) {
+// False when a row cannot be restored (a required constraint moved into a contradiction).
+bool SimplexSolver::dualOptimize() {
   while (!infeasibleRows_.empty()) {
     Symbol leaving = infeasibleRows_.back();
     infeasibleRows_.pop_back();
@@ -638,7 +668,6 @@ bool SimplexSolver::dualOptimize(std::vector<Constraint>* conflicts) {
     if (!row || row->constant() >= -kRequiredTolerance) continue;
     Symbol entering = dualEnteringSymbol(*row);
     if (!entering.valid()) {
-      if (conflicts) *conflicts = conflictsIn(*row);
       infeasibleRows_.clear();
       return false;
     }
@@ -672,12 +701,9 @@ Symbol SimplexSolver::leavingRow(const Symbol& entering, bool lowestOnly) const 
   Symbol found;
   double best = std::numeric_limits<double>::max();
   double pivotSize = 0;
-  for (const Symbol& basic : rows_.rowsWith(entering)) {
-    if (basic.kind == Kind::External) continue;
-    const Row* row = rows_.find(basic);
-    double coefficient = row->coefficientFor(entering);
-    if (coefficient >= 0) continue;
-    double ratio = -row->constant() / coefficient;
+  rows_.forEachRowWith(entering, [&](const Symbol& basic, const Row& row, double coefficient) {
+    if (basic.kind == Kind::External || coefficient >= 0) return;
+    double ratio = -row.constant() / coefficient;
     double size = -coefficient;
     bool better;
     if (!found.valid()) {
@@ -694,7 +720,7 @@ Symbol SimplexSolver::leavingRow(const Symbol& entering, bool lowestOnly) const 
       found = basic;
       pivotSize = size;
     }
-  }
+  });
   return found;
 }
 
@@ -704,31 +730,30 @@ Symbol SimplexSolver::leavingRow(const Symbol& entering, bool lowestOnly) const 
 Symbol SimplexSolver::markerLeavingRow(const Symbol& marker) const {
   double negativeBest = std::numeric_limits<double>::max();
   double positiveBest = negativeBest;
-  Symbol negative, positive, unrestricted;
-  for (const Symbol& basic : rows_.rowsWith(marker)) {
-    const Row* row = rows_.find(basic);
-    double coefficient = row->coefficientFor(marker);
-    if (coefficient == 0) continue;
+  Symbol redundant, negative, positive, unrestricted;
+  rows_.forEachRowWith(marker, [&](const Symbol& basic, const Row& row, double coefficient) {
     // A redundant required equation (a basic dummy, its row other dummies at zero) takes over
     // from the one removed: any other row would put live symbols into it, and it would stop
     // holding.
-    if (basic.kind == Kind::Dummy) return basic;
-    if (basic.kind == Kind::External) {
+    if (basic.kind == Kind::Dummy) {
+      if (!redundant.valid() || basic < redundant) redundant = basic;
+    } else if (basic.kind == Kind::External) {
       if (!unrestricted.valid() || basic < unrestricted) unrestricted = basic;
     } else if (coefficient < 0) {
-      double ratio = -row->constant() / coefficient;
+      double ratio = -row.constant() / coefficient;
       if (ratio < negativeBest || (ratio == negativeBest && basic < negative)) {
         negativeBest = ratio;
         negative = basic;
       }
     } else {
-      double ratio = row->constant() / coefficient;
+      double ratio = row.constant() / coefficient;
       if (ratio < positiveBest || (ratio == positiveBest && basic < positive)) {
         positiveBest = ratio;
         positive = basic;
       }
     }
-  }
+  });
+  if (redundant.valid()) return redundant;
   if (negative.valid()) return negative;
   if (positive.valid()) return positive;
   return unrestricted;

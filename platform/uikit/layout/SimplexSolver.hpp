@@ -78,6 +78,8 @@ class SimplexSolver {
     double markerSign = 1;    // the marker's coefficient in the constraint's own row
     double offset = 0;        // added to the expression's constant (setConstantOffset)
     std::uint64_t added = 0;  // when it came, for solving afresh in the same order
+    std::shared_ptr<const std::vector<std::pair<Symbol, double>>> terms;  // required ones: checks
+    mutable std::uint64_t checked = 0;                                    // the last check it had
   };
   struct Edit {
     Constraint constraint;  // variable == suggestion, the suggestion being the constant's offset
@@ -97,7 +99,7 @@ class SimplexSolver {
   void substitute(const Symbol& symbol, const Row& row);
   void touch(const Symbol& basic);
   void optimize(Objective& objective);
-  bool dualOptimize(std::vector<Constraint>* conflicts = nullptr);
+  bool dualOptimize();
   void shiftConstant(const Tag& tag, double delta);
   double valueOf(const Symbol& symbol) const;
   bool holds(const Constraint& constraint, const Tag& tag) const;
@@ -114,8 +116,14 @@ class SimplexSolver {
   std::unordered_map<Variable, Symbol, Variable::Hash> variables_;
   // The required constraints by the external symbols they mention, and the external symbols
   // whose rows changed since the last check.
-  std::unordered_map<std::uint64_t, std::vector<Constraint>> requiredUses_;
+  std::unordered_map<std::uint64_t, std::vector<std::pair<Constraint, const Tag*>>> requiredUses_;
   std::vector<Symbol> touched_;
+  // The variables by symbol, and the symbols whose value may have changed since the last
+  // updateVariables (all of them after a fresh solve).
+  std::unordered_map<std::uint64_t, Variable> variableOf_;
+  std::vector<Symbol> moved_;
+  bool allMoved_ = true;
+  std::uint64_t checks_ = 0;
   bool rebuilding_ = false;
   std::size_t repairs_ = 0;
   std::uint64_t additions_ = 0;

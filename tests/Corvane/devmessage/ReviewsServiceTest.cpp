@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 
 #include "Corvane/testing/LoopbackHTTPSServer.hpp"
 #include "Corvane/testing/TestCertificateAuthority.hpp"
 #include "Corvane/util/ServiceHosts.hpp"
+#include "platform/foundation/Clock.hpp"
 #include "platform/foundation/URLSession.hpp"
 #include "platform/storekit/SKPaymentQueue.hpp"
 #include "tests/support/TemporaryBundle.hpp"
@@ -40,6 +42,7 @@ class ReviewsServiceTest : public ::testing::Test {
       std::unique_lock lock(mutex_);
       requests_.push_back(request);
       changed_.notify_all();
+      if (!pieces_.empty()) return answerStepByStep(lock, response);
       const std::string body = nextBodies_.empty() ? body_ : nextBodies_.front();
       if (!nextBodies_.empty()) nextBodies_.erase(nextBodies_.begin());
       // The first request waits while the test holds it back, so a later one can pass it.
@@ -73,7 +76,51 @@ class ReviewsServiceTest : public ::testing::Test {
   void release() {
     std::lock_guard lock(mutex_);
     holdFirst_ = false;
+    stepsReleased_ = std::numeric_limits<std::size_t>::max();
     released_.notify_all();
+  }
+
+  // From now on each request is answered step by step, as the test releases the steps: first the
+  // head (status and header fields), then each piece of the body, chunked.
+  void answerInPieces(std::vector<std::string> pieces) {
+    std::lock_guard lock(mutex_);
+    pieces_ = std::move(pieces);
+  }
+  // Releases the next step and waits until the server has sent it (or failed to, the client
+  // being gone).
+  bool releaseStep() {
+    std::unique_lock lock(mutex_);
+    ++stepsReleased_;
+    released_.notify_all();
+    return changed_.wait_for(lock, std::chrono::seconds(20),
+                             [this] { return stepsSent_ >= stepsReleased_; });
+  }
+
+  // On the server's thread, under `lock`: waits for the head's step, then hands the pieces over
+  // as their steps come. Steps count from the request's arrival.
+  void answerStepByStep(std::unique_lock<std::mutex>& lock, httplib::Response& response) {
+    stepsReleased_ = stepsSent_ = 0;
+    released_.wait(lock, [this] { return stepsReleased_ >= 1; });
+    stepsSent_ = 1;  // the head goes out as the handler returns
+    changed_.notify_all();
+    // A type the server does not compress: compression would hold the pieces back.
+    response.set_chunked_content_provider(
+        "application/octet-stream",
+        [this, next = std::size_t{0}](size_t, httplib::DataSink& sink) mutable {
+          std::unique_lock lock(mutex_);
+          if (next == pieces_.size()) {
+            sink.done();
+            return true;
+          }
+          released_.wait(lock, [&] { return stepsReleased_ >= next + 2; });
+          const std::string piece = pieces_[next++];
+          lock.unlock();
+          const bool sent = sink.write(piece.data(), piece.size());
+          lock.lock();
+          ++stepsSent_;
+          changed_.notify_all();
+          return sent;
+        });
   }
 
   // Starts one fetch; its deliveries are appended to `deliveries_`.
@@ -124,6 +171,9 @@ class ReviewsServiceTest : public ::testing::Test {
   std::condition_variable released_;
   std::condition_variable changed_;
   bool holdFirst_ = false;
+  std::vector<std::string> pieces_;
+  std::size_t stepsReleased_ = 0;
+  std::size_t stepsSent_ = 0;
   std::vector<httplib::Request> requests_;
   std::vector<std::vector<AppFiguresReview>> deliveries_;
   std::vector<std::string> nextBodies_;
@@ -227,6 +277,59 @@ TEST_F(ReviewsServiceTest, RequestsDeliverInTheOrderTheyCompleteSoTheLastToCompl
   ASSERT_EQ(delivered.size(), 2u);
   EXPECT_TRUE(delivered[0].empty()) << "the second request completed first";
   EXPECT_EQ(delivered[1].size(), 3u) << "the first request, completing last, has the last word";
+}
+
+TEST_F(ReviewsServiceTest, AnswersLongerThanTheBoundAreRefused) {
+  const std::string head = R"({"reviews":[],"padding":")";
+  const std::string tail = R"("})";
+  const std::string atBound =
+      head + std::string(kMaximumReviewsAnswerLength - head.size() - tail.size(), 'x') + tail;
+  answer(200, atBound);
+  fetchAndWait();
+  EXPECT_EQ(deliveries().size(), 1u) << "an answer of exactly the bound is read";
+  answer(200, head + std::string(kMaximumReviewsAnswerLength - head.size() - tail.size() + 1, 'x') +
+                  tail);
+  fetchAndWait();
+  EXPECT_EQ(requests().size(), 2u);
+  EXPECT_EQ(deliveries().size(), 1u) << "one byte more is refused";
+}
+
+// The request may go 60 seconds without a byte, and takes two minutes at most in all: a server
+// that trickles its answer cannot hold it for ever.
+TEST_F(ReviewsServiceTest, TheRequestWaitsAMinuteForAByteAndTwoInAll) {
+  platform::ScopedManualClock clock;
+  const std::string body = kTwoReviews;
+  const struct {
+    const char* name;
+    // The clock's move before each step of the answer: its head, then each piece. The steps not
+    // listed follow at once.
+    std::vector<double> waits;
+    bool delivered;
+  } cases[] = {
+      {"silent for 59.5 s", {59.5}, true},
+      {"silent for 60.5 s", {60.5}, false},
+      {"trickled over 119.5 s", {0, 50, 50, 19.5}, true},
+      {"trickled over 120.5 s", {0, 50, 50, 20.5}, false},
+  };
+  answerInPieces({body.substr(0, 10), body.substr(10, 10), body.substr(20)});
+  const auto session = platform::URLSession::sharedSession();
+  std::size_t expected = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = requests().size();
+    fetch();
+    ASSERT_TRUE(waitFor(before + 1, 0));
+    ASSERT_TRUE(session->settleForTesting(20));  // the request went out
+    for (const double wait : c.waits) {
+      clock.clock().advance(wait);
+      ASSERT_TRUE(session->settleForTesting(20));  // time-outs checked against the clock
+      ASSERT_TRUE(releaseStep());
+    }
+    release();
+    ASSERT_TRUE(session->waitUntilIdleForTesting(20));
+    if (c.delivered) ++expected;
+    EXPECT_EQ(deliveries().size(), expected);
+  }
 }
 
 }  // namespace

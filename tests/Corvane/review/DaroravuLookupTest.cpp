@@ -6,9 +6,13 @@
 
 #include "Corvane/review/Daroravu.hpp"
 #include "Corvane/testing/DaroravuScope.hpp"
+#include "Corvane/testing/TestCertificateAuthority.hpp"
+#include "Corvane/util/ServiceHosts.hpp"
 #include "platform/foundation/NSNotificationCenter.hpp"
 #include "platform/foundation/NSUserDefaults.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/URLSession.hpp"
+#include "tests/support/LoopbackScriptedServer.hpp"
 
 namespace corvane {
 namespace {
@@ -144,6 +148,35 @@ TEST(DaroravuLookupTest, TheLookupWaitsSixtySecondsForAnAnswer) {
     ASSERT_TRUE(scope.waitForNetwork());
     EXPECT_EQ(engine->appStoreId().has_value(), found) << "after " << wait << " s";
   }
+}
+
+// An answer that keeps trickling in, a byte now and then, holds the lookup two minutes at most.
+TEST(DaroravuLookupTest, AnAnswerTrickledForTwoMinutesEndsTheLookup) {
+  const testing::TestCertificateAuthority authority("Trickling Authority");
+  testing::LoopbackScriptedServer server(authority.serverCertificatePEM(),
+                                         authority.serverPrivateKeyPEM());
+  Scope scope;
+  ASSERT_TRUE(platform::URLSession::setAdditionalTrustedCertificate(authority.certificatePEM()));
+  ServiceHosts::setAppStoreLookupHost("127.0.0.1:" + std::to_string(server.port()));
+  const auto engine = scope.engine();
+  auto connection = server.accept();
+  ASSERT_TRUE(connection);
+  ASSERT_TRUE(scope.settleNetwork());
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n";
+  std::size_t sent = 0;
+  for (const double wait : {50.0, 50.0, 19.5}) {  // a byte, then the wait
+    ASSERT_TRUE(connection->send(head.substr(sent++, 1)));
+    ASSERT_TRUE(scope.settleNetwork());
+    scope.clock().advance(wait);
+    ASSERT_TRUE(scope.settleNetwork());
+  }
+  EXPECT_FALSE(scope.waitForNetwork(0)) << "the lookup still runs after 119.5 s";
+  ASSERT_TRUE(connection->send(head.substr(sent, 1)));
+  ASSERT_TRUE(scope.settleNetwork());
+  scope.clock().advance(1);
+  ASSERT_TRUE(scope.settleNetwork());
+  EXPECT_TRUE(scope.waitForNetwork(5)) << "the lookup still runs after 120.5 s";
+  EXPECT_EQ(engine->appStoreId(), std::nullopt);
 }
 
 }  // namespace

@@ -83,6 +83,11 @@ TEST(PagingScreenTest, PagesSlideOnTheClockAndTheIndicatorFollows) {
   EXPECT_LT(second->presentationFrame().origin.x, 390);
   EXPECT_LT(first->presentationFrame().origin.x, 0);  // leaving to the left
   EXPECT_EQ(first->superview(), pager->view());
+  // Drawn mid-way: the first page's pink on the left, the second page's green on the right.
+  auto midway = toImage(*window, true);
+  EXPECT_EQ(midway->pixelAtPoint(10, 100)->red, 255);
+  EXPECT_EQ(midway->pixelAtPoint(380, 100)->green, 255);
+  EXPECT_EQ(midway->pixelAtPoint(380, 100)->red, 217);
   RunLoop::main().advanceBy(0.2);
   EXPECT_EQ(second->presentationFrame(), (CGRect{0, 0, 390, 844}));
   EXPECT_EQ(first->superview(), nullptr);

@@ -98,6 +98,15 @@ TEST_F(TableScreenTest, RowsTakeTheirCellsHeightsAndATapSelectsTheRowUnderIt) {
   EXPECT_FALSE(table->cellForRowAtIndexPath({0, 1})->isSelected());
   EXPECT_EQ(rows->told, (std::vector<std::string>{"select 0.1", "deselect 0.1", "select 1.0"}));
 
+  // While the finger is down the row is highlighted (and drawn so); lifted over another row, it
+  // selects nothing.
+  auto touch = window->touchDownAtPoint({200, 150});
+  EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isHighlighted());
+  EXPECT_TRUE(drawnSelected(*toImage(*window, true), {0, 2}));
+  window->touchUpAtPoint(touch, {200, 30});
+  EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isHighlighted());
+  EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector<NSIndexPath>{{1, 0}}));
+
   // Scrolled by 300 points, a tap near the top of the screen reaches the row at 330: 1.3.
   table->setContentOffset({0, 300});
   window->layoutIfNeeded();

@@ -285,6 +285,17 @@ const std::vector<std::string> kBoundaryPieces = {
     "\U0001F44D", "\u2764",     "\U0001F3FD", "\ufe0f",  // emoji, a modifier, a selector
     "\u0007",     "\u0085",     "\r",         "\n",     " "};
 
+// Lower-casing as ICU's root locale does it, in context: a capital sigma is final after a cased
+// letter (across case-ignorable marks, apostrophes, soft hyphens and modifier letters) unless a
+// cased letter follows, and never across white space or an ill-formed byte.
+const std::vector<std::string> kCasePieces = {"\u03a3", "\u03c3", "\u03c2", "A", "a", "\u0391",
+                                              "\u1f88", "\u0130", "\u212a", "'", ".", ":",
+                                              "\u00ad", "\u02b0", "\u0301", " ", "1", "\xff"};
+
+TEST(StringLevenshteinTest, LowerCasesInContextAsTheReferenceDoes) {
+  crossCheck(kCasePieces, 10, 3000, 11);
+}
+
 TEST(StringLevenshteinTest, CutsCharactersWhereTheBreakIteratorDoes) {
   crossCheck(kBoundaryPieces, 14, 4000, 9);
 }

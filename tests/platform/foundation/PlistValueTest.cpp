@@ -88,7 +88,7 @@ TEST(PlistValue, XMLGuardReadsMarkupAsAParserDoes) {
   EXPECT_FALSE(PlistValue::fromPlistBytes(nestedBehind("<!-- </array> -->")));
   EXPECT_FALSE(PlistValue::fromPlistBytes(nestedBehind("<![CDATA[</array>]]>")));
   EXPECT_FALSE(PlistValue::fromPlistBytes(nestedBehind("<?pi </array> ?>")));
-  // NUL, as a byte or a character reference, is refused before the XML reader sees it.
+  // NUL, as a byte or a character reference, is no XML character.
   EXPECT_FALSE(PlistValue::fromPlistBytes(
       Data::fromString("<plist><dict><key>k</key><string>a&#x0;b</string></dict></plist>")));
   EXPECT_FALSE(PlistValue::fromPlistBytes(

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -316,6 +319,48 @@ TEST_F(RunLoopTest, StopTakesEffectAfterTheCurrentTask) {
   EXPECT_EQ(ran, (std::vector<int>{1}));
   loop.runUntilIdle();
   EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
+// A one-shot flag one thread raises and another waits for, a bounded real time.
+class Flag {
+ public:
+  void raise() {
+    std::lock_guard lock(mutex_);
+    raised_ = true;
+    changed_.notify_all();
+  }
+  bool wait() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return raised_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool raised_ = false;
+};
+
+// A manual clock moved by another thread while the loop waits: what falls due runs, and
+// runUntil returns once its deadline is passed, without waiting out the gap in real time.
+TEST_F(RunLoopTest, RunUntilFollowsAManualClockMovedByAnotherThread) {
+  Flag waiting, fired, returned;
+  std::atomic<bool> rescued{false};
+  DispatchQueue::main().async([&] { waiting.raise(); });
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + 1800, [&] { fired.raise(); });
+  std::thread mover([&] {
+    waiting.wait();
+    time.clock().advance(1800);
+    if (fired.wait()) time.clock().advance(1800);
+    if (!returned.wait()) {
+      rescued = true;
+      loop.stop();
+    }
+  });
+  loop.runUntil(time.clock().now() + 3600);
+  returned.raise();
+  mover.join();
+  EXPECT_FALSE(rescued) << "runUntil missed the moves of the clock";
+  EXPECT_GE(time.clock().now(), 1000.0 + 3600) << "it returned before its deadline";
 }
 
 TEST(RunLoopRealTime, RunUntilWaitsOnTheSystemClock) {

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -105,9 +106,10 @@ class URLSessionTest : public ::testing::Test {
     return *URL::URLWithString(server_->baseURL() + pathAndQuery);
   }
 
-  std::shared_ptr<URLSessionDataTask> startTask(const URLRequest& request,
-                                                std::promise<Outcome>& promise) {
-    auto task = URLSession::sharedSession()->dataTask(
+  std::shared_ptr<URLSessionDataTask> startTask(
+      const URLRequest& request, std::promise<Outcome>& promise,
+      const std::shared_ptr<URLSession>& session = URLSession::sharedSession()) {
+    auto task = session->dataTask(
         request, [&promise](std::optional<Data> body, std::shared_ptr<URLResponse> response,
                             std::optional<NSError> error) {
           promise.set_value(
@@ -298,6 +300,92 @@ TEST_F(URLSessionTest, AnswerTrickledAByteAtATimeDoesNotTimeOut) {
   EXPECT_EQ(outcome.status(), 200);
   ASSERT_TRUE(outcome.body);
   EXPECT_EQ(outcome.body->toString(), "slow!");
+}
+
+// Bytes that arrived before the clock moved are no activity after the move: the time skipped
+// counts as idle.
+TEST_F(URLSessionTest, BytesThatCameBeforeTheClockMovedDoNotCountAfterIt) {
+  ScopedManualClock clock;
+  auto server = scripted();
+  std::promise<Outcome> promise;
+  auto task = startTask(URLRequest(*URL::URLWithString(server.baseURL() + "/"),
+                                   NSURLRequestUseProtocolCachePolicy, 3),
+                        promise);
+  auto connection = server.accept();
+  ASSERT_TRUE(connection);
+  ASSERT_TRUE(URLSession::sharedSession()->settleForTesting(20));
+  ASSERT_TRUE(connection->send("HTTP/1.1 200 OK\r\n"));
+  clock.clock().advance(3);  // before the session has looked at the bytes
+  EXPECT_EQ(await(promise).errorCode(), NSURLErrorTimedOut);
+}
+
+// Time-outs run on whatever clock is installed, also one that reads earlier than the clock the
+// transfer started under.
+TEST_F(URLSessionTest, TimeOutsRunOnAClockInstalledWithAnEarlierReading) {
+  auto configuration = URLSessionConfiguration::defaultSessionConfiguration();
+  configuration.setTimeoutIntervalForResource(5);
+  const struct {
+    const char* name;
+    std::shared_ptr<URLSession> session;
+    double idleTimeout;
+  } cases[] = {{"idle", URLSession::sharedSession(), 5},
+               {"resource", URLSession::sessionWithConfiguration(configuration), 1000}};
+  auto server = scripted();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedManualClock later(1700000000.0);
+    std::promise<Outcome> promise;
+    auto task = startTask(URLRequest(*URL::URLWithString(server.baseURL() + "/"),
+                                     NSURLRequestUseProtocolCachePolicy, c.idleTimeout),
+                          promise, c.session);
+    auto connection = server.accept();
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(URLSession::sharedSession()->settleForTesting(20));
+    ScopedManualClock earlier(1000.0);
+    ASSERT_TRUE(URLSession::sharedSession()->settleForTesting(20));
+    earlier.clock().advance(4.5);
+    ASSERT_TRUE(URLSession::sharedSession()->settleForTesting(20));
+    EXPECT_EQ(task->state(), NSURLSessionTaskStateRunning);
+    earlier.clock().advance(0.5);
+    EXPECT_EQ(await(promise).errorCode(), NSURLErrorTimedOut);
+  }
+}
+
+// The session's resource time-out bounds the whole exchange: an answer that trickles in, never
+// idle for long, still fails once it has taken that long. By default it is the platform's week.
+TEST_F(URLSessionTest, ResourceTimeOutEndsAnAnswerThatKeepsTrickling) {
+  auto configuration = URLSessionConfiguration::defaultSessionConfiguration();
+  EXPECT_EQ(configuration.timeoutIntervalForResource(), 7 * 24 * 3600.0);
+  EXPECT_EQ(URLSession::sharedSession()->configuration().timeoutIntervalForResource(),
+            7 * 24 * 3600.0);
+  for (const double bad : {0.0, -1.0, std::numeric_limits<double>::infinity()}) {
+    configuration.setTimeoutIntervalForResource(bad);
+    EXPECT_EQ(configuration.timeoutIntervalForResource(), 7 * 24 * 3600.0);
+  }
+  configuration.setTimeoutIntervalForResource(10);
+  const auto session = URLSession::sessionWithConfiguration(configuration);
+  configuration.setTimeoutIntervalForResource(1);  // the session keeps its own copy
+  EXPECT_EQ(session->configuration().timeoutIntervalForResource(), 10);
+
+  ScopedManualClock clock;
+  auto server = scripted();
+  std::promise<Outcome> promise;
+  auto task = startTask(URLRequest(*URL::URLWithString(server.baseURL() + "/"),
+                                   NSURLRequestUseProtocolCachePolicy, 3),
+                        promise, session);
+  auto connection = server.accept();
+  ASSERT_TRUE(connection);
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n";
+  for (std::size_t i = 0; i < 5; ++i) {  // a byte every 2 seconds
+    ASSERT_TRUE(connection->send(head.substr(i, 1)));
+    ASSERT_TRUE(URLSession::sharedSession()->settleForTesting(20));
+    EXPECT_EQ(task->state(), NSURLSessionTaskStateRunning) << "at " << 2 * i << " s";
+    clock.clock().advance(2);
+    ASSERT_TRUE(URLSession::sharedSession()->settleForTesting(20));
+  }
+  const Outcome outcome = await(promise);
+  EXPECT_EQ(outcome.errorCode(), NSURLErrorTimedOut);
+  EXPECT_FALSE(outcome.body);
 }
 
 // What a server sends before it ends the connection (cleanly, or with a reset).
@@ -624,6 +712,44 @@ TEST_F(URLSessionTest, PostIsSentAsPostWithOrWithoutABody) {
     SCOPED_TRACE(c.expected);
     URLRequest request(address("/form"));
     request.setHTTPMethod("POST");
+    request.setHTTPBody(c.body);
+    EXPECT_EQ(fetch(request).status(), 200);
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back(), c.expected);
+  }
+}
+
+// Every method is sent as itself, with the body when there is one.
+TEST_F(URLSessionTest, OtherMethodsAreSentAsThemselves) {
+  std::mutex mutex;
+  std::vector<std::string> received;
+  const auto record = [&](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard lock(mutex);
+    received.push_back(request.method + ":" + request.body);
+    response.set_content("ok", "text/plain");
+  };
+  server_->server().Put("/thing", record);
+  server_->server().Delete("/thing", record);
+  server_->server().Patch("/thing", record);
+  server_->server().Options("/thing", record);
+  ASSERT_TRUE(server_->start());
+
+  const struct {
+    const char* method;
+    std::optional<Data> body;
+    std::string expected;
+  } cases[] = {{"PUT", Data::fromString("v=2"), "PUT:v=2"},
+               {"PUT", std::nullopt, "PUT:"},
+               {"DELETE", std::nullopt, "DELETE:"},
+               {"DELETE", Data::fromString("why"), "DELETE:why"},
+               {"PATCH", Data::fromString("v=3"), "PATCH:v=3"},
+               {"PATCH", std::nullopt, "PATCH:"},
+               {"OPTIONS", std::nullopt, "OPTIONS:"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    URLRequest request(address("/thing"));
+    request.setHTTPMethod(c.method);
     request.setHTTPBody(c.body);
     EXPECT_EQ(fetch(request).status(), 200);
     std::lock_guard lock(mutex);

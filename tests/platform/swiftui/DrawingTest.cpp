@@ -10,6 +10,7 @@
 #include "platform/swiftui/VStack.hpp"
 #include "platform/swiftui/ZStack.hpp"
 #include "platform/uikit/UIGraphicsImageRenderer.hpp"
+#include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "tests/support/Snapshot.hpp"
 
@@ -108,6 +109,41 @@ TEST(DrawingTest, ResizableImagesKeepTheirCapsAndOthersTheirSize) {
   EXPECT_FALSE(red(natural, 20, 20));
   EXPECT_EQ(natural->pixelAtPoint(5, 5)->red, 255);  // white around it
   EXPECT_EQ(natural->pixelAtPoint(5, 5)->blue, 255);
+}
+
+// A symbol drawn by SwiftUI's Image(systemName:) and by UIKit's system image of the same name
+// covers the same pixels: both draw from one table.
+TEST(DrawingTest, SymbolsAreTheSameShapesInBothFrameworks) {
+  struct Case {
+    const char* name;
+    double fontSize;  // the size at which SwiftUI's symbol box is 24 points high
+  };
+  for (auto [name, fontSize] :
+       std::vector<Case>{{"xmark", 24 / 0.88}, {"xmark.circle.fill", 20}, {"chevron.left", 24}}) {
+    SCOPED_TRACE(name);
+    auto uikit = UIImage::systemImageNamed(name);
+    ASSERT_NE(uikit, nullptr);
+    ASSERT_EQ(uikit->pixelWidth(), 48);
+    auto format = UIGraphicsImageRendererFormat::defaultFormat();
+    format->setScale(2);
+    auto swiftui = UIGraphicsImageRenderer::make({24, 24}, format)
+                       ->imageWithActions([&](UIGraphicsImageRendererContext& context) {
+                         auto hosting = UIHostingController::make(
+                             Image::systemName(name).font(Font::system(fontSize)));
+                         hosting->view()->setFrame({0, 0, 24, 24});
+                         hosting->drawInContext(context.CGContext());
+                       });
+    int differing = 0, covered = 0;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 48; ++x) {
+        int a = uikit->pixelAt(x, y)->alpha, b = swiftui->pixelAt(x, y)->alpha;
+        covered += a > 128;
+        differing += std::abs(a - b) > 64;
+      }
+    }
+    EXPECT_GT(covered, 40);
+    EXPECT_LE(differing, 4) << "of " << covered << " pixels covered";
+  }
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include "platform/swiftui/HStack.hpp"
 #include "platform/swiftui/LinearGradient.hpp"
 #include "platform/swiftui/ScrollView.hpp"
+#include "platform/swiftui/Shapes.hpp"
 #include "platform/swiftui/Spacer.hpp"
 #include "platform/swiftui/State.hpp"
 #include "platform/swiftui/Text.hpp"
+#include "platform/swiftui/Transaction.hpp"
 #include "platform/swiftui/UIHostingController.hpp"
 #include "platform/swiftui/VStack.hpp"
 #include "platform/swiftui/ViewLayout.hpp"
@@ -221,6 +223,31 @@ TEST_F(HostingTest, TapsReachTheTopmostButtonDrawnThere) {
   EXPECT_TRUE(pressed.empty());
 }
 
+TEST_F(HostingTest, TapsFollowClipShapesAndNeverReachAMasksContents) {
+  std::vector<std::string> pressed;
+  auto button = [&](std::string name) {
+    return Button([&pressed, name] { pressed.push_back(name); }, Color::red());
+  };
+  AnyView screen = HStack(VerticalAlignment::top, 0,
+                          {button("round").frame(100, 100).clipShape(Circle()),
+                           Color::blue().frame(100, 100).mask(button("in the mask")),
+                           button("under a mask").frame(100, 100).mask(Color::black())});
+  auto hosting = UIHostingController::make(screen);
+  hosting->view()->setFrame({0, 0, 300, 100});
+  for (auto [point, expected] : std::vector<std::pair<CGPoint, std::string>>{
+           {{50, 50}, "round"},
+           {{5, 5}, ""},  // inside the circle's bounding square, outside the circle
+           {{150, 50}, ""},
+           {{250, 50}, "under a mask"},
+       }) {
+    SCOPED_TRACE(expected);
+    pressed.clear();
+    EXPECT_EQ(hosting->tapAtPoint(point), !expected.empty());
+    EXPECT_EQ(pressed,
+              expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+  }
+}
+
 // A red square that moves right when `moved` is set, animated.
 class Mover : public ViewBase<Mover> {
  public:
@@ -333,6 +360,68 @@ TEST_F(HostingTest, ChangesOutsideAnAnimationShowAtOnce) {
   hosting->refresh();
   time.clock().advance(0.5);
   EXPECT_NEAR(redLeftEdge(*hosting), 0, 0.34);
+}
+
+// A phone screen's picture: 390 x 844 points at scale 3.
+std::shared_ptr<UIImage> screenPicture(UIHostingController& hosting) {
+  hosting.view()->setFrame({0, 0, 390, 844});
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(3);
+  return UIGraphicsImageRenderer::make({390, 844}, format)
+      ->imageWithActions([&](UIGraphicsImageRendererContext& context) {
+        hosting.drawInContext(context.CGContext());
+      });
+}
+
+bool isBlue(const UIImage& image, double x, double y) {
+  auto p = *image.pixelAtPoint(x, y);
+  return p.blue > 200 && p.red < 100;
+}
+
+TEST_F(HostingTest, AHigherLayoutPriorityIsSizedFirst) {
+  // A colour that takes at most 300 points beside one that takes anything: without a priority
+  // both are offered half; with one, the bounded colour takes its 300 first.
+  for (bool prioritised : {false, true}) {
+    SCOPED_TRACE(prioritised);
+    AnyView bounded = Color::blue().frame(FlexibleFrame{.minWidth = 0, .maxWidth = 300});
+    auto hosting = UIHostingController::make(
+        HStack(VerticalAlignment::center, 0,
+               {Color::red(), prioritised ? AnyView(bounded.layoutPriority(1)) : bounded}));
+    auto picture = screenPicture(*hosting);
+    EXPECT_EQ(isBlue(*picture, 150, 400), prioritised);
+    EXPECT_TRUE(isBlue(*picture, 380, 400));
+    EXPECT_FALSE(isBlue(*picture, 80, 400));
+  }
+}
+
+// A blue bar whose width follows `wide`, with no animation modifier of its own.
+class Bar : public ViewBase<Bar> {
+ public:
+  AnyView body() const override {
+    return Color::blue()
+        .frame(wide.wrappedValue() ? 390 : 0, 100)
+        .frame(390, 844, Alignment::leading());
+  }
+  State<bool> wide{false};
+};
+
+TEST_F(HostingTest, ChangesMadeInsideWithAnimationAnimate) {
+  ScopedManualClock time;
+  auto hosting = UIHostingController::make(Bar());
+  screenPicture(*hosting);
+  auto wide = hosting->rootView().as<Bar>()->wide.projectedValue();
+  withAnimation(Animation::linear(2), [&] { wide.setWrappedValue(true); });
+  RunLoop::main().runUntilIdle();
+  time.clock().advance(1);
+  auto half = screenPicture(*hosting);
+  EXPECT_TRUE(isBlue(*half, 190, 422));
+  EXPECT_FALSE(isBlue(*half, 200, 422)) << "half way at half time";
+  time.clock().advance(1);
+  EXPECT_TRUE(isBlue(*screenPicture(*hosting), 385, 422));
+  // A change outside withAnimation shows at once.
+  wide.setWrappedValue(false);
+  RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(isBlue(*screenPicture(*hosting), 10, 422));
 }
 
 }  // namespace

@@ -28,13 +28,14 @@ struct Laid {
   std::unique_ptr<ViewLayout> layout;
   std::shared_ptr<ViewGraph> graph = ViewGraph::make();
 
-  Laid(const AnyView& view, CGSize size, CGPoint scroll = {}) {
+  Laid(const AnyView& view, CGSize size, CGPoint scroll = {},
+       LayoutDirection direction = LayoutDirection::leftToRight) {
     tree = graph->evaluate(view, EnvironmentValues());
     if (scroll.y != 0) {
       // The scroll view is the root here.
       graph->setScrollOffset(tree.identity, scroll);
     }
-    layout = std::make_unique<ViewLayout>(tree, size, graph.get());
+    layout = std::make_unique<ViewLayout>(tree, size, graph.get(), direction);
   }
 
   // The frame of the first primitive element showing `label` (a text's content).
@@ -205,6 +206,161 @@ TEST(LayoutTest, GridOfThreeFlexibleColumns) {
   EXPECT_EQ(resolved.widths, (std::vector<double>{100, 192}));
   LazyVGrid adaptive({GridItem{GridItem::Size::adaptive(80)}}, {});
   EXPECT_EQ(adaptive.resolveColumns(300).widths.size(), 3u);
+}
+
+// Every case runs left to right and right to left: right to left, each frame is the left-to-right
+// one mirrored in the space (the layout is the same with leading on the right).
+TEST(LayoutTest, FramesInBothDirections) {
+  struct Case {
+    const char* name;
+    AnyView view;
+    CGSize space;
+    std::size_t color;  // which colour's frame, in tree order
+    CGRect expected;    // left to right
+  };
+  const GridItem leadingColumn{GridItem::Size::flexible(), std::nullopt, Alignment::leading()};
+  for (const auto& c : std::vector<Case>{
+           {"leading padding",
+            Color::red().padding(Edge::leading, 20.0),
+            {200, 100},
+            0,
+            {20, 0, 180, 100}},
+           {"a fixed width keeps the offered height",
+            Color::red().frame(50, std::nullopt),
+            {200, 100},
+            0,
+            {75, 0, 50, 100}},
+           {"a minimum width alone does not grow to the offer",
+            Color::red().frame(10, 10).frame(
+                FlexibleFrame{.minWidth = 40, .alignment = Alignment::leading()}),
+            {200, 100},
+            0,
+            {80, 45, 10, 10}},
+           {"aspect ratio fit",
+            Color::red().aspectRatio(1, ContentMode::fit),
+            {200, 100},
+            0,
+            {50, 0, 100, 100}},
+           {"aspect ratio fill",
+            Color::red().aspectRatio(1, ContentMode::fill),
+            {200, 100},
+            0,
+            {0, -50, 200, 200}},
+           {"a spacer's minimum length is reserved",
+            HStack(VerticalAlignment::center, 0, {Color::red(), Spacer(50)}),
+            {200, 100},
+            0,
+            {0, 0, 150, 100}},
+           {"the least flexible child chooses first",
+            HStack(VerticalAlignment::center, 0,
+                   {Color::red().frame(FlexibleFrame{.maxWidth = 60}), Color::blue()}),
+            {200, 100},
+            1,
+            {60, 0, 140, 100}},
+           {"offset towards trailing",
+            Color::red().frame(20, 20).offset(30, 0),
+            {200, 100},
+            0,
+            {120, 40, 20, 20}},
+           {"vertical stack aligned leading",
+            VStack(HorizontalAlignment::leading, 0,
+                   {Color::red().frame(50, 10), Color::blue().frame(100, 10)}),
+            {200, 100},
+            0,
+            {50, 40, 50, 10}},
+           {"horizontal stack order",
+            HStack(VerticalAlignment::top, 10,
+                   {Color::red().frame(30, 10), Color::blue().frame(40, 20)}),
+            {200, 100},
+            1,
+            {100, 40, 40, 20}},
+           {"frame alignment",
+            Color::red().frame(20, 20).frame(100, 100, Alignment::bottomLeading()),
+            {200, 100},
+            0,
+            {50, 80, 20, 20}},
+           {"grid: a fixed column first",
+            LazyVGrid(
+                {GridItem{GridItem::Size::fixed(100)}, GridItem{}},
+                {Color::red().frame(std::nullopt, 20), Color::blue().frame(std::nullopt, 20)}),
+            {300, 100},
+            0,
+            {0, 40, 100, 20}},
+           {"grid: a column's alignment",
+            LazyVGrid({leadingColumn}, {Color::red().frame(20, 20)}),
+            {200, 100},
+            0,
+            {0, 40, 20, 20}},
+           {"grid: the grid's alignment",
+            LazyVGrid({GridItem{GridItem::Size::fixed(100)}}, HorizontalAlignment::leading,
+                      std::nullopt, PinnedScrollableViews::none, {Color::red().frame(100, 20)}),
+            {200, 100},
+            0,
+            {0, 40, 100, 20}},
+       }) {
+    for (auto direction : {LayoutDirection::leftToRight, LayoutDirection::rightToLeft}) {
+      SCOPED_TRACE(::testing::Message()
+                   << c.name
+                   << (direction == LayoutDirection::rightToLeft ? ", right to left" : ""));
+      Laid laid(c.view, c.space, {}, direction);
+      CGRect expected = c.expected;
+      if (direction == LayoutDirection::rightToLeft) {
+        expected.origin.x = c.space.width - expected.origin.x - expected.size.width;
+      }
+      EXPECT_EQ(laid.framesOfKind("Color").at(c.color), expected);
+    }
+  }
+}
+
+// A lazy list below other content in a scroll view: at any offset only the rows near the visible
+// part are built; the rest are estimated, and the extent follows as rows are measured.
+TEST(LayoutTest, LazyStacksAtDepthBuildWhatIsVisibleAtAnyOffset) {
+  int built = 0;
+  auto rows = [&](int i) -> AnyView {
+    ++built;
+    // Rows of two heights, so that estimates differ from the truth.
+    return Text(std::to_string(i)).frame(std::nullopt, i % 2 == 0 ? 40 : 60);
+  };
+  auto list = [&] {
+    return AnyView(ScrollView(
+        VStack({Color::red().frame(std::nullopt, 500), LazyVStack({numberedRows(1000, rows)})})));
+  };
+  auto graph = ViewGraph::make();
+  auto layOut = [&](double offset) {
+    built = 0;
+    // The layout points into the tree: the tree stays where it was made.
+    auto tree = std::make_unique<ViewNode>(graph->evaluate(list(), EnvironmentValues()));
+    graph->setScrollOffset(tree->identity, {0, offset});
+    auto layout = std::make_unique<ViewLayout>(*tree, CGSize{390, 844}, graph.get());
+    return std::make_pair(std::move(tree), std::move(layout));
+  };
+  auto [topTree, top] = layOut(0);
+  EXPECT_LT(top->builtLazyChildren(), 40u);
+  // 1000 rows of 40 and 60 with 8 between them, after 500 + 8 points.
+  const double truth = 508 + 500 * 40 + 500 * 60 + 999 * 8;
+  for (int pass = 0; pass < 3; ++pass) {
+    auto [tree, end] = layOut(1e9);
+    SCOPED_TRACE(pass);
+    EXPECT_LT(end->builtLazyChildren(), 40u) << "the end of the list costs what the top does";
+    EXPECT_LT(static_cast<std::size_t>(built), 40u);
+    const auto& scroll = end->scrollViews().begin()->second;
+    EXPECT_NEAR(scroll.contentSize.height, truth, 2000) << "an estimate near the truth";
+    // The last row is built and sits at the bottom of the visible part.
+    std::function<const PlacedView*(const PlacedView&)> find =
+        [&](const PlacedView& e) -> const PlacedView* {
+      if (const auto* t = e.level == 0 ? e.node->sourceAs<Text>() : nullptr;
+          t && t->content() == "999") {
+        return &e;
+      }
+      for (const auto& child : e.children)
+        if (const auto* f = find(child)) return f;
+      return nullptr;
+    };
+    const PlacedView* last = find(end->root());
+    ASSERT_NE(last, nullptr);
+    // (The text is centred in its 60-point row, which ends at the bottom.)
+    EXPECT_NEAR(CGRectGetMidY(last->frame), 844 - 30, 1e-6);
+  }
 }
 
 }  // namespace

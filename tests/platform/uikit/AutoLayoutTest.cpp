@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
+#include "platform/uikit/AutoLayoutSolver.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace platform {
@@ -197,6 +201,201 @@ TEST(AutoLayoutTest, ContainersTakeTheirSizeFromWhatTheyHold) {
   root->layoutIfNeeded();
   EXPECT_EQ(box->frame(), (CGRect{120, 7, 60, 50}));
   EXPECT_EQ(content->frame(), (CGRect{10, 10, 40, 30}));
+}
+
+// Catches what the diagnostic handler reports while it lives.
+struct ReportedConflicts {
+  std::vector<AutoLayoutSolver::ConstraintConflict> reports;
+  AutoLayoutSolver::DiagnosticHandler previous = AutoLayoutSolver::setDiagnosticHandler(
+      [this](const AutoLayoutSolver::ConstraintConflict& c) { reports.push_back(c); });
+  ~ReportedConflicts() { AutoLayoutSolver::setDiagnosticHandler(previous); }
+};
+
+TEST(AutoLayoutTest, ARefusedConstraintIsReportedOnceWithWhatItConflictsWith) {
+  ReportedConflicts caught;
+  auto parent = UIView::make({0, 0, 300, 50});
+  auto child = addTo(parent);
+  auto pinned = child->leftAnchor().constraintEqualToAnchor(parent->leftAnchor(), 10);
+  auto wide = child->widthAnchor().constraintEqualToConstant(100);
+  NSLayoutConstraint::activateConstraints({pinned, wide});
+  parent->layoutIfNeeded();
+  auto clash = child->rightAnchor().constraintEqualToAnchor(parent->leftAnchor(), 50);
+  clash->setIdentifier("clash");
+  clash->setActive(true);
+  parent->layoutIfNeeded();
+  EXPECT_EQ(child->frame(), (CGRect{10, 0, 100, 0}));
+  ASSERT_EQ(caught.reports.size(), 1u);
+  const auto& report = caught.reports[0];
+  EXPECT_EQ(report.constraint, clash);
+  EXPECT_NE(report.description.find("'clash'"), std::string::npos) << report.description;
+  EXPECT_NE(report.reason.find("Unable to simultaneously satisfy constraints"), std::string::npos);
+  EXPECT_EQ(report.conflicts.size(), 2u);
+  for (const auto& c : {pinned, wide}) {
+    EXPECT_NE(std::find(report.conflicts.begin(), report.conflicts.end(), c),
+              report.conflicts.end());
+  }
+
+  // Further passes, and changes elsewhere, do not report it again.
+  parent->setNeedsLayout();
+  parent->layoutIfNeeded();
+  pinned->setConstant(12);
+  parent->layoutIfNeeded();
+  EXPECT_EQ(child->frame(), (CGRect{12, 0, 100, 0}));
+  EXPECT_EQ(caught.reports.size(), 1u);
+}
+
+// NaN and infinity never reach frames: such a constraint is refused and reported.
+TEST(AutoLayoutTest, NonFiniteConstantsAndMultipliersAreRefused) {
+  ReportedConflicts caught;
+  auto parent = UIView::make({0, 0, 300, 50});
+  auto child = addTo(parent);
+  child->leftAnchor().constraintEqualToAnchor(parent->leftAnchor(), 10)->setActive(true);
+  auto width = child->widthAnchor().constraintEqualToConstant(40);
+  width->setPriority(UILayoutPriorityDefaultHigh);
+  width->setActive(true);
+  auto notANumber = child->widthAnchor().constraintEqualToConstant(std::nan(""));
+  auto infinite =
+      child->heightAnchor().constraintEqualToAnchor(parent->heightAnchor(), INFINITY, 0);
+  NSLayoutConstraint::activateConstraints({notANumber, infinite});
+  parent->layoutIfNeeded();
+  EXPECT_EQ(child->frame(), (CGRect{10, 0, 40, 0}));
+  ASSERT_EQ(caught.reports.size(), 2u);
+  std::set<std::shared_ptr<NSLayoutConstraint>> refused{caught.reports[0].constraint,
+                                                        caught.reports[1].constraint};
+  EXPECT_EQ(refused, (std::set<std::shared_ptr<NSLayoutConstraint>>{notANumber, infinite}));
+
+  // A constant turned infinite is refused the same way: the width is left open (back to where
+  // the view stood when its system was made), never infinite.
+  width->setConstant(INFINITY);
+  parent->layoutIfNeeded();
+  EXPECT_EQ(child->frame(), (CGRect{10, 0, 0, 0}));
+  ASSERT_EQ(caught.reports.size(), 3u);
+  EXPECT_EQ(caught.reports[2].constraint, width);
+  parent->setNeedsLayout();
+  parent->layoutIfNeeded();
+  EXPECT_EQ(caught.reports.size(), 3u);
+}
+
+// Preferences removed leave nothing behind: the one remaining wins as if it had been alone.
+TEST(AutoLayoutTest, RemovedPreferencesLeaveNoPullBehind) {
+  auto parent = UIView::make({0, 0, 300, 50});
+  auto child = addTo(parent);
+  child->leftAnchor().constraintEqualToAnchor(parent->leftAnchor())->setActive(true);
+  auto prefer = [&](NSLayoutRelation relation, double width, UILayoutPriority priority) {
+    auto c = NSLayoutConstraint::make(child, NSLayoutAttribute::Width, relation, nullptr,
+                                      NSLayoutAttribute::NotAnAttribute, 1, width);
+    c->setPriority(priority);
+    c->setActive(true);
+    return c;
+  };
+  auto hundred = prefer(NSLayoutRelation::Equal, 100, 300);
+  prefer(NSLayoutRelation::Equal, 60, 200);
+  parent->layoutIfNeeded();
+  EXPECT_EQ(child->frame().size.width, 100);
+  hundred->setActive(false);
+  parent->layoutIfNeeded();
+  EXPECT_EQ(child->frame().size.width, 60);
+  auto atMost = prefer(NSLayoutRelation::LessThanOrEqual, 40, 300);
+  parent->layoutIfNeeded();
+  EXPECT_EQ(child->frame().size.width, 40);
+  atMost->setActive(false);
+  parent->layoutIfNeeded();
+  EXPECT_EQ(child->frame().size.width, 60);
+}
+
+// A height that follows a width that follows another height: each round of re-solving can change
+// the next width, so one round is not enough.
+TEST(AutoLayoutTest, HeightsFollowWidthsThroughSeveralRounds) {
+  auto parent = UIView::make({0, 0, 400, 800});
+  auto first = addTo<WrappingView>(parent);
+  auto second = addTo<WrappingView>(parent);
+  second->setContentCompressionResistancePriority(1, UILayoutConstraintAxis::Horizontal);
+  second->setContentHuggingPriority(1, UILayoutConstraintAxis::Horizontal);
+  NSLayoutConstraint::activateConstraints({
+      first->leftAnchor().constraintEqualToAnchor(parent->leftAnchor()),
+      first->topAnchor().constraintEqualToAnchor(parent->topAnchor()),
+      first->widthAnchor().constraintEqualToConstant(200),
+      second->leftAnchor().constraintEqualToAnchor(parent->leftAnchor()),
+      second->topAnchor().constraintEqualToAnchor(first->bottomAnchor()),
+      second->widthAnchor().constraintEqualToAnchor(first->heightAnchor()),
+  });
+  parent->layoutIfNeeded();
+  EXPECT_EQ(first->frame(), (CGRect{0, 0, 200, 150}));     // 15 lines at 200
+  EXPECT_EQ(second->frame(), (CGRect{0, 150, 150, 200}));  // 20 lines at 150
+}
+
+// Leading and trailing, in anchors and in formats, follow the layout direction: the view's
+// semantic content attribute, else what it inherits, up to the application's direction.
+TEST(AutoLayoutTest, LeadingAndTrailingFollowTheLayoutDirection) {
+  struct Case {
+    const char* name;
+    UISemanticContentAttribute parent;
+    UIUserInterfaceLayoutDirection application;
+    CGRect a, b, c;
+  } cases[] = {
+      {"left to right",
+       UISemanticContentAttribute::Unspecified,
+       UIUserInterfaceLayoutDirection::LeftToRight,
+       {10, 0, 50, 10},
+       {68, 0, 40, 10},
+       {5, 20, 30, 10}},
+      {"forced right to left",
+       UISemanticContentAttribute::ForceRightToLeft,
+       UIUserInterfaceLayoutDirection::LeftToRight,
+       {240, 0, 50, 10},
+       {192, 0, 40, 10},
+       {265, 20, 30, 10}},
+      {"application right to left",
+       UISemanticContentAttribute::Unspecified,
+       UIUserInterfaceLayoutDirection::RightToLeft,
+       {240, 0, 50, 10},
+       {192, 0, 40, 10},
+       {265, 20, 30, 10}},
+      {"playback stays left to right",
+       UISemanticContentAttribute::Playback,
+       UIUserInterfaceLayoutDirection::RightToLeft,
+       {10, 0, 50, 10},
+       {68, 0, 40, 10},
+       {5, 20, 30, 10}},
+  };
+  auto application = UIApplication::sharedApplication();
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    application->setUserInterfaceLayoutDirection(test.application);
+    auto parent = UIView::make({0, 0, 300, 50});
+    parent->setSemanticContentAttribute(test.parent);
+    auto a = addTo(parent), b = addTo(parent), c = addTo(parent);
+    Views views{{"a", a}, {"b", b}};
+    addFormat(parent, "H:|-10-[a(50)]-[b(40)]", views);
+    addFormat(parent, "V:|[a(10)]", views);
+    addFormat(parent, "V:|[b(10)]", views);
+    NSLayoutConstraint::activateConstraints({
+        c->leadingAnchor().constraintEqualToAnchor(parent->leadingAnchor(), 5),
+        c->widthAnchor().constraintEqualToConstant(30),
+        c->topAnchor().constraintEqualToAnchor(parent->topAnchor(), 20),
+        c->heightAnchor().constraintEqualToConstant(10),
+    });
+    parent->layoutIfNeeded();
+    EXPECT_EQ(a->frame(), test.a);
+    EXPECT_EQ(b->frame(), test.b);
+    EXPECT_EQ(c->frame(), test.c);
+  }
+  application->setUserInterfaceLayoutDirection(UIUserInterfaceLayoutDirection::LeftToRight);
+
+  // A kept system follows a change of direction.
+  auto parent = UIView::make({0, 0, 300, 50});
+  auto c = addTo(parent);
+  NSLayoutConstraint::activateConstraints({
+      c->leadingAnchor().constraintEqualToAnchor(parent->leadingAnchor(), 5),
+      c->widthAnchor().constraintEqualToConstant(30),
+  });
+  parent->layoutIfNeeded();
+  EXPECT_EQ(c->frame().origin.x, 5);
+  parent->setSemanticContentAttribute(UISemanticContentAttribute::ForceRightToLeft);
+  EXPECT_EQ(c->effectiveUserInterfaceLayoutDirection(),
+            UIUserInterfaceLayoutDirection::RightToLeft);
+  parent->layoutIfNeeded();
+  EXPECT_EQ(c->frame().origin.x, 265);
 }
 
 }  // namespace

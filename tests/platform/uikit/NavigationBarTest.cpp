@@ -77,6 +77,10 @@ TEST_F(NavigationBarTest, ThePushedScreenSlidesInBelowABarWithItsTitleAndTheWayB
   EXPECT_LT(halfway, 390);
   EXPECT_LT(settings->view()->presentationFrame().origin.x, 0);
   EXPECT_EQ(settings->view()->superview(), navigation->view());  // still sliding away
+  // Drawn mid-way: the covered screen still shows on the left, the new one on the right.
+  auto midway = testing::drawOnWhite(*window);
+  EXPECT_EQ(midway->pixelAtPoint(10, 600)->blue, 255);   // the light blue of Settings
+  EXPECT_EQ(midway->pixelAtPoint(380, 600)->blue, 217);  // the light yellow of Account
   RunLoop::main().advanceBy(0.2);
   EXPECT_EQ(account->view()->presentationFrame(), (CGRect{0, 91, 390, 844 - 91}));
   EXPECT_EQ(settings->view()->superview(), nullptr);

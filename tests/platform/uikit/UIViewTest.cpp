@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include "platform/quartz/CGContext.hpp"
+#include "platform/quartz/LayerRenderer.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 #include "platform/uikit/UIGraphicsImageRenderer.hpp"
 #include "platform/uikit/UIView.hpp"
+#include "platform/uikit/UIWindow.hpp"
 
 namespace platform {
 namespace {
@@ -227,6 +232,78 @@ TEST(UIViewTest, RendersBackgroundsSubviewsAndDrawnContent) {
   EXPECT_EQ(image->pixelAt(12, 12), (UIImage::Pixel{0, 0, 255, 255}));
   EXPECT_EQ(image->pixelAt(17, 17), (UIImage::Pixel{255, 0, 0, 255}));
   EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);  // only current while drawing
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A chain of `depth` views, each the only subview of the one before, all 10 x 10 at the origin;
+// built from the deepest up, so that each addition looks up a short ancestry.
+std::vector<std::shared_ptr<UIView>> nestedChain(std::size_t depth) {
+  std::vector<std::shared_ptr<UIView>> chain(depth);
+  for (std::size_t i = depth; i-- > 0;) {
+    chain[i] = UIView::make({0, 0, 10, 10});
+    if (i + 1 < depth) chain[i]->addSubview(chain[i + 1]);
+  }
+  return chain;
+}
+
+// No tree, however deep, takes the stack: drawing stops at the stated depth, layout passes and
+// window moves walk it without recursion, and releasing it goes one level at a time.
+TEST(UIViewTest, DeepTreesDrawLayOutMoveAndGoAwayWithinTheStack) {
+  auto chain = nestedChain(100000);
+  chain[0]->setBackgroundColor(UIColor::redColor());
+  chain[1]->setBackgroundColor(UIColor::blueColor());
+  chain[1]->setFrame({5, 0, 5, 10});
+  chain.back()->setBackgroundColor(UIColor::greenColor());  // below the drawn depth
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(1);
+  auto image = UIGraphicsImageRenderer::make({10, 10}, format)
+                   ->imageWithActions([&](UIGraphicsImageRendererContext& context) {
+                     chain[0]->layer()->renderInContext(context.CGContext());
+                   });
+  EXPECT_EQ(image->pixelAt(2, 5), (UIImage::Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(image->pixelAt(7, 5), (UIImage::Pixel{0, 0, 255, 255}));
+  chain[0]->layoutIfNeeded();
+  EXPECT_EQ(chain.back()->layoutPassCount(), 1);
+  auto window = UIWindow::make(CGRect{0, 0, 10, 10});
+  window->makeKeyAndVisible();
+  window->addSubview(chain[0]);
+  EXPECT_EQ(chain.back()->window(), window);
+  // A tap finds the deepest view that is drawn.
+  EXPECT_EQ(window->tapAtPoint({7, 5}), chain.at(LayerRenderer::kMaximumDrawnDepth - 1));
+  chain[0]->removeFromSuperview();
+  EXPECT_EQ(chain.back()->window(), nullptr);
+
+  std::weak_ptr<UIView> deepest = chain.back();
+  auto root = chain[0];
+  chain.clear();
+  root.reset();
+  EXPECT_TRUE(deepest.expired());
+}
+
+// Geometry stays finite: a frame, bounds or centre with a NaN or infinite part is ignored.
+TEST(UIViewTest, NonFiniteGeometryIsIgnored) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double huge = std::numeric_limits<double>::max();
+  auto view = UIView::make({1, 2, 30, 40});
+  const CGRect frames[] = {
+      {0, 0, inf, 10}, {nan, 0, 10, 10}, {0, -inf, 10, 10}, {huge, 0, huge, 1}};
+  for (const auto& frame : frames) view->setFrame(frame);
+  view->setBounds({0, 0, nan, 5});
+  view->setCenter({inf, 0});
+  view->setAlpha(nan);
+  EXPECT_EQ(view->frame(), (CGRect{1, 2, 30, 40}));
+  EXPECT_EQ(view->bounds(), (CGRect{0, 0, 30, 40}));
+  EXPECT_EQ(view->alpha(), 1);
+  // Inside an animation block too: nothing is recorded, nothing animates.
+  UIView::animateWithDuration(0.3, [&] { view->setFrame({0, 0, inf, 10}); });
+  EXPECT_FALSE(UIViewAnimation::isAnimating(*view));
+  EXPECT_EQ(view->presentationFrame(), (CGRect{1, 2, 30, 40}));
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ TEST(VisualFormatTest, FormatsPlaceTheirViews) {
        0,
        {10, 15, 50, 25},
        {60, 55, 70, 25}},
+      // A priority of 1000 is required: the 90 wins over the optional 120.
+      {{"H:|[a(90@1000,120@999)]", "V:|[a(10)]"}, 0, {0, 0, 90, 10}, {}},
       // Relations and priorities: the optional 200 loses to the stronger "at most 80".
       {{"H:|[a(>=50,<=80@750,200@500)]", "V:|[a(10)]"}, 0, {0, 0, 80, 10}, {}},
       {{"H:[a(50)]-(>=30,==0@p)-|", "V:[a(10)]-(-5)-|"}, 0, {220, 195, 50, 10}, {}},

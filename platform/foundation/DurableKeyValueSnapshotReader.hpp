@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/foundation/Data.hpp"
+#include "platform/foundation/DurableKeyValueTable.hpp"
+
+namespace platform {
+
+// Reads a binary snapshot straight into the store's table in one pass, converting each value to
+// its compact form without building a tree of it: the fast way to open a large store.
+//
+// It reads what the store writes (one dictionary of string keys, values of the kinds a property
+// list has) and checks every offset, length and reference it follows. Anything else, or any
+// doubt, gives false with `into` left empty, and the caller reads the file the slow way, which
+// decides whether it is damaged.
+class DurableKeyValueSnapshotReader {
+ public:
+  static bool read(const Data& bytes, DurableKeyValueTable& into);
+  static bool read(const std::uint8_t* bytes, std::size_t length, DurableKeyValueTable& into);
+  // A journal record's payload, [key] or [key, value]: the key, and the value in compact form
+  // (or `removal`). False for anything else, left to the codec in the same way.
+  static bool readRecord(const std::uint8_t* bytes, std::size_t length, std::string& key,
+                         std::string& value, bool& removal);
+};
+
+}  // namespace platform
