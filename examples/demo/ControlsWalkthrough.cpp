@@ -2,8 +2,6 @@
 
 #include "DemoPictures.hpp"
 
-#include <cairo.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -19,7 +17,6 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/quartz/CALayer.hpp"
 #include "platform/quartz/CGContext.hpp"
-#include "platform/uikit/UIGraphicsImageRenderer.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
 
 namespace demo {
@@ -31,25 +28,6 @@ namespace {
 constexpr double kWidth = 360;
 constexpr double kHeight = 545;
 constexpr double kKeyboardHeight = 216;
-
-// A 28-point badge: a green disc with a white tick.
-std::shared_ptr<UIImage> savedBadge() {
-  auto format = UIGraphicsImageRendererFormat::defaultFormat();
-  format->setScale(2);
-  return UIGraphicsImageRenderer::make({28, 28}, format)
-      ->imageWithActions([](UIGraphicsImageRendererContext& context) {
-        cairo_t* cr = context.CGContext().cairo();
-        cairo_arc(cr, 14, 14, 13, 0, 6.283185307179586);
-        cairo_set_source_rgb(cr, 0.2, 0.73, 0.35);
-        cairo_fill(cr);
-        cairo_move_to(cr, 8, 14.5);
-        cairo_line_to(cr, 12.5, 19);
-        cairo_line_to(cr, 20.5, 9.5);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-      });
-}
 
 CGPoint centerOf(const UIView& view) {
   CGRect frame = view.frame();

@@ -1,11 +1,14 @@
 #include "DemoPictures.hpp"
 
+#include <cairo.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
 
 #include "platform/quartz/CALayer.hpp"
+#include "platform/quartz/CGContext.hpp"
 #include "platform/uikit/UIColor.hpp"
 #include "platform/uikit/UIGraphicsImageRenderer.hpp"
 
@@ -44,6 +47,24 @@ std::string timedPictureName(const std::string& series, double seconds) {
   std::ostringstream name;
   name << series << "-" << std::fixed << std::setprecision(2) << seconds << "s";
   return name.str();
+}
+
+std::shared_ptr<UIImage> savedBadge() {
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(3);
+  return UIGraphicsImageRenderer::make({28, 28}, format)
+      ->imageWithActions([](UIGraphicsImageRendererContext& context) {
+        cairo_t* cr = context.CGContext().cairo();
+        cairo_arc(cr, 14, 14, 13, 0, 6.283185307179586);
+        cairo_set_source_rgb(cr, 0.2, 0.73, 0.35);
+        cairo_fill(cr);
+        cairo_move_to(cr, 8, 14.5);
+        cairo_line_to(cr, 12.5, 19);
+        cairo_line_to(cr, 20.5, 9.5);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+      });
 }
 
 }  // namespace demo

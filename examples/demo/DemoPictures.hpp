@@ -21,4 +21,7 @@ std::optional<std::string> writePNG(const std::shared_ptr<platform::UIImage>& im
 // series "shimmer-button" at 1.25 seconds. Every series of the demo is named this way.
 std::string timedPictureName(const std::string& series, double seconds);
 
+// The toast's 28-point badge, drawn at three pixels per point: a green disc with a white tick.
+std::shared_ptr<platform::UIImage> savedBadge();
+
 }  // namespace demo

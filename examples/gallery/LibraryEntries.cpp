@@ -1,6 +1,6 @@
 #include "LibraryEntries.hpp"
 
-#include <cairo.h>
+#include "DemoPictures.hpp"
 
 #include "Corvane/appicon/AppIconViewController.hpp"
 #include "Corvane/controllers/ModalContainerViewController.hpp"
@@ -37,7 +37,6 @@
 #include "platform/uikit/UIAction.hpp"
 #include "platform/uikit/UIColor.hpp"
 #include "platform/uikit/UIFont.hpp"
-#include "platform/uikit/UIGraphicsImageRenderer.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIMenu.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -83,25 +82,6 @@ void applyDirection(ui::UIHostingController& hosting, const GalleryStage& stage)
   hosting.setEnvironment([](ui::EnvironmentValues& values) {
     values.layoutDirection = ui::LayoutDirection::rightToLeft;
   });
-}
-
-// A 28-point badge: a green disc with a white tick.
-std::shared_ptr<UIImage> savedBadge() {
-  auto format = UIGraphicsImageRendererFormat::defaultFormat();
-  format->setScale(3);
-  return UIGraphicsImageRenderer::make({28, 28}, format)
-      ->imageWithActions([](UIGraphicsImageRendererContext& context) {
-        cairo_t* cr = context.CGContext().cairo();
-        cairo_arc(cr, 14, 14, 13, 0, 6.283185307179586);
-        cairo_set_source_rgb(cr, 0.2, 0.73, 0.35);
-        cairo_fill(cr);
-        cairo_move_to(cr, 8, 14.5);
-        cairo_line_to(cr, 12.5, 19);
-        cairo_line_to(cr, 20.5, 9.5);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-      });
 }
 
 // --- developer message --------------------------------------------------------------------------
@@ -215,7 +195,7 @@ void toastEntry(GalleryStage& stage) {
   toast->layer()->setCornerRadius(12);
   toast->layer()->setBorderWidth(1);
   toast->layer()->setBorderColor(UIColor::separatorColor().CGColor());
-  toast->imageView()->setImage(savedBadge());
+  toast->imageView()->setImage(demo::savedBadge());
   toast->textLabel()->setText("Saved, and shared with your team");
   screen->view()->addSubview(toast);
 }
