@@ -220,8 +220,12 @@ class Reader {
     const std::string_view trimmed = plisttext::trimXMLSpace(text_);
     auto refuse = [&](std::string_view kind) -> std::optional<PlistValue> {
       constexpr std::size_t kShown = 64;  // of a long text, its start
-      const std::string shown = text_.size() > kShown ? text_.substr(0, kShown) + "..." : text_;
-      fail("\"" + shown + "\" is not " + std::string(kind));
+      std::string message = "\"";
+      message.append(text_, 0, kShown);
+      if (text_.size() > kShown) message += "...";
+      message += "\" is not ";
+      message += kind;
+      fail(message);
       return std::nullopt;
     };
     switch (element) {
