@@ -327,15 +327,18 @@ void SimplexSolver::rebuild() {
 std::string SimplexSolver::dump() const {
   std::unordered_map<std::uint64_t, std::string> names;
   for (const auto& [variable, symbol] : variables_) {
-    names[symbol.id] = variable.name().empty()
-                           ? "v" + std::to_string(variable.id())
-                           : variable.name() + "#" + std::to_string(variable.id());
+    // Appended piece by piece: GCC 12's optimiser misreads `"v" + std::to_string(...)` as an
+    // overflow.
+    std::string name = variable.name().empty() ? std::string("v") : variable.name() + "#";
+    name += std::to_string(variable.id());
+    names[symbol.id] = std::move(name);
   }
-  auto nameOf = [&](const Symbol& s) {
+  auto nameOf = [&](const Symbol& s) -> std::string {
     auto found = names.find(s.id);
     if (found != names.end()) return found->second;
-    const char* prefix = s.kind == Kind::Slack ? "s" : s.kind == Kind::Error ? "e" : "d";
-    return prefix + std::to_string(s.id);
+    std::string name(1, s.kind == Kind::Slack ? 's' : s.kind == Kind::Error ? 'e' : 'd');
+    name += std::to_string(s.id);
+    return name;
   };
   std::ostringstream out;
   std::vector<std::pair<Constraint, Tag>> present(constraints_.begin(), constraints_.end());
@@ -356,8 +359,9 @@ std::string SimplexSolver::dump() const {
     } else {
       out << " strength " << constraint.strength();
     }
-    out << " [" << nameOf(tag.marker) << (tag.other.valid() ? " " + nameOf(tag.other) : "")
-        << "]\n";
+    out << " [" << nameOf(tag.marker);
+    if (tag.other.valid()) out << " " << nameOf(tag.other);
+    out << "]\n";
   }
   auto cells = [&](double constant, std::vector<std::pair<Symbol, double>> list) {
     std::sort(list.begin(), list.end());
