@@ -2,7 +2,6 @@
 
 #include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/ViewGraph.hpp"
-#include "platform/swiftui/layout/AspectRatioLayout.hpp"
 #include "platform/swiftui/layout/BackgroundLayout.hpp"
 #include "platform/swiftui/layout/BlendModeLayout.hpp"
 #include "platform/swiftui/layout/ClipShapeLayout.hpp"
@@ -13,13 +12,14 @@
 #include "platform/swiftui/layout/OffsetLayout.hpp"
 #include "platform/swiftui/layout/OpacityLayout.hpp"
 #include "platform/swiftui/layout/PaddingLayout.hpp"
+#include "platform/swiftui/layout/RatioLayout.hpp"
 
 namespace platform::swiftui {
 
 const LayoutKind& PaddingModifier::layout() const { return PaddingLayout::shared(); }
 const LayoutKind& FrameModifier::layout() const { return FixedFrameLayout::shared(); }
 const LayoutKind& FlexibleFrameModifier::layout() const { return FlexibleFrameLayout::shared(); }
-const LayoutKind& AspectRatioModifier::layout() const { return AspectRatioLayout::shared(); }
+const LayoutKind& AspectRatioModifier::layout() const { return RatioLayout::shared(); }
 const LayoutKind& OffsetModifier::layout() const { return OffsetLayout::shared(); }
 const LayoutKind& LayerModifier::layout() const { return BackgroundLayout::shared(); }
 const LayoutKind& ClipShapeModifier::layout() const { return ClipShapeLayout::shared(); }

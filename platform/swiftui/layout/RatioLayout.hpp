@@ -6,9 +6,9 @@ namespace platform::swiftui {
 
 // aspectRatio: the content offered the largest size of the ratio that fits the proposal (fit)
 // or the smallest that covers it (fill), and centred.
-class AspectRatioLayout final : public LayoutKind {
+class RatioLayout final : public LayoutKind {
  public:
-  static const AspectRatioLayout& shared();
+  static const RatioLayout& shared();
   Arrangement arrange(const LayoutElement& element, const ProposedSize& proposal,
                       ViewLayout& engine) const override;
 };

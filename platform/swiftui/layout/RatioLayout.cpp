@@ -1,4 +1,4 @@
-#include "platform/swiftui/layout/AspectRatioLayout.hpp"
+#include "platform/swiftui/layout/RatioLayout.hpp"
 
 #include <cmath>
 
@@ -32,13 +32,13 @@ CGSize aspectSize(double ratio, ProposedSize space, CGSize ideal, ContentMode mo
 
 }  // namespace
 
-const AspectRatioLayout& AspectRatioLayout::shared() {
-  static const AspectRatioLayout kind;
+const RatioLayout& RatioLayout::shared() {
+  static const RatioLayout kind;
   return kind;
 }
 
-Arrangement AspectRatioLayout::arrange(const LayoutElement& element, const ProposedSize& p,
-                                       ViewLayout& engine) const {
+Arrangement RatioLayout::arrange(const LayoutElement& element, const ProposedSize& p,
+                                 ViewLayout& engine) const {
   const auto& aspect = *static_cast<const AspectRatioModifier*>(element.modifier());
   CGSize ideal = engine.sizeOf(element.inner(), {std::nullopt, std::nullopt});
   double ratio = aspect.ratio.value_or(ideal.height > 0 ? ideal.width / ideal.height : 1);
