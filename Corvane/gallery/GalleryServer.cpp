@@ -83,6 +83,13 @@ void collectControllers(const std::shared_ptr<UIViewController>& controller,
   collectControllers(controller->presentedViewController(), into);
 }
 
+json frameJSON(const CGRect& frame) {
+  return {{"x", frame.origin.x},
+          {"y", frame.origin.y},
+          {"width", frame.size.width},
+          {"height", frame.size.height}};
+}
+
 std::optional<CGRect> findLabelInViews(const std::shared_ptr<UIView>& view,
                                        const std::string& label) {
   if (!view || view->isHidden()) return std::nullopt;
@@ -210,13 +217,13 @@ struct GalleryServer::Impl {
     json opened = json::array();
     for (const auto& url : UIApplication::sharedApplication()->openedURLs())
       opened.push_back(url.absoluteString());
-    std::vector<std::shared_ptr<UIViewController>> controllers;
-    if (stage) collectControllers(stage->window().rootViewController(), controllers);
+    // The title of the controller at the end of the root's presented chain, if any is presented.
     json presented = nullptr;
-    if (!controllers.empty()) {
-      auto top = stage->window().rootViewController();
+    if (stage) {
+      const auto root = stage->window().rootViewController();
+      auto top = root;
       while (top && top->presentedViewController()) top = top->presentedViewController();
-      if (top && top != stage->window().rootViewController()) presented = top->title();
+      if (top && top != root) presented = top->title();
     }
     std::lock_guard lock(frameMutex);
     return {
@@ -324,21 +331,11 @@ struct GalleryServer::Impl {
     for (auto it = controllers.rbegin(); it != controllers.rend(); ++it) {
       auto hosting = std::dynamic_pointer_cast<swiftui::UIHostingController>(*it);
       if (!hosting || !hosting->viewIfLoaded() || !hosting->view()->window()) continue;
-      if (auto frame = hosting->frameOfButtonWithLabel(label)) {
-        const auto inWindow = hosting->view()->convertRectToView(*frame, nullptr);
-        return {200,
-                {{"x", inWindow.origin.x},
-                 {"y", inWindow.origin.y},
-                 {"width", inWindow.size.width},
-                 {"height", inWindow.size.height}}};
-      }
+      if (auto frame = hosting->frameOfButtonWithLabel(label))
+        return {200, frameJSON(hosting->view()->convertRectToView(*frame, nullptr))};
     }
     if (auto frame = findLabelInViews(stage->sharedWindow(), label))
-      return {200,
-              {{"x", frame->origin.x},
-               {"y", frame->origin.y},
-               {"width", frame->size.width},
-               {"height", frame->size.height}}};
+      return {200, frameJSON(*frame)};
     return error(404, "nothing on screen shows that label");
   }
 
