@@ -51,6 +51,13 @@ ChangeLog& changeLog() {
   return log;
 }
 
+// Counts changes of any view tree (a subview added, removed or reordered, a view switched to or
+// from constraints): a system whose count is current still has its scope.
+std::uint64_t& hierarchyGeneration() {
+  static std::uint64_t generation = 0;  // main thread only
+  return generation;
+}
+
 void reportToStandardError(const AutoLayoutSolver::ConstraintConflict& conflict) {
   std::string line = conflict.reason + ": " + conflict.description;
   if (!conflict.conflictDescriptions.empty()) {
@@ -110,8 +117,24 @@ struct Item {
   SizeWishes wishes;
   bool wishesSynced = false;
   double solvedHeightIntrinsic = -1;  // the intrinsic height the vertical wishes hold
+  double heightAskedAtWidth = NAN;    // the width that intrinsic height was asked for
   std::vector<Constraint> horizontalWishes, verticalWishes;
-  std::optional<CGRect> applied;  // the frame the last pass gave a direct subview
+  std::optional<CGRect> applied;                   // the frame the last pass gave a direct subview
+  double appliedValues[4] = {NAN, NAN, NAN, NAN};  // the unknowns' values it was made from
+
+  // Whether the unknowns moved since the last frame was applied.
+  bool movedSinceApplied() const {
+    return !applied || !same(appliedValues[0], left.value()) ||
+           !same(appliedValues[1], top.value()) || !same(appliedValues[2], width.value()) ||
+           !same(appliedValues[3], height.value());
+  }
+  void noteApplied(const CGRect& frame) {
+    applied = frame;
+    appliedValues[0] = left.value();
+    appliedValues[1] = top.value();
+    appliedValues[2] = width.value();
+    appliedValues[3] = height.value();
+  }
 
   Expression leftExpression() const { return Expression(left) + base.origin.x; }
   Expression topExpression() const { return Expression(top) + base.origin.y; }
@@ -133,7 +156,8 @@ class System {
 
  public:
   // `fitting`: the root's own size is free (held to a target by the caller), not its bounds.
-  System(UIView& root, bool fitting) : root_(root), fitting_(fitting) {
+  System(UIView& root, bool fitting)
+      : root_(root), fitting_(fitting), hierarchySeen_(hierarchyGeneration()) {
     std::vector<UIView*> scope;
     collectScope(root, scope);
     for (auto* view : scope) {
@@ -165,12 +189,16 @@ class System {
   // Whether this system still describes the root's scope: the same views, alive, and the direct
   // subviews where the last pass put them (a frame set by hand in between starts a new system).
   bool stillDescribes(UIView& root) {
-    std::vector<UIView*> now;
-    collectScope(root, now);
-    if (now.size() != items_.size()) return false;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-      const Item& item = items_[i];
-      if (now[i] != item.view || item.handle.expired()) return false;
+    if (hierarchySeen_ != hierarchyGeneration()) {
+      std::vector<UIView*> now;
+      collectScope(root, now);
+      if (now.size() != items_.size()) return false;
+      for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (now[i] != items_[i].view || items_[i].handle.expired()) return false;
+      }
+      hierarchySeen_ = hierarchyGeneration();
+    }
+    for (const Item& item : items_) {
       if (item.direct && item.applied && item.view->frame() != *item.applied) return false;
     }
     return true;
@@ -324,36 +352,35 @@ class System {
     solver_.updateVariables();
     for (int round = 0; round < 4; ++round) {
       bool changed = false;
-      for (auto& item : items_) {
-        changed |= refreshHeight(*item.view, item.solvedWidth(), item.heightExpression(),
-                                 item.solvedHeightIntrinsic, item.verticalWishes);
-      }
+      for (auto& item : items_) changed |= refreshHeight(item);
       if (fitting_) {
-        changed |= refreshHeight(root_, rootWidth_.value(), rootHeight_, rootHeightIntrinsic_,
-                                 rootVerticalWishes_);
+        changed |= refreshRootHeight();
       }
       if (!changed) break;
       solver_.updateVariables();
     }
   }
 
-  // Sets the frames of the root's direct subviews (through setBounds, then setFrame); true when
-  // that changed an intrinsic size, so that the system needs solving again.
+  // Sets the frames of the root's direct subviews whose unknowns moved (through setBounds, then
+  // setFrame); true when that changed an intrinsic size, so that the system needs solving again.
+  // The others stand where the last pass put them (stillDescribes saw to that).
   bool apply() {
+    std::vector<Item*> moved;
     for (auto& item : items_) {
-      if (!item.direct) continue;
+      if (!item.direct || !item.movedSinceApplied()) continue;
       CGRect frame = item.solvedFrame();
       CGRect bounds = item.view->bounds();
       if (bounds.size != frame.size) item.view->setBounds({bounds.origin, frame.size});
       if (item.view->frame() != frame) item.view->setFrame(frame);
-      item.applied = item.view->frame();
+      item.noteApplied(item.view->frame());
+      moved.push_back(&item);
     }
-    // An intrinsic size that changed without being invalidated is found by comparing all.
-    for (const auto& item : items_) {
-      if (!item.direct) continue;
-      if (!(SizeWishes::of(*item.view) == item.wishes)) return synced_ = false, true;
-      CGSize forWidth = item.view->intrinsicContentSizeForWidth(item.solvedFrame().size.width);
-      if (differs(forWidth.height, item.solvedHeightIntrinsic)) return true;
+    // A view given a new frame may have changed its intrinsic size without invalidating it (one
+    // that takes its wrapping width from its bounds).
+    for (const Item* item : moved) {
+      if (!(SizeWishes::of(*item->view) == item->wishes)) return synced_ = false, true;
+      CGSize forWidth = item->view->intrinsicContentSizeForWidth(item->solvedFrame().size.width);
+      if (differs(forWidth.height, item->solvedHeightIntrinsic)) return true;
     }
     return false;
   }
@@ -724,26 +751,41 @@ class System {
     item.wishes = now;
     item.wishesSynced = true;
     item.solvedHeightIntrinsic = now.intrinsic.height;
+    item.heightAskedAtWidth = NAN;
     addSizeWishes(item.widthExpression(), now.intrinsic.width, *item.view, Axis::Horizontal,
                   item.horizontalWishes);
     addSizeWishes(item.heightExpression(), now.intrinsic.height, *item.view, Axis::Vertical,
                   item.verticalWishes);
   }
 
-  // Replaces the vertical wishes of `view` when its intrinsic height at the solved width differs
-  // from the one they hold.
-  bool refreshHeight(const UIView& view, double width, const Expression& height, double& heldHeight,
-                     std::vector<Constraint>& verticalWishes) {
-    double forWidth = view.intrinsicContentSizeForWidth(width).height;
-    if (!differs(forWidth, heldHeight)) return false;
-    removeAll(verticalWishes);
-    heldHeight = forWidth;
-    addSizeWishes(height, forWidth, view, Axis::Vertical, verticalWishes);
+  // Replaces the vertical wishes of an item when its intrinsic height at the solved width differs
+  // from the one they hold; a width it was already asked at is not asked again.
+  bool refreshHeight(Item& item) {
+    double width = item.solvedWidth();
+    if (same(width, item.heightAskedAtWidth)) return false;
+    item.heightAskedAtWidth = width;
+    double forWidth = item.view->intrinsicContentSizeForWidth(width).height;
+    if (!differs(forWidth, item.solvedHeightIntrinsic)) return false;
+    removeAll(item.verticalWishes);
+    item.solvedHeightIntrinsic = forWidth;
+    addSizeWishes(item.heightExpression(), forWidth, *item.view, Axis::Vertical,
+                  item.verticalWishes);
+    return true;
+  }
+
+  // The same for the root of a fitting system.
+  bool refreshRootHeight() {
+    double forWidth = root_.intrinsicContentSizeForWidth(rootWidth_.value()).height;
+    if (!differs(forWidth, rootHeightIntrinsic_)) return false;
+    removeAll(rootVerticalWishes_);
+    rootHeightIntrinsic_ = forWidth;
+    addSizeWishes(rootHeight_, forWidth, root_, Axis::Vertical, rootVerticalWishes_);
     return true;
   }
 
   UIView& root_;
   bool fitting_;
+  std::uint64_t hierarchySeen_;  // the tree changes the scope has been compared with
   std::vector<Item> items_;
   std::unordered_map<const UIView*, std::size_t> index_;
   std::unordered_map<const NSLayoutConstraint*, Entry> entries_;
@@ -796,6 +838,8 @@ void AutoLayoutSolver::intrinsicSizeDidChange(const UIView& view) {
 }
 
 void AutoLayoutSolver::layoutDirectionDidChange() { changeLog().note(nullptr, false, {}); }
+
+void AutoLayoutSolver::hierarchyDidChange() { ++hierarchyGeneration(); }
 
 CGSize AutoLayoutSolver::fittingSizeOf(UIView& view, CGSize target,
                                        UILayoutPriority horizontalPriority,

@@ -69,6 +69,9 @@ class AutoLayoutSolver {
   static void intrinsicSizeDidChange(const UIView& view);
   // A semantic content attribute changed: leading and trailing may have changed sides.
   static void layoutDirectionDidChange();
+  // A subview was added, removed or reordered, or a view switched to or from constraints: kept
+  // systems compare their scope again.
+  static void hierarchyDidChange();
 
   static void layoutSubviewsOf(UIView& view);
   // The size of `view` under its scope's constraints, with its own width and height free but held

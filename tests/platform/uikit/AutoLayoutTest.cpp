@@ -130,6 +130,45 @@ TEST(AutoLayoutTest, KeptSystemsFollowEveryKindOfChange) {
   EXPECT_EQ(b->frame(), (CGRect{135, 0, 60, 33}));
 }
 
+// Views added deeper in a laid-out tree, or switched to constraints there, join the kept systems.
+TEST(AutoLayoutTest, KeptSystemsFollowChangesDeeperInTheTree) {
+  auto root = UIView::make({0, 0, 300, 300});
+  auto box = addTo<UIView>(root);
+  NSLayoutConstraint::activateConstraints({
+      box->leftAnchor().constraintEqualToAnchor(root->leftAnchor(), 10),
+      box->topAnchor().constraintEqualToAnchor(root->topAnchor(), 10),
+      box->widthAnchor().constraintEqualToConstant(100),
+      box->heightAnchor().constraintEqualToConstant(100),
+  });
+  root->layoutIfNeeded();
+  EXPECT_EQ(box->frame(), (CGRect{10, 10, 100, 100}));
+
+  auto inner = addTo(box);
+  addFormat(box, "H:|-5-[inner(20)]", {{"inner", inner}});
+  addFormat(box, "V:|-6-[inner(30)]", {{"inner", inner}});
+  root->layoutIfNeeded();
+  EXPECT_EQ(inner->frame(), (CGRect{5, 6, 20, 30}));
+
+  // A view placed by its frame, then switched to constraints.
+  auto later = UIView::create<SizedView>(CGRect{50, 50, 1, 1});
+  box->addSubview(later);
+  root->layoutIfNeeded();
+  EXPECT_EQ(later->frame(), (CGRect{50, 50, 1, 1}));
+  later->setTranslatesAutoresizingMaskIntoConstraints(false);
+  addFormat(box, "H:[inner]-[later(10)]", {{"inner", inner}, {"later", later}});
+  addFormat(box, "V:[inner]-(2)-[later(10)]", {{"inner", inner}, {"later", later}});
+  root->layoutIfNeeded();
+  EXPECT_EQ(later->frame(), (CGRect{33, 38, 10, 10}));
+
+  // Reordered, then the box moved: everything inside follows.
+  box->sendSubviewToBack(later);
+  root->constraints()[0]->setConstant(40);
+  root->layoutIfNeeded();
+  EXPECT_EQ(box->frame(), (CGRect{40, 10, 100, 100}));
+  EXPECT_EQ(later->frame(), (CGRect{33, 38, 10, 10}));
+  EXPECT_EQ(inner->convertRectToView(inner->bounds(), root.get()), (CGRect{45, 16, 20, 30}));
+}
+
 TEST(AutoLayoutTest, AContradictingRequiredConstraintIsLeftOut) {
   auto parent = UIView::make({0, 0, 300, 50});
   auto child = addTo(parent);
