@@ -254,20 +254,22 @@ class System {
   // after one constant changed touches that constraint alone; compares everything otherwise.
   bool update() {
     const ChangeLog& log = changeLog();
-    bool full = !synced_ || seen_ < log.first || (!fitting_ && root_.bounds() != rootBounds_) ||
-                outsideMoved();
+    bool full = !synced_ || seen_ < log.first;
     bool changed = full || seen_ != log.end();
-    if (!full) full = !catchUp(log);
+    if (!full) {
+      removedAny_ = false;
+      full = !followPlaces(changed) || !catchUp(log);
+    }
     if (full) sync();
     synced_ = true;
     seen_ = log.end();
-    rootBounds_ = root_.bounds();
     return changed;
   }
 
-  // Brings the system up to date with the views' constraints and intrinsic sizes.
+  // Brings the system up to date with the views' constraints and intrinsic sizes. After any
+  // removal (this pass's or one before it in the same update) the constraints left out are
+  // offered again.
   void sync() {
-    removedAny_ = false;
     for (auto& item : items_) syncWishes(item);
     auto collected = syncConstraints();
     if (removedAny_) {
@@ -278,13 +280,13 @@ class System {
         }
       }
     }
+    removedAny_ = false;
   }
 
   // Applies the changes logged since the last pass that concern this system; false when one
   // needs everything compared (a constraint new to the scope, gone, or changed beyond its
   // constant).
   bool catchUp(const ChangeLog& log) {
-    removedAny_ = false;
     for (std::size_t i = seen_ - log.first; i < log.changes.size(); ++i) {
       const ChangeLog::Change& change = log.changes[i];
       if (!change.isConstraint && !change.subject) return false;  // compare everything
@@ -307,11 +309,7 @@ class System {
       if (!c || !stillHeld(*c)) return false;
       Inputs inputs = inputsOf(*c);
       if (inputs == entry.inputs) continue;
-      if (!onlyConstantDiffers(entry.inputs, inputs) || !entry.constraint ||
-          !solver_.hasConstraint(*entry.constraint)) {
-        return false;
-      }
-      moveConstant(entry, inputs);
+      if (!moveInPlace(entry, *c, inputs)) return false;
     }
     return !removedAny_;
   }
@@ -327,16 +325,21 @@ class System {
     return false;
   }
 
-  // Whether a view outside the scope that a constraint names (other than the root, whose bounds
-  // are compared on their own) has moved.
-  bool outsideMoved() {
-    for (const NSLayoutConstraint* key : outsideDependent_) {
+  // Follows the root's bounds and the views outside the scope to where they stand now, in the
+  // constraints that name them: a moved place changes only such a constraint's constant, an edit
+  // of it in place. False when one needs everything compared; `changed` is set when one moved.
+  bool followPlaces(bool& changed) {
+    for (const NSLayoutConstraint* key : placeDependent_) {
       auto found = entries_.find(key);
-      if (found == entries_.end()) return true;
+      if (found == entries_.end()) return false;
       auto c = found->second.source.lock();
-      if (!c || !(inputsOf(*c) == found->second.inputs)) return true;
+      if (!c) return false;
+      Inputs inputs = inputsOf(*c);
+      if (inputs == found->second.inputs) continue;
+      changed = true;
+      if (!moveInPlace(found->second, *c, inputs)) return false;
     }
-    return false;
+    return true;
   }
 
   // The root's own intrinsic size, for fitting.
@@ -424,9 +427,8 @@ class System {
     std::weak_ptr<NSLayoutConstraint> source;
     Inputs inputs;
     std::optional<Constraint> constraint;
-    std::uint64_t generation;   // the last pass that found the constraint
-    double translatedConstant;  // the constant `constraint` was made with
-    bool reported = false;      // a refusal of it has been reported
+    std::uint64_t generation;  // the last pass that found the constraint
+    bool reported = false;     // a refusal of it has been reported
   };
 
   CGRect placeOf(const UIView* view) {
@@ -472,25 +474,21 @@ class System {
           entry.generation = generation_;
           continue;
         }
-        if (entry.source.lock() == c && onlyConstantDiffers(entry.inputs, inputs) &&
-            entry.constraint && solver_.hasConstraint(*entry.constraint)) {
-          moveConstant(entry, inputs);
-          continue;
-        }
+        if (entry.source.lock() == c && moveInPlace(entry, *c, inputs)) continue;
         if (entry.constraint) remove(*entry.constraint);
         entries_.erase(found);
       }
       std::optional<Constraint> now = translate(*c);
       auto& entry = entries_[c.get()];
-      entry = Entry{c, inputs, now, generation_, inputs.constant};
+      entry = Entry{c, inputs, now, generation_};
       if (now) added.push_back(&entry);
     }
     for (Entry* entry : inAddingOrder(added)) add(*entry->constraint, entry);
-    outsideDependent_.clear();
+    placeDependent_.clear();
     for (const auto& c : collected) {
       for (const auto& item : {c->firstItem(), c->secondItem()}) {
-        if (item && item.get() != &root_ && !itemFor(item.get())) {
-          outsideDependent_.push_back(c.get());
+        if (item && !itemFor(item.get()) && (item.get() != &root_ || !fitting_)) {
+          placeDependent_.push_back(c.get());
           break;
         }
       }
@@ -511,27 +509,36 @@ class System {
     return collected;
   }
 
-  static bool onlyConstantDiffers(Inputs a, const Inputs& b) {
-    a.constant = b.constant;
-    return a == b;
+  // Whether two solver constraints differ in their constant alone.
+  static bool sameButConstant(const Constraint& a, const Constraint& b) {
+    if (a.op() != b.op() || a.strength() != b.strength()) return false;
+    const auto& x = a.expression().terms();
+    const auto& y = b.expression().terms();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto& s, const auto& t) {
+      return s.variable == t.variable && s.coefficient == t.coefficient;
+    });
   }
 
-  // A changed constant moves the constraint in place: the solver re-solves it as an edit.
-  void moveConstant(Entry& entry, const Inputs& inputs) {
+  // A constraint whose solver form now differs from the one held only in its constant (its own
+  // constant changed, or a place outside the scope it names moved) is moved in place: the solver
+  // re-solves that as an edit. False, with nothing changed, when more than the constant differs.
+  bool moveInPlace(Entry& entry, const NSLayoutConstraint& c, const Inputs& inputs) {
+    if (!entry.constraint || !solver_.hasConstraint(*entry.constraint)) return false;
+    std::optional<Constraint> now = translate(c);
+    if (!now || !sameButConstant(*entry.constraint, *now)) return false;
     entry.inputs = inputs;
     entry.generation = generation_;
-    // The constant is on the right-hand side: the expression's constant moves the other way.
-    double offset = entry.translatedConstant - inputs.constant;
+    double offset = now->expression().constant() - entry.constraint->expression().constant();
     try {
       solver_.setConstantOffset(*entry.constraint, offset);
-    } catch (const layout::SolverError& error) {
-      // Moved into a contradiction: left out, as if it had come so (tried again later).
+    } catch (const layout::SolverError&) {
+      // A contradiction, perhaps only until the other edits of this pass are in (a container's
+      // edge and the chain inside it both moved): taken out and offered again once they are,
+      // refused and reported then if it still contradicts them.
       remove(*entry.constraint);
-      entry.constraint = translate(*entry.source.lock());
-      entry.translatedConstant = inputs.constant;
-      entry.reported = true;
-      report(error, entry.source.lock(), {});
+      entry.constraint = now;
     }
+    return true;
   }
 
   // The order to offer new constraints in: by priority, highest first (when two contradict, the
@@ -790,10 +797,10 @@ class System {
   std::unordered_map<const UIView*, std::size_t> index_;
   std::unordered_map<const NSLayoutConstraint*, Entry> entries_;
   std::unordered_map<std::uint64_t, Source> sources_;  // by solver constraint
-  std::vector<const NSLayoutConstraint*> outsideDependent_;
+  // The constraints that name the root (at its bounds) or views outside the scope.
+  std::vector<const NSLayoutConstraint*> placeDependent_;
   bool synced_ = false;
   std::uint64_t seen_ = 0;  // how far the change log has been read
-  CGRect rootBounds_;
   std::uint64_t generation_ = 0;
   Variable rootWidth_{"width"}, rootHeight_{"height"};
   double rootHeightIntrinsic_ = -1;

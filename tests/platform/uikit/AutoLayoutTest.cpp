@@ -283,6 +283,37 @@ TEST(AutoLayoutTest, ARefusedConstraintIsReportedOnceWithWhatItConflictsWith) {
   EXPECT_EQ(caught.reports.size(), 1u);
 }
 
+// A change inside a container that takes its size from what it holds moves the container's edge
+// and the views inside it in one pass: each pass of the two sees both moves, never one alone
+// (which would contradict the other and be refused).
+TEST(AutoLayoutTest, AContainerAndWhatItHoldsFollowOneChangeTogether) {
+  ReportedConflicts caught;
+  auto root = UIView::make({0, 0, 400, 400});
+  auto box = addTo<UIView>(root);
+  auto a = addTo(box), b = addTo(box);
+  Views views{{"a", a}, {"b", b}};
+  addFormat(box, "H:|-8-[a(40)]-8-[b(40)]|", views);
+  addFormat(box, "V:|[a(30)]|", views);
+  addFormat(box, "V:|[b(30)]", views);
+  NSLayoutConstraint::activateConstraints({
+      box->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), 10),
+      box->topAnchor().constraintEqualToAnchor(root->topAnchor(), 10),
+  });
+  root->layoutIfNeeded();
+  EXPECT_EQ(box->frame(), (CGRect{10, 10, 96, 30}));
+  auto gap = std::find_if(box->constraints().begin(), box->constraints().end(), [&](auto& c) {
+    return c->firstItem() == b && c->firstAttribute() == NSLayoutAttribute::Leading;
+  });
+  ASSERT_NE(gap, box->constraints().end());
+  for (double constant : {20.0, 4.0, 8.0}) {
+    (*gap)->setConstant(constant);
+    root->layoutIfNeeded();
+    EXPECT_EQ(box->frame(), (CGRect{10, 10, 88 + constant, 30}));
+    EXPECT_EQ(b->frame(), (CGRect{48 + constant, 0, 40, 30}));
+  }
+  EXPECT_TRUE(caught.reports.empty()) << caught.reports.front().description;
+}
+
 // NaN and infinity never reach frames: such a constraint is refused and reported.
 TEST(AutoLayoutTest, NonFiniteConstantsAndMultipliersAreRefused) {
   ReportedConflicts caught;
