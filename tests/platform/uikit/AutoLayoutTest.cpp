@@ -169,6 +169,75 @@ TEST(AutoLayoutTest, KeptSystemsFollowChangesDeeperInTheTree) {
   EXPECT_EQ(inner->convertRectToView(inner->bounds(), root.get()), (CGRect{45, 16, 20, 30}));
 }
 
+// What the constraints leave open inside a container keeps its place in the container: when the
+// container moves, and after it was set by hand.
+TEST(AutoLayoutTest, WhatIsLeftOpenInsideAContainerMovesWithIt) {
+  auto root = UIView::make({0, 0, 300, 300});
+  auto box = addTo<UIView>(root);
+  auto inner = UIView::create<SizedView>(CGRect{7, 0, 1, 1});
+  inner->setTranslatesAutoresizingMaskIntoConstraints(false);
+  box->addSubview(inner);
+  auto left = box->leftAnchor().constraintEqualToAnchor(root->leftAnchor(), 10);
+  NSLayoutConstraint::activateConstraints({
+      left,
+      box->topAnchor().constraintEqualToAnchor(root->topAnchor(), 10),
+      box->widthAnchor().constraintEqualToConstant(100),
+      box->heightAnchor().constraintEqualToConstant(100),
+      inner->topAnchor().constraintEqualToAnchor(box->topAnchor(), 5),
+      inner->widthAnchor().constraintEqualToConstant(20),
+      inner->heightAnchor().constraintEqualToConstant(20),
+  });
+  root->layoutIfNeeded();
+  EXPECT_EQ(inner->frame(), (CGRect{7, 5, 20, 20}));
+  left->setConstant(50);
+  root->layoutIfNeeded();
+  EXPECT_EQ(box->frame(), (CGRect{50, 10, 100, 100}));
+  EXPECT_EQ(inner->frame(), (CGRect{7, 5, 20, 20}));
+
+  inner->setFrame({33, 0, 20, 20});
+  box->setNeedsLayout();
+  root->layoutIfNeeded();
+  EXPECT_EQ(inner->frame(), (CGRect{33, 5, 20, 20}));
+  left->setConstant(20);
+  root->layoutIfNeeded();
+  EXPECT_EQ(box->frame(), (CGRect{20, 10, 100, 100}));
+  EXPECT_EQ(inner->frame(), (CGRect{33, 5, 20, 20}));
+}
+
+// Views in two containers tied to each other are solved together: the first container's view
+// follows where the second's is put in the same pass, before the second container is laid out.
+TEST(AutoLayoutTest, ViewsInDifferentContainersAreSolvedTogether) {
+  auto root = UIView::make({0, 0, 300, 300});
+  auto first = addTo<UIView>(root), second = addTo<UIView>(root);
+  auto a = addTo(first), b = addTo(second);
+  Views views{{"first", first}, {"second", second}};
+  auto firstLeading = first->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), 10);
+  firstLeading->setActive(true);
+  addFormat(root, "H:[first(100)]", views);
+  addFormat(root, "H:|-120-[second(100)]", views);
+  addFormat(root, "V:|[first(50)]", views);
+  addFormat(root, "V:|[second(50)]", views);
+  NSLayoutConstraint::activateConstraints({
+      b->leadingAnchor().constraintEqualToAnchor(second->leadingAnchor(), 30),
+      b->topAnchor().constraintEqualToAnchor(second->topAnchor(), 5),
+      b->widthAnchor().constraintEqualToConstant(20),
+      b->heightAnchor().constraintEqualToConstant(20),
+      // a sits under b's trailing edge, whatever moves b
+      a->trailingAnchor().constraintEqualToAnchor(b->trailingAnchor()),
+      a->topAnchor().constraintEqualToAnchor(first->topAnchor()),
+      a->widthAnchor().constraintEqualToConstant(10),
+      a->heightAnchor().constraintEqualToConstant(10),
+  });
+  root->layoutIfNeeded();
+  EXPECT_EQ(b->frame(), (CGRect{30, 5, 20, 20}));
+  EXPECT_EQ(a->convertRectToView(a->bounds(), root.get()), (CGRect{160, 0, 10, 10}));
+  EXPECT_EQ(a->frame(), (CGRect{150, 0, 10, 10}));
+  firstLeading->setConstant(0);  // the first container moves; a stays put
+  root->layoutIfNeeded();
+  EXPECT_EQ(first->frame().origin.x, 0);
+  EXPECT_EQ(a->convertRectToView(a->bounds(), root.get()), (CGRect{150, 0, 10, 10}));
+}
+
 TEST(AutoLayoutTest, AContradictingRequiredConstraintIsLeftOut) {
   auto parent = UIView::make({0, 0, 300, 50});
   auto child = addTo(parent);
