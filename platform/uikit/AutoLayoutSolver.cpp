@@ -260,14 +260,12 @@ class System {
     for (const Item* child : holder.children) {
       if (child->applied && child->view->frame() != *child->applied) return Standing::Moved;
     }
-    if (!synced_ || seen_ != changeLog().end() || hierarchySeen_ != hierarchyGeneration()) {
-      return Standing::Behind;
-    }
-    if (!fitting_ && root_.bounds() != rootBounds_) return Standing::Behind;
-    for (const NSLayoutConstraint* key : outsideDependent_) {
-      const Entry& entry = entries_.at(key);
-      auto c = entry.source.lock();
-      if (!c || !(inputsOf(*c) == entry.inputs)) return Standing::Behind;
+    // A change of the tree is the root's pass to see to; other changes are caught up with here
+    // (the root's next pass sets its own subviews' frames from what they gave).
+    if (hierarchySeen_ != hierarchyGeneration()) return Standing::Behind;
+    if (update()) {
+      solve();
+      unapplied_ = true;
     }
     for (const Item* it = &holder; it; it = it->parent) {
       if (!it->applied || it->view->frame() != *it->applied || it->movedSinceApplied()) {
@@ -457,7 +455,12 @@ class System {
   // Sets the frames of the root's direct subviews whose unknowns moved (through setBounds, then
   // setFrame); true when that changed an intrinsic size, so that the system needs solving again.
   // The others stand where the last pass put them (stillDescribes saw to that).
-  bool apply() { return apply(directs_); }
+  bool apply() {
+    unapplied_ = false;
+    return apply(directs_);
+  }
+  // Whether the solution changed since the root's subviews were placed from it.
+  bool unapplied() const { return unapplied_; }
 
   bool apply(const std::vector<Item*>& items) {
     std::vector<Item*> moved;
@@ -893,6 +896,7 @@ class System {
   std::uint64_t hierarchySeen_;  // the tree changes the scope has been compared with
   std::vector<Item> items_;
   std::vector<Item*> directs_;  // the root's subviews
+  bool unapplied_ = false;
   std::unordered_map<const UIView*, std::size_t> index_;
   std::unordered_map<const NSLayoutConstraint*, Entry> entries_;
   std::unordered_map<std::uint64_t, Source> sources_;  // by solver constraint
@@ -929,22 +933,23 @@ void AutoLayoutSolver::layoutSubviewsOf(UIView& view) {
   };
   // A view inside the scope of a kept system was solved with it: while that solution stands, its
   // subviews take their frames from it and the view keeps no system of its own.
+  // Setting the frames can change intrinsic sizes, which the enclosing system then catches up
+  // with, a bounded number of times.
   if (auto [enclosing, item] = enclosingSystem(); enclosing) {
-    switch (enclosing->standingFor(*item)) {
-      case System::Standing::Current:
-        view.autoLayoutSystem_.reset();
-        if (!enclosing->applyInside(*item)) return;
-        // Setting the frames changed an intrinsic size: this pass solves with it on its own.
-        enclosing->handOver(*item);
-        break;
-      case System::Standing::Behind:
-        enclosing->handOver(*item);
-        break;
-      case System::Standing::Moved:
+    for (int round = 0;; ++round) {
+      auto standing = enclosing->standingFor(*item);
+      if (standing == System::Standing::Moved) {
         // What its constraints leave open keeps the frame set by hand: the enclosing system is
         // made again from the frames as they are now at its next pass.
         enclosing->root().autoLayoutSystem_.reset();
         break;
+      }
+      if (standing == System::Standing::Behind || round == 3) {
+        enclosing->handOver(*item);
+        break;
+      }
+      view.autoLayoutSystem_.reset();
+      if (!enclosing->applyInside(*item)) return;
     }
   }
   // Applying frames can change intrinsic sizes (a label wrapping at its new bounds): solve again
@@ -958,7 +963,7 @@ void AutoLayoutSolver::layoutSubviewsOf(UIView& view) {
       if (system->empty()) return;
       view.autoLayoutSystem_ = system;
     }
-    if (!system->update()) return;
+    if (!system->update() && !system->unapplied()) return;
     system->solve();
     if (!system->apply()) return;
   }

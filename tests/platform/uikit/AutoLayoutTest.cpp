@@ -238,6 +238,39 @@ TEST(AutoLayoutTest, ViewsInDifferentContainersAreSolvedTogether) {
   EXPECT_EQ(a->convertRectToView(a->bounds(), root.get()), (CGRect{150, 0, 10, 10}));
 }
 
+// A label that wraps at the width its container's pass gives it changes its intrinsic size in the
+// middle of the tree's passes; the containers laid out after it still get what the change gives.
+TEST(AutoLayoutTest, ContainersLaidOutAfterAWrappingLabelFollowTheSameChange) {
+  auto root = UIView::make({0, 0, 400, 400});
+  auto first = addTo<UIView>(root), second = addTo<UIView>(root);
+  auto label = addTo<BoundsWrappingView>(first);
+  auto inner = addTo(second);
+  addFormat(first, "H:|-[label]-|", {{"label", label}});
+  addFormat(first, "V:|[label]", {{"label", label}});
+  auto width = first->widthAnchor().constraintEqualToConstant(200);
+  NSLayoutConstraint::activateConstraints({
+      width,
+      first->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+      first->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+      first->heightAnchor().constraintEqualToConstant(100),
+      second->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+      second->topAnchor().constraintEqualToAnchor(first->bottomAnchor()),
+      second->widthAnchor().constraintEqualToAnchor(first->widthAnchor(), 0.5, 0),
+      second->heightAnchor().constraintEqualToConstant(50),
+      inner->leftAnchor().constraintEqualToAnchor(second->leftAnchor(), 5),
+      inner->topAnchor().constraintEqualToAnchor(second->topAnchor(), 5),
+      inner->widthAnchor().constraintEqualToAnchor(second->widthAnchor(), 0.5, 0),
+      inner->heightAnchor().constraintEqualToConstant(10),
+  });
+  for (double w : {200.0, 300.0}) {
+    width->setConstant(w);
+    root->layoutIfNeeded();
+    EXPECT_EQ(label->frame(), (CGRect{20, 0, w - 40, std::ceil(3000 / (w - 40)) * 10}));
+    EXPECT_EQ(second->frame(), (CGRect{0, 100, w / 2, 50}));
+    EXPECT_EQ(inner->frame(), (CGRect{5, 5, w / 4, 10}));
+  }
+}
+
 TEST(AutoLayoutTest, AContradictingRequiredConstraintIsLeftOut) {
   auto parent = UIView::make({0, 0, 300, 50});
   auto child = addTo(parent);
