@@ -38,11 +38,13 @@ class UIView;
 // widths are known, and the pass repeats when applying the frames changed an intrinsic size
 // (a label that takes its wrapping width from its bounds).
 // V's pass moves only V's direct subviews, through setBounds and then setFrame. Each lays out its
-// own subviews in its own pass, which follows V's, and takes their frames from V's solution while
-// that stands (nothing changed since, and the views between it and V where V's solution put them):
-// a subtree laid out by constraints has one system, at its top, however deep it goes; views in
-// different containers tied to each other are solved together. When V's solution no longer stands
-// for it, a view solves its own scope, as V does. Leading and trailing follow each view's
+// own subviews in its own pass, which follows V's, and takes their frames from V's solution,
+// brought up to date with what changed since (a label that wrapped at the width its container's
+// pass gave it), as long as that leaves the views between it and V where V's pass put them: a
+// subtree laid out by constraints has one system, at its top, however deep it goes, and views in
+// different containers tied to each other are solved together. Otherwise (and after a change of
+// the tree, which V's next pass sees to) a view solves its own scope, as V does; V's next pass
+// places its subviews from the solution brought up to date. Leading and trailing follow each view's
 // effective layout direction (UIView::effectiveUserInterfaceLayoutDirection): left and right, or
 // right to left mirrored.
 //
