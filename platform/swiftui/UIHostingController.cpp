@@ -212,13 +212,18 @@ void UIHostingController::refresh() {
 }
 
 void UIHostingController::refreshWhenDeparturesEnd() {
+  // One refresh for the latest end is enough: a later refresh queues its own.
+  if (departuresEnd_) departuresEnd_->cancel();
+  departuresEnd_.reset();
   auto end = animations_->departuresEnd();
   if (!end) return;
   std::weak_ptr<UIHostingController> weakSelf =
       std::static_pointer_cast<UIHostingController>(shared_from_this());
-  DispatchQueue::main().asyncAfter(DispatchTime::now() + std::max(0.0, *end - now()), [weakSelf] {
+  departuresEnd_ = DispatchWorkItem::make([weakSelf] {
     if (auto self = weakSelf.lock()) self->refresh();
   });
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + std::max(0.0, *end - now()),
+                                   departuresEnd_);
 }
 
 void UIHostingController::ensureLayout() {

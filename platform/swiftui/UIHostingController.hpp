@@ -12,7 +12,8 @@
 
 namespace platform {
 class CGContext;
-}
+class DispatchWorkItem;
+}  // namespace platform
 
 namespace platform::swiftui {
 
@@ -114,6 +115,7 @@ class UIHostingController : public UIViewController {
   std::function<void(EnvironmentValues&)> environmentChange_;
   std::shared_ptr<Shown> shown_;
   std::unique_ptr<AnimationTimeline> animations_;
+  std::shared_ptr<DispatchWorkItem> departuresEnd_;
   bool appeared_ = false;
   std::optional<std::string> pressedButton_;
 };

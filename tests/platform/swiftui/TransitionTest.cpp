@@ -294,7 +294,12 @@ class Tapped : public ViewBase<Tapped> {
 
 TEST_F(TransitionTest, AViewInsertedAgainWhileItLeavesComesBackFromWhereItIs) {
   int appeared = 0;
-  host(centred(AnyView(Tapped(&appeared)).transition(AnyTransition::move(Edge::leading))), true);
+  host(
+      [&appeared](bool shown) {
+        AnyView tapped = Tapped(&appeared).transition(AnyTransition::move(Edge::leading));
+        return ZStack({shown ? tapped : AnyView(EmptyView())}).frame(390, 844);
+      },
+      true);
   ASSERT_TRUE(hosting->tapAtPoint({195, 422}));
   RunLoop::main().runUntilIdle();
   setShown(false, Animation::linear(1));
@@ -307,6 +312,13 @@ TEST_F(TransitionTest, AViewInsertedAgainWhileItLeavesComesBackFromWhereItIs) {
   EXPECT_FALSE(anyDeparting());
   EXPECT_TRUE(hosting->frameOfButtonWithLabel("1")) << "its State stayed";
   EXPECT_EQ(appeared, 1) << "it never left";
+  // Once a removal has run, the view is gone: shown again, it starts afresh.
+  setShown(false, Animation::linear(1));
+  time.clock().advance(1);
+  RunLoop::main().runUntilIdle();
+  setShown(true, std::nullopt);
+  EXPECT_TRUE(hosting->frameOfButtonWithLabel("0"));
+  EXPECT_EQ(appeared, 2);
 }
 
 TEST_F(TransitionTest, AScreenAThirdOfTheWayThroughItsTransitions) {
