@@ -60,7 +60,7 @@ void UINavigationBar::initialize() {
                                            auto bar = weakBar.lock();
                                            if (bar && bar->backHandler_) bar->backHandler_();
                                          }));
-  backButton_->setImage(UIImage::systemImageNamed("chevron.left"), UIControlStateNormal);
+  backButton_->setImage(UIImage::systemImageNamed("chevron.backward"), UIControlStateNormal);
   backButton_->titleLabel()->setFont(UIFont::systemFontOfSize(kTitleFontSize));
   backButton_->setHidden(true);
   addSubview(backButton_);

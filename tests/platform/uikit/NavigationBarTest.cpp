@@ -130,5 +130,53 @@ TEST_F(NavigationBarTest, TheBackButtonShowsWhatTheCoveredItemAsksFor) {
   }
 }
 
+// The mean x (in points) of the tinted pixels along one row of `rect` of the picture.
+double tintedMeanX(const UIImage& picture, const CGRect& rect, double y) {
+  double sum = 0;
+  int count = 0;
+  for (double x = rect.origin.x; x < CGRectGetMaxX(rect); x += 1.0 / testing::kPhoneScale) {
+    auto pixel = picture.pixelAtPoint(x, y);
+    if (pixel && pixel->blue > pixel->red + 60) {
+      sum += x;
+      ++count;
+    }
+  }
+  return count ? sum / count : -1;
+}
+
+TEST_F(NavigationBarTest, TheBackChevronPointsTheWayBackInEitherLayoutDirection) {
+  struct Case {
+    UISemanticContentAttribute direction;
+    bool pointsLeft;
+  };
+  for (const auto& c : {Case{UISemanticContentAttribute::ForceLeftToRight, true},
+                        Case{UISemanticContentAttribute::ForceRightToLeft, false}}) {
+    SCOPED_TRACE(c.pointsLeft ? "left to right" : "right to left");
+    window->setSemanticContentAttribute(c.direction);
+    auto navigation = UINavigationController::make(screen("Inbox", UIColor::whiteColor()));
+    show(navigation);
+    navigation->pushViewController(screen("Message", UIColor::whiteColor()), false);
+    auto picture = testing::drawOnWhite(*window);
+    const auto& back = navigation->navigationBar()->backButton();
+    CGRect button = back->convertRectToView(back->bounds(), nullptr);
+    CGRect chevron = back->imageView()->convertRectToView(back->imageView()->bounds(), nullptr);
+    CGRect title = back->titleLabel()->convertRectToView(back->titleLabel()->bounds(), nullptr);
+    // The back button leads: at the left edge, or at the right edge with the chevron to the right
+    // of its title.
+    EXPECT_EQ(c.pointsLeft, CGRectGetMidX(button) < 195);
+    EXPECT_EQ(c.pointsLeft, CGRectGetMidX(chevron) < CGRectGetMidX(title));
+    // The chevron's tip, on its middle row, lies on the side it points to; its arms, near its
+    // top, on the other.
+    double tip = tintedMeanX(*picture, chevron, CGRectGetMidY(chevron));
+    double arm = tintedMeanX(*picture, chevron, chevron.origin.y + chevron.size.height * 0.25);
+    ASSERT_GT(tip, 0);
+    ASSERT_GT(arm, 0);
+    EXPECT_EQ(c.pointsLeft, tip < arm) << "tip " << tip << ", arm " << arm;
+    if (!c.pointsLeft) {
+      EXPECT_SNAPSHOT(picture, "navigation_right_to_left_back");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform
