@@ -8,6 +8,7 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "tests/platform/uikit/ScreenPicture.hpp"
 #include "tests/support/Snapshot.hpp"
+#include "tests/support/TestImages.hpp"
 
 namespace platform {
 namespace {
@@ -128,6 +129,49 @@ TEST_F(NavigationBarTest, TheBackButtonShowsWhatTheCoveredItemAsksFor) {
     window->layoutIfNeeded();
     EXPECT_GT(back->frame().size.width, 0);
   }
+}
+
+TEST_F(NavigationBarTest, BarButtonImagesAreDrawnInTheBarAndTappedThroughTheWindow) {
+  auto editor = std::make_shared<Editor>();
+  struct Counter : NSObject {
+    void count() { ++taps; }
+    int taps = 0;
+  };
+  auto counter = std::make_shared<Counter>();
+  const int pixels = static_cast<int>(20 * testing::kPhoneScale);
+  const std::string png = corvane::testing::solidColorPNG(pixels, pixels, 1, 0, 0);
+  auto redSquare = UIImage::imageWithData(Data(png.data(), png.size()), testing::kPhoneScale);
+  auto inbox = screen("Inbox", UIColor::whiteColor());
+  inbox->navigationItem()->setRightBarButtonItems(
+      {UIBarButtonItem::make(UIImage::systemImageNamed("plus"), UIBarButtonItemStyle::Plain, editor,
+                             Selector::make("edit", &Editor::edit)),
+       UIBarButtonItem::make(redSquare, UIBarButtonItemStyle::Plain, counter,
+                             Selector::make("count", &Counter::count))});
+  auto navigation = UINavigationController::make(inbox);
+  const auto& bar = navigation->navigationBar();
+  bar->setTintColor(UIColor::colorWithRed(0, 0.6, 0, 1));
+  show(navigation);
+  auto picture = testing::drawOnWhite(*window);
+  const auto& buttons = bar->rightItemButtons();
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0]->currentTitle(), std::nullopt);  // the image alone
+  // The symbol, a template, in the bar's tint: the middle of the plus is green.
+  auto plus = picture->pixelAtPoint(centreInWindow(*buttons[0]).x, centreInWindow(*buttons[0]).y);
+  EXPECT_EQ(plus->green, 153);
+  EXPECT_EQ(plus->red, 0);
+  // The original image keeps its red, left of the first item (right items go inwards).
+  CGPoint square = centreInWindow(*buttons[1]);
+  EXPECT_LT(square.x, centreInWindow(*buttons[0]).x);
+  auto red = picture->pixelAtPoint(square.x, square.y);
+  EXPECT_EQ(red->red, 255);
+  EXPECT_EQ(red->green, 0);
+  EXPECT_SNAPSHOT(picture, "navigation_bar_button_images");
+
+  window->tapAtPoint(centreInWindow(*buttons[0]));
+  window->tapAtPoint(square);
+  window->tapAtPoint(square);
+  EXPECT_EQ(editor->edits, 1);
+  EXPECT_EQ(counter->taps, 2);
 }
 
 // The mean x (in points) of the tinted pixels along one row of `rect` of the picture.
