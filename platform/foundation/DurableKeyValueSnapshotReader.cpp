@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ using Encoding = DurableKeyValueEncoding;
 
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kTrailerSize = 32;
+// How often a reader of a mapped file hears how far it got (so it can let go of the pages).
+constexpr std::uint64_t kEntriesPerWindow = 8192;
 
 class Reader {
  public:
@@ -26,15 +29,17 @@ class Reader {
     budget_ = (16u << 20) + 64 * static_cast<std::uint64_t>(size_);
   }
 
-  bool readInto(DurableKeyValueTable& table) {
+  bool readInto(DurableKeyValueTable& table, const std::function<void()>& readSoFar) {
     if (!readTrailer()) return false;
     std::uint64_t at = 0;
     if (!objectAt(top_, at) || (bytes_[at] >> 4) != 0xD) return false;
     std::uint64_t count = 0;
     if (!countAt(at, count) || count > (tableOffset_ - at) / (2 * refSize_)) return false;
+    table.reserveAppended(count);
     std::string key;
     std::string value;
     for (std::uint64_t i = 0; i < count; ++i) {
+      if (readSoFar && i % kEntriesPerWindow == kEntriesPerWindow - 1) readSoFar();
       key.clear();
       value.clear();
       std::uint64_t keyObject = 0;
@@ -46,7 +51,6 @@ class Reader {
       }
       table.append(key, value);
     }
-    table.indexAppended();
     return true;
   }
 
@@ -132,13 +136,14 @@ class Reader {
     const std::uint64_t unit = type == 0x6 ? 2 : 1;
     if (count > (tableOffset_ - at) / unit || !spend(count * 3 + 16)) return false;
     if (type == 0x5) {
-      for (std::uint64_t i = 0; i < count; ++i) {
-        const std::uint8_t c = bytes_[at + i];
-        if (c < 0x80) {
-          out.push_back(static_cast<char>(c));
-        } else {
-          utf8::append(out, c);
-        }
+      // Runs of ASCII copied whole: keys are mostly nothing else.
+      const std::uint8_t* from = bytes_ + at;
+      for (std::uint64_t i = 0; i < count;) {
+        std::uint64_t end = i;
+        while (end < count && from[end] < 0x80) ++end;
+        out.append(reinterpret_cast<const char*>(from + i), end - i);
+        if (end < count) utf8::append(out, from[end++]);
+        i = end;
       }
       return true;
     }
@@ -289,8 +294,9 @@ bool DurableKeyValueSnapshotReader::read(const Data& bytes, DurableKeyValueTable
 }
 
 bool DurableKeyValueSnapshotReader::read(const std::uint8_t* bytes, std::size_t length,
-                                         DurableKeyValueTable& into) {
-  return Reader(bytes, length).readInto(into);
+                                         DurableKeyValueTable& into,
+                                         const std::function<void()>& readSoFar) {
+  return Reader(bytes, length).readInto(into, readSoFar);
 }
 
 bool DurableKeyValueSnapshotReader::readRecord(const std::uint8_t* bytes, std::size_t length,
