@@ -21,6 +21,17 @@ constexpr std::size_t kTrailerSize = 32;
 // How often a reader of a mapped file hears how far it got (so it can let go of the pages).
 constexpr std::uint64_t kEntriesPerWindow = 8192;
 
+// The end of the run of ASCII bytes in [from + i, from + count), eight bytes a step.
+std::uint64_t asciiRunEnd(const std::uint8_t* from, std::uint64_t i, std::uint64_t count) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  for (std::uint64_t word = 0; i + 8 <= count; i += 8) {
+    std::memcpy(&word, from + i, 8);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (i < count && from[i] < 0x80) ++i;
+  return i;
+}
+
 class Reader {
  public:
   Reader(const std::uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {
@@ -70,7 +81,15 @@ class Reader {
   }
 
  private:
+  // A big-endian number `width` bytes wide (1 to 8) at `at`. Read as one word wherever eight
+  // bytes from `at` are inside the file (offsets and references are read once per object).
   std::uint64_t bigEndian(std::uint64_t at, unsigned width) const {
+    if (at + 8 <= size_) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes_ + at, 8);
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+      return width == 8 ? word : word >> (64 - 8 * width);
+    }
     std::uint64_t value = 0;
     for (unsigned i = 0; i < width; ++i) value = value << 8 | bytes_[at + i];
     return value;
@@ -139,8 +158,7 @@ class Reader {
       // Runs of ASCII copied whole: keys are mostly nothing else.
       const std::uint8_t* from = bytes_ + at;
       for (std::uint64_t i = 0; i < count;) {
-        std::uint64_t end = i;
-        while (end < count && from[end] < 0x80) ++end;
+        std::uint64_t end = asciiRunEnd(from, i, count);
         out.append(reinterpret_cast<const char*>(from + i), end - i);
         if (end < count) utf8::append(out, from[end++]);
         i = end;
