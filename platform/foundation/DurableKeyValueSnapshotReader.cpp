@@ -21,6 +21,13 @@ constexpr std::size_t kTrailerSize = 32;
 // How often a reader of a mapped file hears how far it got (so it can let go of the pages).
 constexpr std::uint64_t kEntriesPerWindow = 8192;
 
+// Whether `count` items of `size` bytes fit in `room` bytes (without a division: this is asked
+// for every object).
+bool fitsTimes(std::uint64_t count, std::uint64_t size, std::uint64_t room) {
+  std::uint64_t bytes = 0;
+  return !__builtin_mul_overflow(count, size, &bytes) && bytes <= room;
+}
+
 // The end of the run of ASCII bytes in [from + i, from + count), eight bytes a step.
 std::uint64_t asciiRunEnd(const std::uint8_t* from, std::uint64_t i, std::uint64_t count) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
@@ -45,7 +52,7 @@ class Reader {
     std::uint64_t at = 0;
     if (!objectAt(top_, at) || (bytes_[at] >> 4) != 0xD) return false;
     std::uint64_t count = 0;
-    if (!countAt(at, count) || count > (tableOffset_ - at) / (2 * refSize_)) return false;
+    if (!countAt(at, count) || !fitsTimes(count, 2 * refSize_, tableOffset_ - at)) return false;
     table.reserveAppended(count);
     std::string key;
     std::string value;
@@ -109,7 +116,7 @@ class Reader {
     const auto widthOk = [](unsigned w) { return w >= 1 && w <= 8; };
     return widthOk(offsetSize_) && widthOk(refSize_) && top_ < objects_ &&
            tableOffset_ >= kHeaderSize && tableOffset_ <= trailer &&
-           objects_ <= (trailer - tableOffset_) / offsetSize_;
+           fitsTimes(objects_, offsetSize_, trailer - tableOffset_);
   }
 
   bool objectAt(std::uint64_t object, std::uint64_t& at) const {
@@ -153,7 +160,7 @@ class Reader {
     const unsigned type = bytes_[at] >> 4;
     if ((type != 0x5 && type != 0x6) || !countAt(at, count)) return false;
     const std::uint64_t unit = type == 0x6 ? 2 : 1;
-    if (count > (tableOffset_ - at) / unit || !spend(count * 3 + 16)) return false;
+    if (!fitsTimes(count, unit, tableOffset_ - at) || !spend(count * 3 + 16)) return false;
     if (type == 0x5) {
       // Runs of ASCII copied whole: keys are mostly nothing else.
       const std::uint8_t* from = bytes_ + at;
@@ -243,7 +250,7 @@ class Reader {
         const bool isDictionary = (marker >> 4) == 0xD;
         std::uint64_t count = 0;
         if (!countAt(at, count) || count > 0xFFFFFFFFu ||
-            count > (tableOffset_ - at) / ((isDictionary ? 2 : 1) * refSize_)) {
+            !fitsTimes(count, (isDictionary ? 2 : 1) * refSize_, tableOffset_ - at)) {
           return false;
         }
         out.push_back(static_cast<char>(isDictionary ? Encoding::Dictionary : Encoding::Array));

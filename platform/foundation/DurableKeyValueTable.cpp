@@ -17,15 +17,17 @@ constexpr std::size_t kChunkSize = std::size_t{1} << 18;
 constexpr std::size_t kEntryHeader = 8;  // u32 key length, u32 value length
 
 // A slot of the index is one word: 0 when empty, 1 when its entry was removed; otherwise the top
-// bit set, the low 23 bits of the key's hash, and where the entry is (chunk, offset in it). As
-// every entry starts inside the first 256 KiB of its chunk, 18 bits hold the offset.
+// bit set, the low 22 bits of the key's hash, and where the entry is (chunk, offset in it). As
+// every entry starts inside the first 256 KiB of its chunk, 18 bits hold the offset. A change
+// appended at open is a word of the same form, with kRemoval set for a removal.
 constexpr std::uint64_t kEmpty = 0;
 constexpr std::uint64_t kRemoved = 1;
 constexpr std::uint64_t kLive = std::uint64_t{1} << 63;
+constexpr std::uint64_t kRemoval = std::uint64_t{1} << 62;
 constexpr unsigned kOffsetBits = 18;
 constexpr unsigned kRefBits = 40;
 constexpr std::uint64_t kRefMask = (std::uint64_t{1} << kRefBits) - 1;
-constexpr std::uint64_t kTagMask = (std::uint64_t{1} << 23) - 1;
+constexpr std::uint64_t kTagMask = (std::uint64_t{1} << 22) - 1;
 
 std::uint64_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
 std::uint64_t slotWord(std::uint64_t ref, std::uint64_t hash) {
@@ -35,7 +37,7 @@ std::uint64_t tagOf(std::uint64_t slot) { return (slot >> kRefBits) & kTagMask; 
 
 struct Entry {
   std::string_view key;
-  std::string_view value;  // empty for a removal appended at open
+  std::string_view value;
 };
 
 }  // namespace
@@ -47,6 +49,7 @@ struct DurableKeyValueTable::Shard {
   std::size_t used = 0;                 // bytes used in the last chunk
   std::vector<std::uint64_t> slots;     // a power of two in size
   std::vector<std::uint64_t> appended;  // stored, not yet in the index
+  std::size_t appendedBytes = 0;        // of the values among them
   std::size_t live = 0;
   std::size_t removed = 0;
   std::size_t liveBytes = 0;
@@ -70,8 +73,10 @@ struct DurableKeyValueTable::Shard {
     return slots.size() <= kTagMask + 1 ? tagOf(slot) : hashOf(entryAt(slot).key);
   }
 
-  // The slot holding `key`, or the one where it would go.
-  std::size_t slotFor(std::string_view key, std::uint64_t hash) const {
+  // The slot holding the key `isKey` accepts, or the one where it would go. Entries are looked
+  // at only where the stored hash bits match.
+  template <typename IsKey>
+  std::size_t slotFor(std::uint64_t hash, const IsKey& isKey) const {
     const std::size_t mask = slots.size() - 1;
     const std::uint64_t tag = hash & kTagMask;
     std::size_t candidate = ~std::size_t{0};
@@ -80,10 +85,13 @@ struct DurableKeyValueTable::Shard {
       if (slot == kEmpty) return candidate != ~std::size_t{0} ? candidate : i;
       if (slot == kRemoved) {
         if (candidate == ~std::size_t{0}) candidate = i;
-      } else if (tagOf(slot) == tag && entryAt(slot).key == key) {
+      } else if (tagOf(slot) == tag && isKey(slot)) {
         return i;
       }
     }
+  }
+  std::size_t slotFor(std::string_view key, std::uint64_t hash) const {
+    return slotFor(hash, [&](std::uint64_t slot) { return entryAt(slot).key == key; });
   }
   bool holds(std::size_t index) const { return slots[index] >= kLive; }
 
@@ -178,17 +186,33 @@ struct DurableKeyValueTable::Shard {
     if (slots.size() * 3 < (live + removed + appended.size()) * 4) {
       resize(live + appended.size());
     }
-    for (const std::uint64_t slot : appended) {
-      const Entry entry = entryAt(slot);
-      const std::uint64_t hash = placingHash(slot);
-      if (entry.value.empty()) {
-        erase(entry.key, hash);
-        deadBytes += sizeOf(entry);
+    liveBytes += appendedBytes;
+    for (const std::uint64_t change : appended) {
+      const std::uint64_t slot = change & ~kRemoval;
+      // The new entry's key is read only where an indexed one might match it.
+      const std::size_t index = slotFor(placingHash(slot), [&](std::uint64_t indexed) {
+        return entryAt(indexed).key == entryAt(slot).key;
+      });
+      if (holds(index)) {
+        const std::size_t size = sizeOf(entryAt(slots[index]));
+        liveBytes -= size;
+        deadBytes += size;
+        --live;
+      } else if (change & kRemoval) {
+        continue;
+      } else if (slots[index] == kRemoved) {
+        --removed;
+      }
+      if (change & kRemoval) {
+        slots[index] = kRemoved;
+        ++removed;
       } else {
-        index(entry.key, hash, slot);
+        slots[index] = slot;
+        ++live;
       }
     }
     appended = {};
+    appendedBytes = 0;
     packIfWasteful();
   }
 };
@@ -249,9 +273,16 @@ void DurableKeyValueTable::append(std::string_view key, std::string_view encoded
   std::uint64_t hash = 0;
   Shard& shard = shardFor(key, hash);
   shard.appended.push_back(shard.store(key, encoded, hash));
+  shard.appendedBytes += kEntryHeader + key.size() + encoded.size();
 }
 
-void DurableKeyValueTable::appendRemoval(std::string_view key) { append(key, {}); }
+void DurableKeyValueTable::appendRemoval(std::string_view key) {
+  std::uint64_t hash = 0;
+  Shard& shard = shardFor(key, hash);
+  // Only the key is kept, to be compared; its bytes are dead from the start.
+  shard.appended.push_back(shard.store(key, {}, hash) | kRemoval);
+  shard.deadBytes += kEntryHeader + key.size();
+}
 
 void DurableKeyValueTable::indexAppended() {
   for (auto& shard : shards_) {
@@ -267,6 +298,7 @@ void DurableKeyValueTable::clear() {
     shard->chunkSizes.clear();
     shard->slots.clear();
     shard->appended.clear();
+    shard->appendedBytes = 0;
     shard->used = shard->live = shard->removed = shard->liveBytes = shard->deadBytes = 0;
   }
 }
