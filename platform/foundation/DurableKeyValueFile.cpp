@@ -351,11 +351,22 @@ bool DurableKeyValueFile::flushCreatedFolders() {
 }
 
 // Writes the whole state from memory as a new snapshot, then empties the journals; true once
-// everything is on disk and the journal is ready for appends. Waits for a running fold first,
-// and holds off new ones, so that only one writer ever replaces the snapshot.
-bool DurableKeyValueFile::compact() {
+// everything is on disk and the journal is ready for appends. It holds off new folds, so that
+// only one writer ever replaces the snapshot; while a fold runs it waits for nothing (the caller
+// holds the writers' lock): it leaves the work to the background thread, which does it once the
+// fold is over, and gives false.
+bool DurableKeyValueFile::compact() { return compactUnlessFolding() == Compaction::Done; }
+
+DurableKeyValueFile::Compaction DurableKeyValueFile::compactUnlessFolding() {
   std::unique_lock worker(workerMutex_);
-  waitForFold(worker);
+  if (folding_) {
+    compactAfterFold_ = true;
+    return Compaction::Deferred;
+  }
+  return writeStateAsSnapshot() ? Compaction::Done : Compaction::Failed;
+}
+
+bool DurableKeyValueFile::writeStateAsSnapshot() {
   const auto bytes = Snapshot::encode(sortedState());
   if (!bytes || !replaceSnapshot(*bytes)) return false;
   snapshotSize_ = bytes->size();
@@ -378,18 +389,31 @@ bool DurableKeyValueFile::compact() {
   return true;
 }
 
-void DurableKeyValueFile::waitForFold(std::unique_lock<std::mutex>& lock) {
-  foldDone_.wait(lock, [this] { return !folding_; });
-}
-
 bool DurableKeyValueFile::synchronize() {
-  {
-    std::lock_guard lock(fileMutex_);
-    if (!persistent_) return false;
-    if (flushFailed_.exchange(false)) needsSnapshot_ = true;
-    if (needsSnapshot_) return compact();
+  for (;;) {
+    {
+      std::lock_guard lock(fileMutex_);
+      if (!persistent_) return false;
+      if (flushFailed_.exchange(false)) needsSnapshot_ = true;
+      if (!needsSnapshot_) break;
+      const Compaction compaction = compactUnlessFolding();
+      if (compaction != Compaction::Deferred) return compaction == Compaction::Done;
+    }
+    // The snapshot from memory has to wait for the fold: waited for without the writers' lock.
+    std::unique_lock worker(workerMutex_);
+    foldDone_.wait(worker, [this] { return !folding_; });
   }
   return flushWritten();
+}
+
+void DurableKeyValueFile::compactIfLeftAfterFold() {
+  std::lock_guard lock(fileMutex_);
+  {
+    std::lock_guard worker(workerMutex_);
+    if (!compactAfterFold_) return;
+    compactAfterFold_ = false;
+  }
+  if (persistent_ && needsSnapshot_) compact();
 }
 
 bool DurableKeyValueFile::flushWritten() {
@@ -449,7 +473,10 @@ void DurableKeyValueFile::runWorker() {
       foldNow = rotated_;
       if (!foldNow) foldFailed_ = false;
     }
-    if (foldNow) fold();
+    if (foldNow) {
+      fold();
+      compactIfLeftAfterFold();
+    }
     flushWritten();
     if (stop) return;
   }
