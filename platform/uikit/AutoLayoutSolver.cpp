@@ -154,7 +154,14 @@ struct Item {
 
 // The terms of one variable summed, and those that cancel dropped: a view inside another shares
 // that one's position unknowns, which cancel out of the constraints between the two.
-Expression merged(const Expression& e) {
+Expression merged(Expression e) {
+  const auto& given = e.terms();
+  bool plain = std::none_of(given.begin(), given.end(), [&](const auto& term) {
+    return term.coefficient == 0 ||
+           std::count_if(given.begin(), given.end(),
+                         [&](const auto& other) { return other.variable == term.variable; }) > 1;
+  });
+  if (plain) return e;
   std::vector<Expression::Term> terms;
   terms.reserve(e.terms().size());
   for (const auto& term : e.terms()) {
