@@ -189,19 +189,19 @@ TEST(AutoLayoutTest, WhatIsLeftOpenInsideAContainerMovesWithIt) {
   });
   root->layoutIfNeeded();
   EXPECT_EQ(inner->frame(), (CGRect{7, 5, 20, 20}));
-  left->setConstant(50);
-  root->layoutIfNeeded();
-  EXPECT_EQ(box->frame(), (CGRect{50, 10, 100, 100}));
-  EXPECT_EQ(inner->frame(), (CGRect{7, 5, 20, 20}));
+  auto moveBox = [&](double boxLeft, double innerLeft) {
+    left->setConstant(boxLeft);
+    root->layoutIfNeeded();
+    EXPECT_EQ(box->frame(), (CGRect{boxLeft, 10, 100, 100}));
+    EXPECT_EQ(inner->frame(), (CGRect{innerLeft, 5, 20, 20}));
+  };
+  moveBox(50, 7);
 
   inner->setFrame({33, 0, 20, 20});
   box->setNeedsLayout();
   root->layoutIfNeeded();
   EXPECT_EQ(inner->frame(), (CGRect{33, 5, 20, 20}));
-  left->setConstant(20);
-  root->layoutIfNeeded();
-  EXPECT_EQ(box->frame(), (CGRect{20, 10, 100, 100}));
-  EXPECT_EQ(inner->frame(), (CGRect{33, 5, 20, 20}));
+  moveBox(20, 33);
 }
 
 // Views in two containers tied to each other are solved together: the first container's view
