@@ -268,11 +268,12 @@ class System {
       if (child->applied && child->view->frame() != *child->applied) return Standing::Moved;
     }
     // A change of the tree is the root's pass to see to; other changes are caught up with here
-    // (the root's next pass sets its own subviews' frames from what they gave).
+    // (the root's next pass, which this asks for, sets its own subviews' frames from them).
     if (hierarchySeen_ != hierarchyGeneration()) return Standing::Behind;
     if (update()) {
       solve();
       unapplied_ = true;
+      root_.setNeedsLayout();
     }
     for (const Item* it = &holder; it; it = it->parent) {
       if (!it->applied || it->view->frame() != *it->applied || it->movedSinceApplied()) {

@@ -49,6 +49,16 @@ class BoundsWrappingView : public UIView {
   int boundsSets = 0;
 };
 
+// Like BoundsWrappingView, but it never says that its intrinsic size changed.
+class SilentlyWrappingView : public UIView {
+ public:
+  using UIView::UIView;
+  CGSize intrinsicContentSize() const override {
+    double width = bounds().size.width;
+    return {300, width > 0 ? std::ceil(3000 / width) * 10 : 10};
+  }
+};
+
 template <typename T = SizedView>
 std::shared_ptr<T> addTo(const std::shared_ptr<UIView>& parent) {
   auto view = UIView::create<T>();
@@ -269,6 +279,25 @@ TEST(AutoLayoutTest, ContainersLaidOutAfterAWrappingLabelFollowTheSameChange) {
     EXPECT_EQ(second->frame(), (CGRect{0, 100, w / 2, 50}));
     EXPECT_EQ(inner->frame(), (CGRect{5, 5, w / 4, 10}));
   }
+}
+
+// An intrinsic size that changed without notice as its view was placed, deep in the tree, is
+// found when it is placed, and what it changes reaches the views above by the next layout.
+TEST(AutoLayoutTest, ASilentlyChangedIntrinsicSizeDeeperInTheTreeIsFound) {
+  auto root = UIView::make({0, 0, 400, 400});
+  auto box = addTo<UIView>(root);
+  auto label = addTo<SilentlyWrappingView>(box);
+  addFormat(box, "H:|-[label]-|", {{"label", label}});
+  addFormat(box, "V:|[label]|", {{"label", label}});
+  NSLayoutConstraint::activateConstraints({
+      box->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+      box->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+      box->widthAnchor().constraintEqualToConstant(200),
+  });
+  root->layoutIfNeeded();
+  root->layoutIfNeeded();
+  EXPECT_EQ(box->frame(), (CGRect{0, 0, 200, 190}));  // 3000 / 160 takes 19 lines
+  EXPECT_EQ(label->frame(), (CGRect{20, 0, 160, 190}));
 }
 
 TEST(AutoLayoutTest, AContradictingRequiredConstraintIsLeftOut) {
