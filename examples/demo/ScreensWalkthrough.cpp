@@ -159,11 +159,21 @@ void ScreensWalkthrough::rightToLeft() {
   });
   // The UIKit views around it (the navigation bar) take the direction from the window.
   window_->setSemanticContentAttribute(UISemanticContentAttribute::ForceRightToLeft);
-  window_->setRootViewController(corvane::ZyNavigationController::make(picker));
+  auto navigation = corvane::ZyNavigationController::make(picker);
+  window_->setRootViewController(navigation);
   window_->layoutIfNeeded();
   window_->layoutIfNeeded();
   std::cout << "  the icon picker with the layout direction right to left\n";
   writePicture("screens-right-to-left");
+  navigation->pushViewController(detailsScreen(), false);
+  window_->layoutIfNeeded();
+  const auto& back = navigation->navigationBar()->backButton();
+  CGRect arrow = back->convertRectToView(back->bounds(), nullptr);
+  std::cout << "  pushed right to left: the back arrow sits at the right edge, x = "
+            << arrow.origin.x << " to " << CGRectGetMaxX(arrow) << ", pointing right\n";
+  check(CGRectGetMidX(arrow) > window_->bounds().size.width / 2,
+        "the back arrow leads, on the right");
+  writePicture("screens-right-to-left-pushed");
   window_->setSemanticContentAttribute(UISemanticContentAttribute::Unspecified);
 }
 
