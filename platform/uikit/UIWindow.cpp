@@ -97,6 +97,27 @@ std::vector<std::shared_ptr<UIGestureRecognizer>> recognizersAbove(
   return found;
 }
 
+// Calls the touches handler of `receiver` (a view or a recogniser) for `phase`.
+template <typename Receiver>
+void deliverByPhase(Receiver& receiver, UITouchPhase phase, const UITouchSet& touches,
+                    const std::shared_ptr<UIEvent>& event) {
+  switch (phase) {
+    case UITouchPhase::Began:
+      receiver.touchesBegan(touches, event);
+      break;
+    case UITouchPhase::Moved:
+    case UITouchPhase::Stationary:
+      receiver.touchesMoved(touches, event);
+      break;
+    case UITouchPhase::Ended:
+      receiver.touchesEnded(touches, event);
+      break;
+    case UITouchPhase::Cancelled:
+      receiver.touchesCancelled(touches, event);
+      break;
+  }
+}
+
 bool endsSequence(UITouchPhase phase) {
   return phase == UITouchPhase::Ended || phase == UITouchPhase::Cancelled;
 }
@@ -114,23 +135,7 @@ bool deliverToRecognizers(const std::shared_ptr<UITouch>& touch,
     bool following = recognizer->isEnabled() && state != UIGestureRecognizerState::Failed &&
                      state != UIGestureRecognizerState::Cancelled &&
                      state != UIGestureRecognizerState::Ended;
-    if (following) {
-      switch (touch->phase()) {
-        case UITouchPhase::Began:
-          recognizer->touchesBegan(touches, event);
-          break;
-        case UITouchPhase::Moved:
-        case UITouchPhase::Stationary:
-          recognizer->touchesMoved(touches, event);
-          break;
-        case UITouchPhase::Ended:
-          recognizer->touchesEnded(touches, event);
-          break;
-        case UITouchPhase::Cancelled:
-          recognizer->touchesCancelled(touches, event);
-          break;
-      }
-    }
+    if (following) deliverByPhase(*recognizer, touch->phase(), touches, event);
     if (recognizer->cancelsTouchesInView() && recognizer->hasRecognized()) taken = true;
   }
   if (endsSequence(touch->phase())) {
@@ -156,21 +161,7 @@ void UIWindow::sendEvent(const std::shared_ptr<UIEvent>& event) {
       if (touch->phase() != UITouchPhase::Began) view->touchesCancelled(touches, event);
       continue;
     }
-    switch (touch->phase()) {
-      case UITouchPhase::Began:
-        view->touchesBegan(touches, event);
-        break;
-      case UITouchPhase::Moved:
-      case UITouchPhase::Stationary:
-        view->touchesMoved(touches, event);
-        break;
-      case UITouchPhase::Ended:
-        view->touchesEnded(touches, event);
-        break;
-      case UITouchPhase::Cancelled:
-        view->touchesCancelled(touches, event);
-        break;
-    }
+    deliverByPhase(*view, touch->phase(), touches, event);
   }
 }
 
