@@ -134,13 +134,13 @@ std::shared_ptr<UITableViewCell> UITableView::cellForRow(long flat) {
   std::shared_ptr<UITableViewCell> cell =
       source ? source->tableViewCellForRowAtIndexPath(*this, path) : nullptr;
   if (!cell) cell = UITableViewCell::make();  // a data source that gave none
-  // A cell handed out for another row (a data source that keeps its cells) leaves that row.
-  for (auto it = cells_.begin(); it != cells_.end(); ++it) {
-    if (it->second == cell) {
-      cells_.erase(it);
-      break;
-    }
+  // A data source that keeps its own cells may hand out one that waits in a queue or shows
+  // another row: it leaves both.
+  if (const auto& identifier = cell->reuseIdentifier()) {
+    if (auto queue = reuseQueues_.find(*identifier); queue != reuseQueues_.end())
+      std::erase(queue->second, cell);
   }
+  std::erase_if(cells_, [&cell](const auto& shown) { return shown.second == cell; });
   cells_[flat] = cell;
   CGRect frame = cell->frame();
   cell->setFrame({frame.origin, {loadedWidth_, frame.size.height}});
