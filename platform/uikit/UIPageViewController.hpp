@@ -69,11 +69,13 @@ class UIPageViewControllerDelegate {
 // page beside the current one comes from the data source the first time the finger goes towards
 // it, becomes a child and tells the delegate it is pending (an end without a neighbour does not
 // move). On release, a pan past half the width, or a fling faster than kFlingVelocity towards the
-// neighbour, slides it in over kSettleDuration seconds of the clock; anything else slides the
-// current page back. At the end of that slide the delegate hears didFinishAnimating, completed or
-// not; a completed swipe changes the current page as setViewControllers does (appearance
-// callbacks included). The page after the current one lies to the right, or to the left when the
-// layout direction is right to left; setViewControllers slides the same way. Main thread only.
+// neighbour, slides it in over kSettleDuration seconds of the clock; anything else (a fling that
+// fast the other way included) slides the current page back. At the end of that slide the
+// delegate hears didFinishAnimating, completed or not; a completed swipe changes the current page
+// as setViewControllers does, the appearance callbacks beginning at the release (a pending page
+// that snaps back never appears). The page after the current one lies to the right, or to the left
+// when the layout direction is right to left; setViewControllers slides the same way. Main thread
+// only.
 class UIPageViewController : public UIViewController {
  public:
   using Completion = std::function<void(bool finished)>;
