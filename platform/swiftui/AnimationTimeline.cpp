@@ -1,6 +1,8 @@
 #include "platform/swiftui/AnimationTimeline.hpp"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/quartz/CAAnimation.hpp"
 #include "platform/swiftui/LinearGradient.hpp"
@@ -78,9 +80,9 @@ struct AnimationTimeline::Pass {
   std::map<std::string, Transition> transitions;
   std::map<std::string, AnyEquatable> values;
   // The views (identity and kind) of the new tree.
-  std::set<std::string> views;
-  // For each element of the new tree, the animation its children's changes run with.
-  std::map<std::string, std::optional<Animation>> childAnimation;
+  std::unordered_set<std::string> views;
+  // The elements of the new tree whose children's changes animate, with the animation.
+  std::unordered_map<std::string, Animation> childAnimation;
   std::vector<Departure> departures;
   // Departing views that came back in this update.
   std::set<std::string> returned;
@@ -123,7 +125,10 @@ void AnimationTimeline::update(const PlacedView& root, double now,
   Pass pass;
   visit(root, nullptr, transaction, now, pass);
   carryDepartures(now, pass);
-  if (previous && previousOwner && !first_) findRemovals(*previous, now, pass, previousOwner);
+  // Without an animation anywhere, whatever left the tree went at once.
+  if (previous && previousOwner && !first_ && !pass.childAnimation.empty()) {
+    findRemovals(*previous, now, pass, previousOwner);
+  }
   elements_ = std::move(pass.next);
   transitions_ = std::move(pass.transitions);
   watched_ = std::move(pass.values);
@@ -195,8 +200,8 @@ void AnimationTimeline::visit(const PlacedView& element, const PlacedView* paren
       }
     }
   }
-  pass.next[key] = current;
-  pass.childAnimation[key] = animation;
+  if (animation) pass.childAnimation.emplace(key, *animation);
+  pass.next.emplace(std::move(key), std::move(current));
   for (const auto& child : element.children) visit(child, &element, animation, now, pass);
 }
 
@@ -232,10 +237,7 @@ void AnimationTimeline::findRemovals(const PlacedView& element, double now, Pass
     // Gone from the new tree: without an animation where it was, or without a change to show,
     // it goes at once.
     auto animation = pass.childAnimation.find(keyOf(element));
-    if (!takesTransitions(element) || animation == pass.childAnimation.end() ||
-        !animation->second) {
-      continue;
-    }
+    if (!takesTransitions(element) || animation == pass.childAnimation.end()) continue;
     auto effects = transitionOf(*child.node).removal();
     if (effects.empty()) continue;
     // Leaving while it comes in along the same changes: it turns back from where it is.

@@ -3,8 +3,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -121,7 +121,7 @@ class AnimationTimeline {
   // Insertions and removals under way, by view (identity and kind).
   std::map<std::string, Transition> transitions_;
   std::map<std::string, AnyEquatable> watched_;
-  std::set<std::string> views_;
+  std::unordered_set<std::string> views_;
   std::vector<Departure> departures_;
   bool first_ = true;
 };
