@@ -79,8 +79,8 @@ struct AnimationTimeline::Pass {
   std::map<std::string, Values> next;
   std::map<std::string, Transition> transitions;
   std::map<std::string, AnyEquatable> values;
-  // The views (identity and kind) of the new tree.
-  std::unordered_set<std::string> views;
+  // The views of the new tree (their viewHashOf).
+  std::unordered_set<std::size_t> views;
   // The elements of the new tree whose children's changes animate, with the animation.
   std::unordered_map<std::string, Animation> childAnimation;
   std::vector<Departure> departures;
@@ -95,6 +95,12 @@ std::string AnimationTimeline::keyOf(const PlacedView& element) {
 
 std::string AnimationTimeline::viewKeyOf(const PlacedView& element) {
   return element.node->identity + "|" + element.node->kind;
+}
+
+std::size_t AnimationTimeline::viewHashOf(const PlacedView& element) {
+  std::size_t identity = std::hash<std::string>()(element.node->identity);
+  std::size_t kind = std::hash<std::string>()(element.node->kind);
+  return identity ^ (kind + 0x9e3779b97f4a7c15ULL + (identity << 6) + (identity >> 2));
 }
 
 bool AnimationTimeline::isWholeNode(const PlacedView& element) {
@@ -184,18 +190,20 @@ void AnimationTimeline::visit(const PlacedView& element, const PlacedView* paren
     }
   }
   if (isWholeNode(element)) {
-    std::string view = viewKeyOf(element);
+    std::size_t view = viewHashOf(element);
     pass.views.insert(view);
     if (parent && takesTransitions(*parent)) {
       // An insertion under way goes on; a view new under a parent that was there comes in.
-      auto running = transitions_.find(view);
-      if (running != transitions_.end() && !running->second.removal &&
-          running->second.progress.at(now) > 0) {
-        pass.transitions.emplace(view, running->second);
+      if (!transitions_.empty()) {
+        auto running = transitions_.find(viewKeyOf(element));
+        if (running != transitions_.end() && !running->second.removal &&
+            running->second.progress.at(now) > 0) {
+          pass.transitions.emplace(running->first, running->second);
+        }
       }
-      if (!first_ && !views_.count(view) && views_.count(viewKeyOf(*parent))) {
+      if (!first_ && !views_.count(view) && views_.count(viewHashOf(*parent))) {
         if (auto insertion = insertionOf(element, active, now, pass)) {
-          pass.transitions.insert_or_assign(view, *insertion);
+          pass.transitions.insert_or_assign(viewKeyOf(element), *insertion);
         }
       }
     }
@@ -230,7 +238,7 @@ void AnimationTimeline::findRemovals(const PlacedView& element, double now, Pass
   for (std::size_t i = 0; i < element.children.size(); ++i) {
     const PlacedView& child = element.children[i];
     if (!child.node || child.departing) continue;
-    if (!isWholeNode(child) || pass.views.count(viewKeyOf(child))) {
+    if (!isWholeNode(child) || pass.views.count(viewHashOf(child))) {
       findRemovals(child, now, pass, owner);
       continue;
     }
@@ -259,7 +267,7 @@ void AnimationTimeline::findRemovals(const PlacedView& element, double now, Pass
 void AnimationTimeline::carryDepartures(double now, Pass& pass) {
   for (const auto& departure : departures_) {
     std::string view = viewKeyOf(departure.placed);
-    if (pass.returned.count(view) || pass.views.count(view)) continue;
+    if (pass.returned.count(view) || pass.views.count(viewHashOf(departure.placed))) continue;
     if (!pass.next.count(departure.parentKey)) continue;  // where it was drawn is gone too
     const Transition* removal = removalOf(departure);
     if (!removal) continue;

@@ -109,6 +109,9 @@ class AnimationTimeline {
   static std::string keyOf(const PlacedView& element);
   // The node's identity and kind: another kind at the same place is another view.
   static std::string viewKeyOf(const PlacedView& element);
+  // A hash of the view key, for the sets of views every update keeps: two views sharing one only
+  // go without their transitions.
+  static std::size_t viewHashOf(const PlacedView& element);
   static bool isWholeNode(const PlacedView& element);
   // The level of a node whose content comes and goes: up to its outermost transition modifier
   // (what lies outside it belongs to the place the view is in), or the whole node.
@@ -121,7 +124,7 @@ class AnimationTimeline {
   // Insertions and removals under way, by view (identity and kind).
   std::map<std::string, Transition> transitions_;
   std::map<std::string, AnyEquatable> watched_;
-  std::unordered_set<std::string> views_;
+  std::unordered_set<std::size_t> views_;
   std::vector<Departure> departures_;
   bool first_ = true;
 };
