@@ -284,6 +284,11 @@ void AnimationTimeline::keepValues(const PlacedView& element, Pass& pass) const 
   std::string key = keyOf(element);
   auto found = elements_.find(key);
   if (found != elements_.end()) pass.next.emplace(key, found->second);
+  // A view leaving inside one that now leaves too goes on leaving as it was.
+  if (element.departing) {
+    auto leaving = transitions_.find(viewKeyOf(element));
+    if (leaving != transitions_.end()) pass.transitions.emplace(leaving->first, leaving->second);
+  }
   for (const auto& child : element.children) keepValues(child, pass);
 }
 

@@ -52,8 +52,8 @@ AnyView blueSquare(std::optional<AnyTransition> transition = std::nullopt) {
   return transition ? AnyView(square.transition(*transition)) : square;
 }
 
-// Where a colour is drawn at least a quarter opaque (sampled at the middle of each point, so the
-// edges of whole-point rectangles read exactly), and how opaque the middle of it is.
+// Where a colour is drawn, at least a sixteenth opaque (sampled at the middle of each point, so
+// the edges of whole-point rectangles read exactly), and how opaque the middle of it is.
 struct Drawn {
   double left = 0, top = 0, right = 0, bottom = 0;
   int alpha = 0;
@@ -65,7 +65,7 @@ std::optional<Drawn> drawn(const UIImage& image, bool blue) {
     for (int x = 0; x < 390; ++x) {
       auto p = *image.pixelAtPoint(x + 0.5, y + 0.5);
       bool matches = blue ? p.blue > 200 && p.red < 60 : p.red > 200 && p.blue < 60;
-      if (p.alpha < 64 || !matches) continue;
+      if (p.alpha < 16 || !matches) continue;
       if (!found) found = Drawn{double(x), double(y), x + 1.0, y + 1.0, 0};
       found->left = std::min(found->left, double(x));
       found->right = std::max(found->right, x + 1.0);
@@ -319,6 +319,31 @@ TEST_F(TransitionTest, AViewInsertedAgainWhileItLeavesComesBackFromWhereItIs) {
   setShown(true, std::nullopt);
   EXPECT_TRUE(hosting->frameOfButtonWithLabel("0"));
   EXPECT_EQ(appeared, 2);
+}
+
+// The blue square inside a group of its own: either can be taken away.
+class Nested : public ViewBase<Nested> {
+ public:
+  AnyView body() const override {
+    AnyView group = ZStack({inner.wrappedValue() ? blueSquare() : AnyView(EmptyView())});
+    return ZStack({outer.wrappedValue() ? group : AnyView(EmptyView())}).frame(390, 844);
+  }
+  State<bool> outer{true}, inner{true};
+};
+
+TEST_F(TransitionTest, AViewLeavingInsideOneThatLeavesGoesOnAsItWas) {
+  hosting = UIHostingController::make(Nested());
+  picture();
+  const Nested& nested = *hosting->rootView().as<Nested>();
+  withAnimation(Animation::linear(1), [&] { nested.inner.setWrappedValue(false); });
+  RunLoop::main().runUntilIdle();
+  expectDrawnAt(blueAfter(0.5), {145, 372, 245, 472, 128});
+  withAnimation(Animation::linear(1), [&] { nested.outer.setWrappedValue(false); });
+  RunLoop::main().runUntilIdle();
+  expectDrawnAt(blueAfter(0), {145, 372, 245, 472, 128});
+  // Three quarters gone in a group a quarter gone.
+  expectDrawnAt(blueAfter(0.25), {145, 372, 245, 472, 48});
+  EXPECT_FALSE(blueAfter(0.25));
 }
 
 TEST_F(TransitionTest, AScreenAThirdOfTheWayThroughItsTransitions) {
