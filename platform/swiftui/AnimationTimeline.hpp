@@ -32,7 +32,8 @@ namespace platform::swiftui {
 // modifier): an inserted view from the insertion's modified state to itself; a removed view becomes
 // a departure, drawn where it was (presented(), flagged `departing`) while it animates to the
 // removal's modified state, and dropped by the first update after its animation ends. A view
-// inserted again while it departs comes back from where it is. Only the outermost view that comes
+// inserted again while it departs comes back from where it is. A view is its identity and its
+// kind (another kind of view in the same place is another view). Only the outermost view that comes
 // or goes transitions (what is inside it comes and goes with it); rows of lazy containers come and
 // go with scrolling and never transition.
 class AnimationTimeline {

@@ -355,6 +355,7 @@ bool UIHostingController::pressButtonWithLabel(const std::string& text) {
 
 std::string UIHostingController::outermostScrollView() {
   std::function<std::string(const PlacedView&)> find = [&](const PlacedView& e) -> std::string {
+    if (e.departing) return "";
     if (e.node && kindOf(e.element()).isScrollView()) return e.node->identity;
     for (const auto& child : e.children) {
       auto found = find(child);
