@@ -13,6 +13,7 @@
 #include "platform/swiftui/Color.hpp"
 #include "platform/swiftui/EmptyView.hpp"
 #include "platform/swiftui/EnvironmentValues.hpp"
+#include "platform/swiftui/ForEach.hpp"
 #include "platform/swiftui/HStack.hpp"
 #include "platform/swiftui/State.hpp"
 #include "platform/swiftui/Text.hpp"
@@ -261,11 +262,18 @@ TEST_F(TransitionTest, AnAnimationModifierOverTheChangeRunsTheTransition) {
 }
 
 TEST_F(TransitionTest, ARemovedViewStaysWhereItWasWhileTheOthersMove) {
-  // A blue square above a red one: the blue goes, the red moves up into the middle.
+  // A list of a blue square above a red one: the blue goes, the red moves up into the middle.
   host(
       [](bool shown) {
+        std::vector<std::string> rows{"red"};
+        if (shown) rows.insert(rows.begin(), "blue");
         return VStack(HorizontalAlignment::center, 0,
-                      {shown ? blueSquare() : AnyView(EmptyView()), Color::red().frame(100, 100)})
+                      {ForEach<std::string>(
+                          rows, [](const std::string& row) { return row; },
+                          [](const std::string& row) {
+                            return row == "blue" ? blueSquare()
+                                                 : AnyView(Color::red().frame(100, 100));
+                          })})
             .frame(390, 844);
       },
       true);
