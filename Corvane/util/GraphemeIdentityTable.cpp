@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/foundation/CharacterClasses.hpp"
+
 namespace corvane {
 namespace {
 
@@ -62,13 +64,14 @@ char32_t nextScalar(std::string_view text, std::size_t& i, bool& wellFormed) {
   return c < 0 ? kReplacementCharacter : static_cast<char32_t>(c);
 }
 
-std::uint8_t caseFlagsOf(char32_t codePoint, char32_t lower) {
+std::uint8_t scalarFlagsOf(char32_t codePoint, char32_t lower) {
   const auto c = static_cast<UChar32>(codePoint);
   std::uint8_t flags = 0;
   if (u_hasBinaryProperty(c, UCHAR_CASED)) flags |= 1;
   if (u_hasBinaryProperty(c, UCHAR_CASE_IGNORABLE)) flags |= 2;
   if (lower != codePoint || codePoint == kCapitalIWithDotAbove) flags |= 4;
   if (codePoint == kCapitalSigma || codePoint == kCapitalIWithDotAbove) flags |= 8;
+  if (platform::isWhitespaceOrNewline(codePoint)) flags |= 16;
   return flags;
 }
 
@@ -129,8 +132,10 @@ inline const GraphemeIdentityTable::Scalar& GraphemeIdentityTable::asciiFacts(un
       const bool upper = a >= 'A' && a <= 'Z';
       const bool letter = upper || (a >= 'a' && a <= 'z');
       const bool ignorable = a == '\'' || a == '.' || a == ':' || a == '^' || a == '`';
-      const auto flags = static_cast<std::uint8_t>(
-          (letter ? kCased : 0) | (ignorable ? kCaseIgnorable : 0) | (upper ? kLowers : 0));
+      const bool space = a == ' ' || (a >= 0x09 && a <= 0x0D);
+      const auto flags =
+          static_cast<std::uint8_t>((letter ? kCased : 0) | (ignorable ? kCaseIgnorable : 0) |
+                                    (upper ? kLowers : 0) | (space ? kWhiteSpace : 0));
       const char32_t lower = upper ? a | 0x20 : a;
       table[a] = {
           {Form{static_cast<std::uint32_t>(a), a}, Form{lower, lower}}, {kind, kind}, flags, true};
@@ -180,32 +185,34 @@ constexpr bool GraphemeIdentityTable::mayJoin(Kind before, Kind after, bool afte
 }
 
 inline const GraphemeIdentityTable::Scalar& GraphemeIdentityTable::scalar(char32_t codePoint) {
-  // identify() made the table of blocks, and decoding gives no code point past U+10FFFF.
-  if (const auto& block = scalarBlocks_[codePoint >> 8]) {
-    const Scalar& facts = (*block)[codePoint & 0xFF];
-    if (facts.known) return facts;
-  }
-  return learnAndKeep(codePoint);
+  // Decoding gives no code point past U+10FFFF.
+  const Scalar& facts = (*blocks_[codePoint >> 8])[codePoint & 0xFF];
+  return facts.known ? facts : learnAndKeep(codePoint);
 }
 
 const GraphemeIdentityTable::Scalar& GraphemeIdentityTable::learnAndKeep(char32_t codePoint) {
   const Scalar facts = learnScalar(codePoint);  // may itself learn a singleton's target
-  const std::size_t block = codePoint >> 8;
-  if (!scalarBlocks_[block]) scalarBlocks_[block] = std::make_unique<ScalarBlock>();
-  Scalar& kept = (*scalarBlocks_[block])[codePoint & 0xFF];
+  ScalarBlock*& block = blocks_[codePoint >> 8];
+  if (block == unlearnt_.get()) {
+    learntBlocks_.push_back(std::make_unique<ScalarBlock>());
+    block = learntBlocks_.back().get();
+  }
+  Scalar& kept = (*block)[codePoint & 0xFF];
   kept = facts;
   return kept;
 }
 
-GraphemeIdentityTable::GraphemeIdentityTable() { resetScalars(); }
+GraphemeIdentityTable::GraphemeIdentityTable() : unlearnt_(std::make_unique<ScalarBlock>()) {
+  resetScalars();
+}
 
-// The table of blocks for every code point, with ASCII's fixed facts in the first block.
+// Every block the unlearnt one, but for ASCII's fixed facts in the first.
 void GraphemeIdentityTable::resetScalars() {
-  scalarBlocks_.clear();
-  scalarBlocks_.resize((0x10FFFF >> 8) + 1);
-  auto first = std::make_unique<ScalarBlock>();
-  for (unsigned char c = 0; c < 0x80; ++c) (*first)[c] = asciiFacts(c);
-  scalarBlocks_[0] = std::move(first);
+  learntBlocks_.clear();
+  learntBlocks_.push_back(std::make_unique<ScalarBlock>());
+  for (unsigned char c = 0; c < 0x80; ++c) (*learntBlocks_.back())[c] = asciiFacts(c);
+  blocks_.assign((0x10FFFF >> 8) + 1, unlearnt_.get());
+  blocks_[0] = learntBlocks_.back().get();
 }
 
 std::vector<std::uint32_t> GraphemeIdentityTable::identify(std::string_view text, bool lowerCase) {
@@ -218,14 +225,16 @@ std::span<const std::uint32_t> GraphemeIdentityTable::identify(std::string_view 
                                                                bool lowerCase,
                                                                std::vector<std::uint32_t>& buffer) {
   // A text has at most one code point, and so one character, per byte. The buffers only grow,
-  // and the bits of joins_ are written word by word, so nothing needs clearing.
+  // and each pass writes what it reads, so nothing needs clearing.
   if (buffer.size() < text.size()) buffer.resize(text.size());
-  if (codePoints_.size() < text.size()) {
-    codePoints_.resize(text.size());
-    caseFlags_.resize(text.size());
-  }
+  if (codePoints_.size() < text.size()) codePoints_.resize(text.size());
   if (joins_.size() < text.size() / 64 + 1) joins_.resize(text.size() / 64 + 1);
-  const std::size_t characters = decodeQuickly(text, lowerCase, buffer.data());
+  if (lowerCase && flags_.size() < text.size()) {
+    flags_.resize(text.size());
+    contextual_.resize(text.size() + 1);
+  }
+  const std::size_t characters = lowerCase ? decodeQuickly<true>(text, buffer.data())
+                                           : decodeQuickly<false>(text, buffer.data());
   if (characters != kNotQuickly) return {buffer.data(), characters};
   identifyInPieces(text, lowerCase, piecesOut_);
   std::copy(piecesOut_.begin(), piecesOut_.end(), buffer.begin());
@@ -254,22 +263,10 @@ constexpr bool GraphemeIdentityTable::joinsPairwise(Kind before, Kind after) {
 
 namespace {
 
-// The first bit from `from` on that is `set` (past the words: the bit count of the words).
-std::size_t nextBit(const std::uint64_t* words, std::size_t wordCount, std::size_t from, bool set) {
-  std::size_t index = from / 64;
-  if (index >= wordCount) return wordCount * 64;
-  const std::uint64_t flip = set ? 0 : ~std::uint64_t{0};
-  std::uint64_t bits = (words[index] ^ flip) & (~std::uint64_t{0} << (from % 64));
-  while (bits == 0) {
-    if (++index == wordCount) return wordCount * 64;
-    bits = words[index] ^ flip;
-  }
-  return index * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-}
-
 // The code point at byte `i` of well-formed UTF-8, moving `i` past it; kIllFormed otherwise.
 constexpr char32_t kIllFormed = ~char32_t{0};
-inline char32_t decodeAt(const unsigned char* bytes, std::size_t size, std::size_t& i) {
+[[gnu::always_inline]] inline char32_t decodeAt(const unsigned char* bytes, std::size_t size,
+                                                std::size_t& i) {
   const unsigned lead = bytes[i];
   if (lead < 0x80) [[likely]] {
     ++i;
@@ -301,138 +298,166 @@ inline char32_t decodeAt(const unsigned char* bytes, std::size_t size, std::size
   return codePoint;
 }
 
-}  // namespace
-
 // The boundary rules as a machine over the classes: its state is the class of the code point
 // before, except that a regional indicator that completed a pair is a state of its own (the next
 // one starts a new pair). An entry holds whether the code point joins the one before (bit 0),
-// the next state (bits 1 to 5), and whether the class is one the quick pass leaves (bit 7).
-namespace {
-
-constexpr std::size_t kKinds = 16;
+// the next state (bits 1 to 5), whether the code point's facts are still to be learnt (bit 6)
+// and whether its class is one the quick pass leaves to the other (bit 7).
+constexpr std::size_t kKinds = 17;
+constexpr std::size_t kStates = kKinds + 1;
 constexpr std::size_t kPairedIndicator = kKinds;  // the state after a completed pair
-constexpr std::uint8_t kRefuse = 0x80;
+constexpr std::size_t kStateStride = 32;          // a power of two: a shift picks the row
+constexpr std::uint8_t kUnlearntBit = 0x40;
+constexpr std::uint8_t kRefuseBit = 0x80;
 
 }  // namespace
 
-constexpr std::size_t GraphemeIdentityTable::quickTransition(std::size_t state, std::size_t kind) {
-  static_assert(static_cast<std::size_t>(Kind::Unusual) + 1 == kKinds);
+constexpr std::uint8_t GraphemeIdentityTable::quickTransition(std::size_t state, std::size_t kind) {
+  static_assert(static_cast<std::size_t>(Kind::Unlearnt) + 1 == kKinds);
   const auto after = static_cast<Kind>(kind);
+  if (after == Kind::Unlearnt) return kUnlearntBit;
   const bool paired = state == kPairedIndicator;
   const Kind before = paired ? Kind::RegionalIndicator : static_cast<Kind>(state);
-  const bool join = joinsPairwise(before, after) && !(paired && after == Kind::RegionalIndicator);
+  const bool join = before != Kind::Unlearnt && joinsPairwise(before, after) &&
+                    !(paired && after == Kind::RegionalIndicator);
   const bool completesPair =
       join && before == Kind::RegionalIndicator && after == Kind::RegionalIndicator;
   const std::size_t next = completesPair ? kPairedIndicator : kind;
   const bool refuse = after == Kind::Prepend || after == Kind::ZeroWidthJoiner ||
                       after == Kind::IndicExtend || after == Kind::Unusual;
-  return (join ? 1 : 0) | next << 1 | (refuse ? kRefuse : 0);
+  return static_cast<std::uint8_t>((join ? 1 : 0) | next << 1 | (refuse ? kRefuseBit : 0));
 }
 
-// The hot loop: decode, read the code point's facts from the thread's blocks, take its boundary
-// with the one before from the machine's table. A code point that joins the one before
-// overwrites its character's slot in `out` for now; the characters of several code points get
-// their identities afterwards. Anything this pass does not reason about (ill-formed bytes,
-// joiners, prepended signs, conjunct-forming viramas, "İ" when lower-casing) makes it give up:
-// kNotQuickly.
-std::size_t GraphemeIdentityTable::decodeQuickly(std::string_view text, bool lowerCase,
-                                                 std::uint32_t* out) {
+// The hot loop: decode, read the code point's facts from its block, take its boundary with the
+// one before from the machine. A code point that joins the one before overwrites its
+// character's slot in `out` for now; the characters of several code points get their identities
+// afterwards. Code points met for the first time are learnt, and the pass run again. Anything
+// this pass does not reason about (ill-formed bytes, joiners, prepended signs, conjunct-forming
+// viramas, "İ" when lower-casing) makes it give up: kNotQuickly. Lower-casing keeps, besides,
+// each code point's flags as written and where capital sigmas (and "İ") are, for the final
+// sigma.
+template <bool kLowerCase>
+std::size_t GraphemeIdentityTable::decodeQuickly(std::string_view text, std::uint32_t* out) {
   static constexpr auto kMachine = [] {
-    std::array<std::array<std::uint8_t, kKinds>, kKinds + 1> table{};
-    for (std::size_t state = 0; state <= kKinds; ++state) {
+    std::array<std::uint8_t, kStates * kStateStride> table{};
+    for (std::size_t state = 0; state < kStates; ++state) {
       for (std::size_t kind = 0; kind < kKinds; ++kind) {
-        table[state][kind] = static_cast<std::uint8_t>(quickTransition(state, kind));
+        table[state * kStateStride + kind] = quickTransition(state, kind);
       }
     }
     return table;
   }();
+  constexpr std::size_t form = kLowerCase ? 1 : 0;
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   char32_t* const codePoints = codePoints_.data();
-  std::uint8_t* const caseFlags = caseFlags_.data();
   std::uint64_t* const joins = joins_.data();
-  const std::unique_ptr<ScalarBlock>* const blocks = scalarBlocks_.data();
-  const std::size_t form = lowerCase ? 1 : 0;
-  std::uint8_t refused = 0;
-  std::uint8_t anyCaseFlags = 0;
-  std::uint64_t joinWord = 0;
-  std::uint64_t anyJoin = 0;
+  std::uint8_t* const flags = flags_.data();
+  std::uint32_t* const contextual = contextual_.data();
+  ScalarBlock* const* const blocks = blocks_.data();
+  std::uint8_t seen = 0;       // machine entries, or'ed
+  std::uint64_t joinWord = 0;  // bit k: code point 64 * n + k joins the one before
   std::size_t count = 0;
   std::size_t characters = 0;
+  std::size_t contextualCount = 0;
   std::size_t state = static_cast<std::size_t>(Kind::Control);  // nothing joins the start
-  for (std::size_t i = 0; i < size;) {
+  for (std::size_t i = 0; i < size; ++count) {
     const char32_t codePoint = decodeAt(bytes, size, i);
     if (codePoint == kIllFormed) [[unlikely]] {
       return kNotQuickly;
     }
-    const ScalarBlock* const block = blocks[codePoint >> 8].get();
-    const Scalar* facts = block != nullptr ? &(*block)[codePoint & 0xFF] : nullptr;
-    if (facts == nullptr || !facts->known) [[unlikely]] {
-      facts = &learnAndKeep(codePoint);
-    }
-    const Form& chosen = facts->forms[form];
-    const std::uint8_t step = kMachine[state][static_cast<std::size_t>(facts->kinds[form])];
-    refused |= step;
-    anyCaseFlags |= facts->caseFlags;
+    const Scalar& facts = (*blocks[codePoint >> 8])[codePoint & 0xFF];
+    const Form& chosen = facts.forms[form];
+    const std::uint8_t step =
+        kMachine[state * kStateStride + static_cast<std::size_t>(facts.kinds[form])];
+    seen |= step;
     state = (step >> 1) & 0x1F;
     const unsigned join = step & 1;
     characters += join ^ 1;
     out[characters - 1] = chosen.identity;
     codePoints[count] = chosen.codePoint;
-    caseFlags[count] = facts->caseFlags;
+    if constexpr (kLowerCase) {
+      flags[count] = facts.flags;
+      contextual[contextualCount] = static_cast<std::uint32_t>(count);
+      contextualCount += (facts.flags & kContextualLower) != 0 ? 1 : 0;
+    }
     joinWord |= std::uint64_t{join} << (count % 64);
     if (count % 64 == 63) {
       joins[count / 64] = joinWord;
-      anyJoin |= joinWord;
       joinWord = 0;
     }
-    ++count;
   }
-  if ((refused & kRefuse) != 0) return kNotQuickly;
   joins[count / 64] = joinWord;
-  anyJoin |= joinWord;
-  if (lowerCase && (anyCaseFlags & kContextualLower) != 0) {
-    // Capital sigmas were lowered to "σ" for now; "İ" (its lower-case form two code points) is
-    // left to the other path.
-    for (std::size_t k = 0; k < count; ++k) {
-      if ((caseFlags[k] & kContextualLower) != 0 && codePoints[k] != kSmallSigma) {
-        return kNotQuickly;
-      }
-    }
-    lowerCapitalSigmas(count, out);
+  if ((seen & kUnlearntBit) != 0) {
+    learnAll(text);
+    return decodeQuickly<kLowerCase>(text, out);
   }
-  if (anyJoin != 0) identifyClusters(count, out);
+  if ((seen & kRefuseBit) != 0) return kNotQuickly;
+  if (contextualCount != 0 && !lowerCapitalSigmas(count, contextualCount, out)) {
+    return kNotQuickly;
+  }
+  if (characters != count) identifyClusters(count, out);
   return characters;
 }
 
-// A capital sigma is a final sigma when a cased letter comes before it and none after it, with
-// case-ignorable code points skipped on either side.
-void GraphemeIdentityTable::lowerCapitalSigmas(std::size_t count, std::uint32_t* out) {
-  const std::uint8_t* const caseFlags = caseFlags_.data();
-  const auto decides = [caseFlags](std::size_t k) { return (caseFlags[k] & kCaseIgnorable) == 0; };
-  std::size_t joinsSoFar = 0;  // join bits before `counted`
-  std::size_t counted = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    if ((caseFlags[k] & kContextualLower) == 0) continue;
-    std::size_t before = k;
-    while (before > 0 && !decides(before - 1)) --before;
-    const bool afterCased = before > 0 && (caseFlags[before - 1] & kCased) != 0;
-    std::size_t after = k + 1;
-    while (after < count && !decides(after)) ++after;
-    const bool casedAfter = after < count && (caseFlags[after] & kCased) != 0;
-    if (!afterCased || casedAfter) continue;
-    codePoints_[k] = kFinalSigma;
-    for (; counted <= k; ++counted) joinsSoFar += (joins_[counted / 64] >> (counted % 64)) & 1;
-    // A sigma that begins a character of several code points is identified with them later.
-    out[k - joinsSoFar] = scalar(kFinalSigma).forms[0].identity;
-  }
+// Learns the facts of every code point of well-formed UTF-8.
+void GraphemeIdentityTable::learnAll(std::string_view text) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) scalar(decodeAt(bytes, text.size(), i));
 }
 
-// The characters of several code points: runs of join bits.
+// Capital sigmas were lowered to "σ"; one is a final sigma when a cased letter comes before it and
+// none after it, case-ignorable code points skipped on either side. False for "İ", whose
+// lower-case form is two code points: the other path's.
+bool GraphemeIdentityTable::lowerCapitalSigmas(std::size_t count, std::size_t contextualCount,
+                                               std::uint32_t* out) {
+  const std::uint8_t* const flags = flags_.data();
+  const auto decides = [flags](std::size_t k) { return (flags[k] & kCaseIgnorable) == 0; };
+  for (std::size_t n = 0; n < contextualCount; ++n) {
+    if (codePoints_[contextual_[n]] != kSmallSigma) return false;
+  }
+  for (std::size_t n = 0; n < contextualCount; ++n) {
+    const std::size_t k = contextual_[n];
+    std::size_t before = k;
+    while (before > 0 && !decides(before - 1)) --before;
+    std::size_t after = k + 1;
+    while (after < count && !decides(after)) ++after;
+    const bool casedBefore = before > 0 && (flags[before - 1] & kCased) != 0;
+    const bool casedAfter = after < count && (flags[after] & kCased) != 0;
+    if (!casedBefore || casedAfter) continue;
+    // Its character: the code points up to it that begin one. A sigma that begins a character of
+    // several code points is identified with them later.
+    std::size_t joined = 0;
+    for (std::size_t word = 0; word < k / 64; ++word) joined += std::popcount(joins_[word]);
+    joined += std::popcount(joins_[k / 64] & (~std::uint64_t{0} >> (63 - k % 64)));
+    codePoints_[k] = kFinalSigma;
+    out[k - joined] = scalar(kFinalSigma).forms[0].identity;
+  }
+  return true;
+}
+
+namespace {
+
+// The first bit from `from` on that is `set` (past the words: the bit count of the words).
+std::size_t nextBit(const std::uint64_t* words, std::size_t wordCount, std::size_t from, bool set) {
+  std::size_t index = from / 64;
+  if (index >= wordCount) return wordCount * 64;
+  const std::uint64_t flip = set ? 0 : ~std::uint64_t{0};
+  std::uint64_t bits = (words[index] ^ flip) & (~std::uint64_t{0} << (from % 64));
+  while (bits == 0) {
+    if (++index == wordCount) return wordCount * 64;
+    bits = words[index] ^ flip;
+  }
+  return index * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
+}  // namespace
+
+// The characters of several code points: runs of code points that join the one before.
 void GraphemeIdentityTable::identifyClusters(std::size_t count, std::uint32_t* out) {
   const std::uint64_t* const joins = joins_.data();
   const std::size_t words = count / 64 + 1;
-  std::size_t joined = 0;  // join bits before the run
+  std::size_t joined = 0;  // code points before the run that join the one before
   for (std::size_t k = nextBit(joins, words, 0, true); k < count;) {
     const std::size_t end = std::min(nextBit(joins, words, k, false), count);
     const std::size_t first = k - 1;
@@ -453,6 +478,30 @@ void GraphemeIdentityTable::identifyClusters(std::size_t count, std::uint32_t* o
     joined += end - k;
     k = nextBit(joins, words, end, true);
   }
+}
+
+std::string_view GraphemeIdentityTable::trimmed(std::string_view text) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t start = 0;
+  std::size_t end = text.size();
+  const auto isWhiteSpace = [this](char32_t codePoint) {
+    return codePoint != kIllFormed && (scalar(codePoint).flags & kWhiteSpace) != 0;
+  };
+  while (start < end) {
+    std::size_t next = start;
+    if (!isWhiteSpace(decodeAt(bytes, end, next))) break;
+    start = next;
+  }
+  while (end > start) {
+    // The last code point begins at the last byte that is no continuation byte, at most four
+    // bytes back; it must end the text exactly.
+    std::size_t lead = end - 1;
+    while (lead > start && end - lead < 4 && (bytes[lead] & 0xC0) == 0x80) --lead;
+    std::size_t next = lead;
+    if (!isWhiteSpace(decodeAt(bytes, end, next)) || next != end) break;
+    end = lead;
+  }
+  return text.substr(start, end - start);
 }
 
 // The identity of the character made of these code points (two or more), learnt on first sight.
@@ -564,15 +613,15 @@ void GraphemeIdentityTable::identifyInPieces(std::string_view text, bool lowerCa
       // Lower-casing an ASCII letter keeps its case flags: those of the code point added serve.
       const bool lowers = lowerCase && static_cast<unsigned>(lead - 'A') < 26;
       const Scalar& facts = asciiFacts(static_cast<unsigned char>(lead | (lowers ? 0x20 : 0)));
-      if ((facts.caseFlags & kCaseIgnorable) == 0) afterCased = (facts.caseFlags & kCased) != 0;
+      if ((facts.flags & kCaseIgnorable) == 0) afterCased = (facts.flags & kCased) != 0;
       add(lead | (lowers ? 0x20 : 0), facts);  // an ASCII character's identity is its code
       continue;
     }
     bool wellFormed = true;
     char32_t codePoint = nextScalar(text, i, wellFormed);
     const Scalar* facts = &scalar(codePoint);
-    const std::uint8_t caseFlags = wellFormed ? facts->caseFlags : 0;  // ends the sigma's context
-    if (lowerCase && (caseFlags & kLowers) != 0) {
+    const std::uint8_t flags = wellFormed ? facts->flags : 0;  // ends the sigma's context
+    if (lowerCase && (flags & kLowers) != 0) {
       if (codePoint == kCapitalIWithDotAbove) {
         add('i', asciiFacts('i'));
         codePoint = kCombiningDotAbove;
@@ -584,7 +633,7 @@ void GraphemeIdentityTable::identifyInPieces(std::string_view text, bool lowerCa
       facts = codePoint < 0x80 ? &asciiFacts(static_cast<unsigned char>(codePoint))
                                : &scalar(codePoint);
     }
-    if ((caseFlags & kCaseIgnorable) == 0) afterCased = (caseFlags & kCased) != 0;
+    if ((flags & kCaseIgnorable) == 0) afterCased = (flags & kCased) != 0;
     add(codePoint, *facts);
   }
   if (!piece_.empty()) {
@@ -603,8 +652,8 @@ bool GraphemeIdentityTable::followedByCasedLetter(std::string_view text, std::si
     const char32_t codePoint = nextScalar(text, i, wellFormed);
     if (!wellFormed) return false;
     const std::uint8_t flags = codePoint < 0x80
-                                   ? asciiFacts(static_cast<unsigned char>(codePoint)).caseFlags
-                                   : scalar(codePoint).caseFlags;
+                                   ? asciiFacts(static_cast<unsigned char>(codePoint)).flags
+                                   : scalar(codePoint).flags;
     if ((flags & kCaseIgnorable) == 0) return (flags & kCased) != 0;
   }
   return false;
@@ -794,7 +843,7 @@ GraphemeIdentityTable::Scalar GraphemeIdentityTable::learnScalar(char32_t codePo
   Scalar facts;
   facts.known = true;
   facts.kinds[0] = kindOf(codePoint);
-  facts.caseFlags = caseFlagsOf(codePoint, lower);
+  facts.flags = scalarFlagsOf(codePoint, lower);
   facts.forms[0].codePoint = codePoint;
   icu::UnicodeString decomposed;
   const icu::Normalizer2* nfd = decomposition();

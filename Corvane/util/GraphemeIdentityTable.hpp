@@ -45,6 +45,9 @@ class GraphemeIdentityTable {
   // shrunk, so that one reused from call to call costs neither allocation nor clearing.
   std::span<const std::uint32_t> identify(std::string_view text, bool lowerCase,
                                           std::vector<std::uint32_t>& buffer);
+  // `text` without the white-space and newline scalars at either end (Unicode general category Z,
+  // U+0009 to U+000D and U+0085); inner ones stay. An ill-formed sequence is no white space.
+  std::string_view trimmed(std::string_view text);
   std::vector<std::uint32_t> identify(std::string_view text, bool lowerCase = false);
   // One more than the largest identity handed out so far (every identity is below it).
   std::size_t size() const { return next_; }
@@ -69,14 +72,17 @@ class GraphemeIdentityTable {
     HangulT,
     HangulLV,
     HangulLVT,
-    Unusual,  // a class this table does not reason about: left to the break iterator
+    Unusual,   // a class this table does not reason about: left to the break iterator
+    Unlearnt,  // the facts of a code point not met yet
   };
-  // Case properties of a code point, for lower-casing and its final-sigma rule.
-  enum CaseFlags : std::uint8_t {
+  // Properties of a code point: its case, for lower-casing and its final-sigma rule, and whether
+  // trimming removes it.
+  enum ScalarFlags : std::uint8_t {
     kCased = 1,
     kCaseIgnorable = 2,
     kLowers = 4,           // its lower-case form is another code point
-    kContextualLower = 8,  // capital sigma and "İ": `lower` is not the whole story
+    kContextualLower = 8,  // capital sigma and "İ": the simple lower-case form is not the answer
+    kWhiteSpace = 16,      // white space or a newline
   };
   // A code point and its identity as a character of its own.
   struct Form {
@@ -88,8 +94,8 @@ class GraphemeIdentityTable {
   // form without a branch.
   struct Scalar {
     Form forms[2];
-    Kind kinds[2] = {Kind::Other, Kind::Other};
-    std::uint8_t caseFlags = 0;
+    Kind kinds[2] = {Kind::Unlearnt, Kind::Unlearnt};
+    std::uint8_t flags = 0;
     bool known = false;
   };
   // One code point of the piece being cut, after lower-casing, with what cutting needs of it.
@@ -155,15 +161,17 @@ class GraphemeIdentityTable {
   static const Scalar& asciiFacts(unsigned char c);
   static constexpr bool joinsPairwise(Kind before, Kind after);
   static constexpr std::size_t kNotQuickly = ~std::size_t{0};
-  static constexpr std::size_t quickTransition(std::size_t state, std::size_t kind);
+  static constexpr std::uint8_t quickTransition(std::size_t state, std::size_t kind);
   void resetScalars();
   // The facts of a non-ASCII code point, learnt on first sight; valid until clear().
   const Scalar& scalar(char32_t codePoint);
   const Scalar& learnAndKeep(char32_t codePoint);
   Scalar learnScalar(char32_t codePoint);
   bool followedByCasedLetter(std::string_view text, std::size_t from);
-  std::size_t decodeQuickly(std::string_view text, bool lowerCase, std::uint32_t* out);
-  void lowerCapitalSigmas(std::size_t count, std::uint32_t* out);
+  template <bool kLowerCase>
+  std::size_t decodeQuickly(std::string_view text, std::uint32_t* out);
+  bool lowerCapitalSigmas(std::size_t count, std::size_t contextualCount, std::uint32_t* out);
+  void learnAll(std::string_view text);
   void identifyClusters(std::size_t count, std::uint32_t* out);
   // Runs of code points come as PieceScalar or as char32_t.
   static char32_t codePointOf(const PieceScalar& scalar) { return scalar.codePoint; }
@@ -181,20 +189,24 @@ class GraphemeIdentityTable {
   std::uint32_t fresh() { return next_++; }
 
   std::uint32_t next_ = kCarriageReturnLineFeed + 1;
-  // The facts of the non-ASCII code points learnt, by blocks of 256 code points made as their code
-  // points are met, so that a code point's facts are two loads away. Identity 0 marks a code
-  // point not learnt yet.
-  std::vector<std::unique_ptr<ScalarBlock>> scalarBlocks_;
+  // The facts of the code points, by blocks of 256 code points, so that a code point's facts are
+  // two loads away. Blocks with nothing learnt yet are all the one block `unlearnt_`; the others
+  // are made as their code points are met.
+  std::vector<ScalarBlock*> blocks_;
+  std::vector<std::unique_ptr<ScalarBlock>> learntBlocks_;
+  std::unique_ptr<ScalarBlock> unlearnt_;
   std::vector<PieceScalar> piece_;
   SequenceTable clusters_;  // identities of characters of several code points
   SequenceTable pieces_;    // the identities of a piece's characters, in pieceIdentities_
   std::vector<std::uint32_t> pieceIdentities_;
   ShortClusterTable shortClusters_;
-  // The quick pass's code points (after lower-casing), their case flags as written, and where
-  // each one joins the one before it (a bit per code point).
+  // The quick pass's code points (after lower-casing), and whether each joins the one before (a
+  // bit per code point).
   std::vector<char32_t> codePoints_;
-  std::vector<std::uint8_t> caseFlags_;
   std::vector<std::uint64_t> joins_;
+  // When lower-casing: each code point's flags as written, and where the capital sigmas are.
+  std::vector<std::uint8_t> flags_;
+  std::vector<std::uint32_t> contextual_;
   std::vector<std::uint32_t> piecesOut_;                         // the other path's result
   std::unordered_map<std::u16string, std::uint32_t> canonical_;  // by canonical decomposition
   std::string pieceText_;                  // a piece as UTF-8, for the break iterator
