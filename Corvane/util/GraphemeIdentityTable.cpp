@@ -302,7 +302,8 @@ constexpr char32_t kIllFormed = ~char32_t{0};
 // before, except that a regional indicator that completed a pair is a state of its own (the next
 // one starts a new pair). An entry holds whether the code point joins the one before (bit 0),
 // the next state (bits 1 to 5), whether the code point's facts are still to be learnt (bit 6)
-// and whether its class is one the quick pass leaves to the other (bit 7).
+// and whether its class is one the quick pass leaves to the other (bit 7). The pass itself takes
+// the next state from the class, so that no look-up waits for the one before.
 constexpr std::size_t kKinds = 17;
 constexpr std::size_t kStates = kKinds + 1;
 constexpr std::size_t kPairedIndicator = kKinds;  // the state after a completed pair
@@ -360,6 +361,7 @@ std::size_t GraphemeIdentityTable::decodeQuickly(std::string_view text, std::uin
   std::size_t count = 0;
   std::size_t characters = 0;
   std::size_t contextualCount = 0;
+  std::size_t indicators = 0;  // regional indicators in a row, up to this code point
   std::size_t state = static_cast<std::size_t>(Kind::Control);  // nothing joins the start
   for (std::size_t i = 0; i < size; ++count) {
     const char32_t codePoint = decodeAt(bytes, size, i);
@@ -368,10 +370,16 @@ std::size_t GraphemeIdentityTable::decodeQuickly(std::string_view text, std::uin
     }
     const Scalar& facts = (*blocks[codePoint >> 8])[codePoint & 0xFF];
     const Form& chosen = facts.forms[form];
-    const std::uint8_t step =
-        kMachine[state * kStateStride + static_cast<std::size_t>(facts.kinds[form])];
+    const auto kind = static_cast<std::size_t>(facts.kinds[form]);
+    const std::uint8_t step = kMachine[state * kStateStride + kind];
     seen |= step;
-    state = (step >> 1) & 0x1F;
+    // The next state is the class, but for a completed pair of regional indicators: kept off
+    // the machine's table so that one code point's look-up does not wait for the last one's.
+    constexpr auto kIndicator = static_cast<std::size_t>(Kind::RegionalIndicator);
+    const std::size_t indicator = kind == kIndicator ? 1 : 0;
+    indicators = (indicators + 1) & (0 - indicator);
+    const std::size_t paired = indicator & ((indicators & 1) ^ 1);
+    state = paired != 0 ? kPairedIndicator : kind;
     const unsigned join = step & 1;
     characters += join ^ 1;
     out[characters - 1] = chosen.identity;
