@@ -2,7 +2,6 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
@@ -11,8 +10,6 @@
 #include <bit>
 #include <cstring>
 #include <memory>
-
-#include "platform/foundation/CharacterClasses.hpp"
 
 namespace corvane {
 namespace {
@@ -64,56 +61,7 @@ char32_t nextScalar(std::string_view text, std::size_t& i, bool& wellFormed) {
   return c < 0 ? kReplacementCharacter : static_cast<char32_t>(c);
 }
 
-std::uint8_t scalarFlagsOf(char32_t codePoint, char32_t lower) {
-  const auto c = static_cast<UChar32>(codePoint);
-  std::uint8_t flags = 0;
-  if (u_hasBinaryProperty(c, UCHAR_CASED)) flags |= 1;
-  if (u_hasBinaryProperty(c, UCHAR_CASE_IGNORABLE)) flags |= 2;
-  if (lower != codePoint || codePoint == kCapitalIWithDotAbove) flags |= 4;
-  if (codePoint == kCapitalSigma || codePoint == kCapitalIWithDotAbove) flags |= 8;
-  if (platform::isWhitespaceOrNewline(codePoint)) flags |= 16;
-  return flags;
-}
-
 }  // namespace
-
-GraphemeIdentityTable::Kind GraphemeIdentityTable::kindOf(char32_t codePoint) {
-  const auto kind = static_cast<UGraphemeClusterBreak>(
-      u_getIntPropertyValue(static_cast<UChar32>(codePoint), UCHAR_GRAPHEME_CLUSTER_BREAK));
-  switch (kind) {
-    case U_GCB_OTHER:
-      return Kind::Other;
-    case U_GCB_CONTROL:
-      return Kind::Control;
-    case U_GCB_CR:
-      return Kind::CarriageReturn;
-    case U_GCB_LF:
-      return Kind::LineFeed;
-    case U_GCB_EXTEND:
-      // Bengali to Sinhala: the scripts whose viramas join consonants into conjuncts.
-      return codePoint >= 0x0900 && codePoint <= 0x0DFF ? Kind::IndicExtend : Kind::Extend;
-    case U_GCB_ZWJ:
-      return Kind::ZeroWidthJoiner;
-    case U_GCB_SPACING_MARK:
-      return Kind::SpacingMark;
-    case U_GCB_PREPEND:
-      return Kind::Prepend;
-    case U_GCB_REGIONAL_INDICATOR:
-      return Kind::RegionalIndicator;
-    case U_GCB_L:
-      return Kind::HangulL;
-    case U_GCB_V:
-      return Kind::HangulV;
-    case U_GCB_T:
-      return Kind::HangulT;
-    case U_GCB_LV:
-      return Kind::HangulLV;
-    case U_GCB_LVT:
-      return Kind::HangulLVT;
-    default:
-      return Kind::Unusual;
-  }
-}
 
 // ASCII's facts are fixed: letters are cased, and the apostrophe, full stop, colon, circumflex
 // and grave accent are case-ignorable.
@@ -846,19 +794,15 @@ std::uint32_t GraphemeIdentityTable::learnCluster(const Key* first, std::size_t 
 }
 
 GraphemeIdentityTable::Scalar GraphemeIdentityTable::learnScalar(char32_t codePoint) {
-  const auto c = static_cast<UChar32>(codePoint);
-  const auto lower = static_cast<char32_t>(u_tolower(c));
+  const CodePointFacts known = codePointFacts(codePoint);
   Scalar facts;
   facts.known = true;
-  facts.kinds[0] = kindOf(codePoint);
-  facts.flags = scalarFlagsOf(codePoint, lower);
+  facts.kinds[0] = known.boundaryClass;
+  facts.flags = known.flags;
   facts.forms[0].codePoint = codePoint;
   icu::UnicodeString decomposed;
-  const icu::Normalizer2* nfd = decomposition();
-  // ICU's quick-check data says most code points are their own canonical form: no
-  // decomposition to look up.
-  const bool ownForm = u_getIntPropertyValue(c, UCHAR_NFD_QUICK_CHECK) == UNORM_YES;
-  if (ownForm || nfd == nullptr || !nfd->getDecomposition(c, decomposed)) {
+  const icu::Normalizer2* nfd = (known.flags & kOwnCanonicalForm) != 0 ? nullptr : decomposition();
+  if (nfd == nullptr || !nfd->getDecomposition(static_cast<UChar32>(codePoint), decomposed)) {
     facts.forms[0].identity = fresh();
   } else if (decomposed.countChar32() == 1) {  // a singleton: the same character as its target
     facts.forms[0].identity =
@@ -866,11 +810,11 @@ GraphemeIdentityTable::Scalar GraphemeIdentityTable::learnScalar(char32_t codePo
   } else {
     facts.forms[0].identity = canonicalIdentity(toU16(decomposed));
   }
-  if (lower == codePoint) {
+  if (known.lower == codePoint) {
     facts.forms[1] = facts.forms[0];
     facts.kinds[1] = facts.kinds[0];
   } else {
-    const Scalar& lowered = scalar(lower);  // lower-case forms are their own lower-case forms
+    const Scalar& lowered = scalar(known.lower);  // lower-case forms are their own lower-case forms
     facts.forms[1] = lowered.forms[0];
     facts.kinds[1] = lowered.kinds[0];
   }

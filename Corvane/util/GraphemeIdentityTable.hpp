@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Corvane/util/CodePointFacts.hpp"
+
 namespace corvane {
 
 // Gives every user-perceived character (extended grapheme cluster) of UTF-8 texts a small integer
@@ -55,35 +57,7 @@ class GraphemeIdentityTable {
   void clear();
 
  private:
-  // The classes of the character boundary rules that matter here.
-  enum class Kind : std::uint8_t {
-    Other,
-    Control,
-    CarriageReturn,
-    LineFeed,
-    Extend,
-    IndicExtend,  // a mark of the scripts whose viramas join consonants into conjuncts
-    ZeroWidthJoiner,
-    SpacingMark,
-    Prepend,
-    RegionalIndicator,
-    HangulL,
-    HangulV,
-    HangulT,
-    HangulLV,
-    HangulLVT,
-    Unusual,   // a class this table does not reason about: left to the break iterator
-    Unlearnt,  // the facts of a code point not met yet
-  };
-  // Properties of a code point: its case, for lower-casing and its final-sigma rule, and whether
-  // trimming removes it.
-  enum ScalarFlags : std::uint8_t {
-    kCased = 1,
-    kCaseIgnorable = 2,
-    kLowers = 4,           // its lower-case form is another code point
-    kContextualLower = 8,  // capital sigma and "İ": the simple lower-case form is not the answer
-    kWhiteSpace = 16,      // white space or a newline
-  };
+  using Kind = BoundaryClass;
   // A code point and its identity as a character of its own.
   struct Form {
     std::uint32_t identity = 0;
@@ -156,7 +130,6 @@ class GraphemeIdentityTable {
     unsigned shift_ = 64;
   };
 
-  static Kind kindOf(char32_t codePoint);
   static constexpr bool mayJoin(Kind before, Kind after, bool afterVirama);
   static const Scalar& asciiFacts(unsigned char c);
   static constexpr bool joinsPairwise(Kind before, Kind after);
