@@ -21,6 +21,26 @@ constexpr char32_t kFinalSigma = 0x03C2;
 constexpr char32_t kCapitalIWithDotAbove = 0x0130;
 constexpr char32_t kCombiningDotAbove = 0x0307;
 
+// The boundary rules that look at two code points only: CR LF, nothing joins controls, marks and
+// spacing marks join what comes before, the Hangul syllable sequences, and regional indicators
+// (in pairs, which the callers count).
+constexpr bool joinsPairwise(BoundaryClass before, BoundaryClass after) {
+  using K = BoundaryClass;
+  if (before == K::CarriageReturn) return after == K::LineFeed;
+  if (before == K::Control || before == K::LineFeed) return false;
+  if (after == K::Control || after == K::CarriageReturn || after == K::LineFeed) return false;
+  if (after == K::Extend || after == K::SpacingMark) return true;
+  if (before == K::HangulL) {
+    return after == K::HangulL || after == K::HangulV || after == K::HangulLV ||
+           after == K::HangulLVT;
+  }
+  if (before == K::HangulLV || before == K::HangulV) {
+    return after == K::HangulV || after == K::HangulT;
+  }
+  if (before == K::HangulLVT || before == K::HangulT) return after == K::HangulT;
+  return before == K::RegionalIndicator && after == K::RegionalIndicator;
+}
+
 // The canonical decomposition; null only when ICU's built-in data is unusable, in which case
 // characters compare by their scalars as written.
 const icu::Normalizer2* decomposition() {
@@ -189,26 +209,6 @@ std::span<const std::uint32_t> GraphemeIdentityTable::identify(std::string_view 
   return {buffer.data(), piecesOut_.size()};
 }
 
-// The boundary rules that look at two code points only: CR LF, nothing joins controls, marks and
-// spacing marks join what comes before, the Hangul syllable sequences, and regional indicators
-// (in pairs, which the callers count).
-constexpr bool GraphemeIdentityTable::joinsPairwise(Kind before, Kind after) {
-  using K = Kind;
-  if (before == K::CarriageReturn) return after == K::LineFeed;
-  if (before == K::Control || before == K::LineFeed) return false;
-  if (after == K::Control || after == K::CarriageReturn || after == K::LineFeed) return false;
-  if (after == K::Extend || after == K::SpacingMark) return true;
-  if (before == K::HangulL) {
-    return after == K::HangulL || after == K::HangulV || after == K::HangulLV ||
-           after == K::HangulLVT;
-  }
-  if (before == K::HangulLV || before == K::HangulV) {
-    return after == K::HangulV || after == K::HangulT;
-  }
-  if (before == K::HangulLVT || before == K::HangulT) return after == K::HangulT;
-  return before == K::RegionalIndicator && after == K::RegionalIndicator;
-}
-
 namespace {
 
 // The code point at byte `i` of well-formed UTF-8, moving `i` past it; kIllFormed otherwise.
@@ -246,36 +246,42 @@ constexpr char32_t kIllFormed = ~char32_t{0};
   return codePoint;
 }
 
-// The boundary rules as a machine over the classes: its state is the class of the code point
-// before, except that a regional indicator that completed a pair is a state of its own (the next
-// one starts a new pair). An entry holds whether the code point joins the one before (bit 0),
-// the next state (bits 1 to 5), whether the code point's facts are still to be learnt (bit 6)
-// and whether its class is one the quick pass leaves to the other (bit 7). The pass itself takes
-// the next state from the class, so that no look-up waits for the one before.
-constexpr std::size_t kKinds = 17;
-constexpr std::size_t kStates = kKinds + 1;
-constexpr std::size_t kPairedIndicator = kKinds;  // the state after a completed pair
-constexpr std::size_t kStateStride = 32;          // a power of two: a shift picks the row
+// The boundary rules as a table by the code point before and the code point: the state is the
+// class of the one before, twice, plus one unless it completed a pair of regional indicators
+// (then the next one starts a new pair). An entry holds whether the code point joins the one before
+// (bit 0), whether its facts are still to be learnt (bit 6) and whether its class is one the
+// quick pass leaves to the other (bit 7). The next state follows from the code point's class
+// alone, so that no look-up waits for the one before.
+constexpr std::size_t kClasses = static_cast<std::size_t>(BoundaryClass::Unlearnt) + 1;
+constexpr std::size_t kRowLength = 32;  // a power of two: a shift picks the row
 constexpr std::uint8_t kUnlearntBit = 0x40;
 constexpr std::uint8_t kRefuseBit = 0x80;
+static_assert(kClasses <= kRowLength);
+
+constexpr std::uint8_t boundaryEntry(std::size_t state, std::size_t kind) {
+  using K = BoundaryClass;
+  const auto before = static_cast<K>(state / 2);
+  const auto after = static_cast<K>(kind);
+  if (after == K::Unlearnt) return kUnlearntBit;
+  const bool completedPair = before == K::RegionalIndicator && state % 2 == 0;
+  const bool join = before != K::Unlearnt && joinsPairwise(before, after) &&
+                    !(completedPair && after == K::RegionalIndicator);
+  const bool refuse = after == K::Prepend || after == K::ZeroWidthJoiner ||
+                      after == K::IndicExtend || after == K::Unusual;
+  return static_cast<std::uint8_t>((join ? 1 : 0) | (refuse ? kRefuseBit : 0));
+}
+
+constexpr auto kBoundaries = [] {
+  std::array<std::uint8_t, 2 * kClasses * kRowLength> table{};
+  for (std::size_t state = 0; state < 2 * kClasses; ++state) {
+    for (std::size_t kind = 0; kind < kClasses; ++kind) {
+      table[state * kRowLength + kind] = boundaryEntry(state, kind);
+    }
+  }
+  return table;
+}();
 
 }  // namespace
-
-constexpr std::uint8_t GraphemeIdentityTable::quickTransition(std::size_t state, std::size_t kind) {
-  static_assert(static_cast<std::size_t>(Kind::Unlearnt) + 1 == kKinds);
-  const auto after = static_cast<Kind>(kind);
-  if (after == Kind::Unlearnt) return kUnlearntBit;
-  const bool paired = state == kPairedIndicator;
-  const Kind before = paired ? Kind::RegionalIndicator : static_cast<Kind>(state);
-  const bool join = before != Kind::Unlearnt && joinsPairwise(before, after) &&
-                    !(paired && after == Kind::RegionalIndicator);
-  const bool completesPair =
-      join && before == Kind::RegionalIndicator && after == Kind::RegionalIndicator;
-  const std::size_t next = completesPair ? kPairedIndicator : kind;
-  const bool refuse = after == Kind::Prepend || after == Kind::ZeroWidthJoiner ||
-                      after == Kind::IndicExtend || after == Kind::Unusual;
-  return static_cast<std::uint8_t>((join ? 1 : 0) | next << 1 | (refuse ? kRefuseBit : 0));
-}
 
 // The hot loop: decode, read the code point's facts from its block, take its boundary with the
 // one before from the machine. A code point that joins the one before overwrites its
@@ -287,22 +293,13 @@ constexpr std::uint8_t GraphemeIdentityTable::quickTransition(std::size_t state,
 // sigma.
 template <bool kLowerCase>
 std::size_t GraphemeIdentityTable::decodeQuickly(std::string_view text, std::uint32_t* out) {
-  static constexpr auto kMachine = [] {
-    std::array<std::uint8_t, kStates * kStateStride> table{};
-    for (std::size_t state = 0; state < kStates; ++state) {
-      for (std::size_t kind = 0; kind < kKinds; ++kind) {
-        table[state * kStateStride + kind] = quickTransition(state, kind);
-      }
-    }
-    return table;
-  }();
   constexpr std::size_t form = kLowerCase ? 1 : 0;
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   char32_t* const codePoints = codePoints_.data();
   std::uint64_t* const joins = joins_.data();
   std::uint8_t* const flags = flags_.data();
-  std::uint32_t* const contextual = contextual_.data();
+  std::uint64_t* const contextual = contextual_.data();
   ScalarBlock* const* const blocks = blocks_.data();
   std::uint8_t seen = 0;       // machine entries, or'ed
   std::uint64_t joinWord = 0;  // bit k: code point 64 * n + k joins the one before
@@ -310,7 +307,7 @@ std::size_t GraphemeIdentityTable::decodeQuickly(std::string_view text, std::uin
   std::size_t characters = 0;
   std::size_t contextualCount = 0;
   std::size_t indicators = 0;  // regional indicators in a row, up to this code point
-  std::size_t state = static_cast<std::size_t>(Kind::Control);  // nothing joins the start
+  std::size_t state = 2 * static_cast<std::size_t>(Kind::Control) + 1;  // nothing joins the start
   for (std::size_t i = 0; i < size; ++count) {
     const char32_t codePoint = decodeAt(bytes, size, i);
     if (codePoint == kIllFormed) [[unlikely]] {
@@ -319,22 +316,20 @@ std::size_t GraphemeIdentityTable::decodeQuickly(std::string_view text, std::uin
     const Scalar& facts = (*blocks[codePoint >> 8])[codePoint & 0xFF];
     const Form& chosen = facts.forms[form];
     const auto kind = static_cast<std::size_t>(facts.kinds[form]);
-    const std::uint8_t step = kMachine[state * kStateStride + kind];
+    const std::uint8_t step = kBoundaries[state * kRowLength + kind];
     seen |= step;
-    // The next state is the class, but for a completed pair of regional indicators: kept off
-    // the machine's table so that one code point's look-up does not wait for the last one's.
     constexpr auto kIndicator = static_cast<std::size_t>(Kind::RegionalIndicator);
     const std::size_t indicator = kind == kIndicator ? 1 : 0;
     indicators = (indicators + 1) & (0 - indicator);
     const std::size_t paired = indicator & ((indicators & 1) ^ 1);
-    state = paired != 0 ? kPairedIndicator : kind;
+    state = paired != 0 ? 2 * kind : 2 * kind + 1;
     const unsigned join = step & 1;
     characters += join ^ 1;
     out[characters - 1] = chosen.identity;
     codePoints[count] = chosen.codePoint;
     if constexpr (kLowerCase) {
       flags[count] = facts.flags;
-      contextual[contextualCount] = static_cast<std::uint32_t>(count);
+      contextual[contextualCount] = count | std::uint64_t{characters - 1} << 32;
       contextualCount += (facts.flags & kContextualLower) != 0 ? 1 : 0;
     }
     joinWord |= std::uint64_t{join} << (count % 64);
@@ -370,10 +365,10 @@ bool GraphemeIdentityTable::lowerCapitalSigmas(std::size_t count, std::size_t co
   const std::uint8_t* const flags = flags_.data();
   const auto decides = [flags](std::size_t k) { return (flags[k] & kCaseIgnorable) == 0; };
   for (std::size_t n = 0; n < contextualCount; ++n) {
-    if (codePoints_[contextual_[n]] != kSmallSigma) return false;
+    if (codePoints_[contextual_[n] & 0xFFFFFFFF] != kSmallSigma) return false;
   }
   for (std::size_t n = 0; n < contextualCount; ++n) {
-    const std::size_t k = contextual_[n];
+    const std::size_t k = contextual_[n] & 0xFFFFFFFF;
     std::size_t before = k;
     while (before > 0 && !decides(before - 1)) --before;
     std::size_t after = k + 1;
@@ -381,13 +376,9 @@ bool GraphemeIdentityTable::lowerCapitalSigmas(std::size_t count, std::size_t co
     const bool casedBefore = before > 0 && (flags[before - 1] & kCased) != 0;
     const bool casedAfter = after < count && (flags[after] & kCased) != 0;
     if (!casedBefore || casedAfter) continue;
-    // Its character: the code points up to it that begin one. A sigma that begins a character of
-    // several code points is identified with them later.
-    std::size_t joined = 0;
-    for (std::size_t word = 0; word < k / 64; ++word) joined += std::popcount(joins_[word]);
-    joined += std::popcount(joins_[k / 64] & (~std::uint64_t{0} >> (63 - k % 64)));
+    // A sigma that begins a character of several code points is identified with them later.
     codePoints_[k] = kFinalSigma;
-    out[k - joined] = scalar(kFinalSigma).forms[0].identity;
+    out[contextual_[n] >> 32] = scalar(kFinalSigma).forms[0].identity;
   }
   return true;
 }

@@ -132,9 +132,7 @@ class GraphemeIdentityTable {
 
   static constexpr bool mayJoin(Kind before, Kind after, bool afterVirama);
   static const Scalar& asciiFacts(unsigned char c);
-  static constexpr bool joinsPairwise(Kind before, Kind after);
   static constexpr std::size_t kNotQuickly = ~std::size_t{0};
-  static constexpr std::uint8_t quickTransition(std::size_t state, std::size_t kind);
   void resetScalars();
   // The facts of a non-ASCII code point, learnt on first sight; valid until clear().
   const Scalar& scalar(char32_t codePoint);
@@ -179,8 +177,8 @@ class GraphemeIdentityTable {
   std::vector<std::uint64_t> joins_;
   // When lower-casing: each code point's flags as written, and where the capital sigmas are.
   std::vector<std::uint8_t> flags_;
-  std::vector<std::uint32_t> contextual_;
-  std::vector<std::uint32_t> piecesOut_;                         // the other path's result
+  std::vector<std::uint64_t> contextual_;  // a code point's place | its character's << 32
+  std::vector<std::uint32_t> piecesOut_;   // the other path's result
   std::unordered_map<std::u16string, std::uint32_t> canonical_;  // by canonical decomposition
   std::string pieceText_;                  // a piece as UTF-8, for the break iterator
   std::vector<std::size_t> pieceOffsets_;  // where each of its code points starts in it
