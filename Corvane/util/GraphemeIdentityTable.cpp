@@ -429,11 +429,19 @@ void GraphemeIdentityTable::identifyClusters(std::size_t count, std::uint32_t* o
 
 std::string_view GraphemeIdentityTable::trimmed(std::string_view text) {
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t start = 0;
-  std::size_t end = text.size();
   const auto isWhiteSpace = [this](char32_t codePoint) {
     return codePoint != kIllFormed && (scalar(codePoint).flags & kWhiteSpace) != 0;
   };
+  // Most texts begin and end with code points that are no white space: ASCII's are told at once.
+  const auto asciiOtherThanWhiteSpace = [](unsigned char byte) {
+    return byte < 0x80 && (asciiFacts(byte).flags & kWhiteSpace) == 0;
+  };
+  std::size_t start = 0;
+  std::size_t end = text.size();
+  if (end == 0 ||
+      (asciiOtherThanWhiteSpace(bytes[0]) && asciiOtherThanWhiteSpace(bytes[end - 1]))) {
+    return text;
+  }
   while (start < end) {
     std::size_t next = start;
     if (!isWhiteSpace(decodeAt(bytes, end, next))) break;
