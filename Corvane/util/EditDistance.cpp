@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -223,6 +225,87 @@ void trimCommonEnds(Symbols& a, Symbols& b, const Key& key = {}) {
   if (a.size() > b.size()) std::swap(a, b);
 }
 
+// Eight bytes with their upper-case ASCII letters lowered, at once: a byte is one when adding
+// 0x80 - 'A' sets its top bit and adding 0x80 - '[' does not (neither carries into the next byte
+// once the top bits are cleared), and it was below 0x80.
+std::uint64_t lowerAsciiLetters(std::uint64_t bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  const std::uint64_t low = bytes & (0x7F * kOnes);
+  const std::uint64_t upper =
+      (low + (0x80 - 'A') * kOnes) & ~(low + (0x80 - '[') * kOnes) & ~bytes & (0x80 * kOnes);
+  return bytes | upper >> 2;
+}
+
+// The length of the common prefix of two byte runs of `length` bytes, eight bytes at a time.
+template <bool kFoldCase>
+std::size_t commonPrefix(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
+  std::size_t same = 0;
+  for (; same + 8 <= length; same += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a + same, 8);
+    std::memcpy(&y, b + same, 8);
+    if constexpr (kFoldCase) {
+      x = lowerAsciiLetters(x);
+      y = lowerAsciiLetters(y);
+    }
+    if (x == y) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      return same + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+    }
+    break;
+  }
+  const auto alike = [](std::uint8_t x, std::uint8_t y) {
+    return kFoldCase ? FoldedAsciiCase{}(x) == FoldedAsciiCase{}(y) : x == y;
+  };
+  while (same < length && alike(a[same], b[same])) ++same;
+  return same;
+}
+
+// The length of the common suffix of two byte runs that end at `aEnd` and `bEnd`, at most
+// `length`, eight bytes at a time.
+template <bool kFoldCase>
+std::size_t commonSuffix(const std::uint8_t* aEnd, const std::uint8_t* bEnd, std::size_t length) {
+  std::size_t same = 0;
+  for (; same + 8 <= length; same += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, aEnd - same - 8, 8);
+    std::memcpy(&y, bEnd - same - 8, 8);
+    if constexpr (kFoldCase) {
+      x = lowerAsciiLetters(x);
+      y = lowerAsciiLetters(y);
+    }
+    if (x == y) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      return same + static_cast<std::size_t>(std::countl_zero(x ^ y)) / 8;
+    }
+    break;
+  }
+  const auto alike = [](std::uint8_t x, std::uint8_t y) {
+    return kFoldCase ? FoldedAsciiCase{}(x) == FoldedAsciiCase{}(y) : x == y;
+  };
+  while (same < length && alike(aEnd[-1 - static_cast<std::ptrdiff_t>(same)],
+                                bEnd[-1 - static_cast<std::ptrdiff_t>(same)])) {
+    ++same;
+  }
+  return same;
+}
+
+// trimCommonEnds for bytes, a word at a time.
+template <bool kFoldCase>
+void trimCommonByteEnds(std::span<const std::uint8_t>& a, std::span<const std::uint8_t>& b) {
+  const std::size_t prefix =
+      commonPrefix<kFoldCase>(a.data(), b.data(), std::min(a.size(), b.size()));
+  a = a.subspan(prefix);
+  b = b.subspan(prefix);
+  const std::size_t suffix = commonSuffix<kFoldCase>(a.data() + a.size(), b.data() + b.size(),
+                                                     std::min(a.size(), b.size()));
+  a = a.first(a.size() - suffix);
+  b = b.first(b.size() - suffix);
+  if (a.size() > b.size()) std::swap(a, b);
+}
+
 }  // namespace
 
 std::size_t EditDistance::between(std::span<const std::uint32_t> a,
@@ -239,10 +322,10 @@ std::size_t EditDistance::between(std::span<const std::uint32_t> a,
 std::size_t EditDistance::between(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
                                   bool ignoreAsciiCase) {
   if (!ignoreAsciiCase) {
-    trimCommonEnds(a, b);
+    trimCommonByteEnds<false>(a, b);
     return a.empty() ? b.size() : withStackMasks(a, b);
   }
-  trimCommonEnds(a, b, FoldedAsciiCase{});
+  trimCommonByteEnds<true>(a, b);
   return a.empty() ? b.size() : withStackMasks(a, b, FoldedAsciiCase{});
 }
 
