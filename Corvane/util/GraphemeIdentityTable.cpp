@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace corvane {
@@ -195,15 +196,18 @@ std::span<const std::uint32_t> GraphemeIdentityTable::identify(std::string_view 
   // A text has at most one code point, and so one character, per byte. The buffers only grow,
   // and each pass writes what it reads, so nothing needs clearing.
   if (buffer.size() < text.size()) buffer.resize(text.size());
-  if (codePoints_.size() < text.size()) codePoints_.resize(text.size());
-  if (joins_.size() < text.size() / 64 + 1) joins_.resize(text.size() / 64 + 1);
-  if (lowerCase && flags_.size() < text.size()) {
-    flags_.resize(text.size());
-    contextual_.resize(text.size() + 1);
+  // The quick pass counts code points in 32 bits where it keeps them with others.
+  if (text.size() <= std::numeric_limits<std::uint32_t>::max()) {
+    if (codePoints_.size() < text.size()) codePoints_.resize(text.size());
+    if (joins_.size() < text.size() / 64 + 1) joins_.resize(text.size() / 64 + 1);
+    if (lowerCase && flags_.size() < text.size()) {
+      flags_.resize(text.size());
+      contextual_.resize(text.size() + 1);
+    }
+    const std::size_t characters = lowerCase ? decodeQuickly<true>(text, buffer.data())
+                                             : decodeQuickly<false>(text, buffer.data());
+    if (characters != kNotQuickly) return {buffer.data(), characters};
   }
-  const std::size_t characters = lowerCase ? decodeQuickly<true>(text, buffer.data())
-                                           : decodeQuickly<false>(text, buffer.data());
-  if (characters != kNotQuickly) return {buffer.data(), characters};
   identifyInPieces(text, lowerCase, piecesOut_);
   std::copy(piecesOut_.begin(), piecesOut_.end(), buffer.begin());
   return {buffer.data(), piecesOut_.size()};

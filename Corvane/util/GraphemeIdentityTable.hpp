@@ -21,19 +21,20 @@ namespace corvane {
 //
 // An ASCII character's identity is its code (CR LF together is one character, 128); others get
 // 129, 130, ... in order of first appearance. What the table learns about a code point or a
-// character (its identity, its class for the boundary rules, its case) is kept, so a table that
-// lives long serves later texts at little more than the cost of decoding them; clear() forgets it
-// all. Ill-formed UTF-8 counts as U+FFFD.
+// character (its identity, its class for the boundary rules, its case, read from the code point
+// facts table of CodePointFacts.hpp) is kept, so a table that lives long serves later texts at
+// little more than the cost of decoding them; clear() forgets it all. Ill-formed UTF-8 counts as
+// U+FFFD.
 //
 // One pass over the text decodes it, lower-cases it when asked (the Unicode default mapping, as
 // ICU's root locale gives it: "İ" becomes "i" + U+0307, a capital sigma at the end of a word "ς"),
 // cuts it into characters and hands out identities. Most text (letters, digits, symbols, controls,
-// marks, Hangul syllable parts, regional indicator pairs) is cut by the pairwise boundary rules in
-// a pass without branches that depend on the text, so that mixed scripts cost little more than
-// decoding them. Texts with joiners, prepended signs or conjunct-forming viramas (or ill-formed
-// bytes) take a second path: between two code points that no rule of the character boundaries
-// can join there is a boundary anyway, and only the pieces between such boundaries that hold
-// those signs go through ICU's character break iterator.
+// marks, Hangul syllable parts, regional indicator pairs) is cut by the boundary rules between
+// neighbours, read from a table in a pass whose look-ups never wait for the one before. Texts
+// with joiners, prepended signs or conjunct-forming viramas (or ill-formed bytes) take a second
+// path: between two code points that no rule of the character boundaries can join there is a
+// boundary anyway, and only the pieces between such boundaries that hold those signs go through
+// ICU's character break iterator.
 //
 // A table is for one thread at a time; separate tables may be used on any threads at once.
 class GraphemeIdentityTable {
@@ -134,7 +135,7 @@ class GraphemeIdentityTable {
   static const Scalar& asciiFacts(unsigned char c);
   static constexpr std::size_t kNotQuickly = ~std::size_t{0};
   void resetScalars();
-  // The facts of a non-ASCII code point, learnt on first sight; valid until clear().
+  // The facts of a code point, learnt on first sight; valid until clear().
   const Scalar& scalar(char32_t codePoint);
   const Scalar& learnAndKeep(char32_t codePoint);
   Scalar learnScalar(char32_t codePoint);
