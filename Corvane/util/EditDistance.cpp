@@ -236,29 +236,29 @@ std::uint64_t lowerAsciiLetters(std::uint64_t bytes) {
   return bytes | upper >> 2;
 }
 
+// Eight bytes from `at`, the first in the low byte, letters lowered when folding case.
+template <bool kFoldCase>
+std::uint64_t eightBytes(const std::uint8_t* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return kFoldCase ? lowerAsciiLetters(word) : word;
+}
+
+template <bool kFoldCase>
+bool alikeBytes(std::uint8_t x, std::uint8_t y) {
+  return kFoldCase ? FoldedAsciiCase{}(x) == FoldedAsciiCase{}(y) : x == y;
+}
+
 // The length of the common prefix of two byte runs of `length` bytes, eight bytes at a time.
 template <bool kFoldCase>
 std::size_t commonPrefix(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
   std::size_t same = 0;
   for (; same + 8 <= length; same += 8) {
-    std::uint64_t x;
-    std::uint64_t y;
-    std::memcpy(&x, a + same, 8);
-    std::memcpy(&y, b + same, 8);
-    if constexpr (kFoldCase) {
-      x = lowerAsciiLetters(x);
-      y = lowerAsciiLetters(y);
-    }
-    if (x == y) continue;
-    if constexpr (std::endian::native == std::endian::little) {
-      return same + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
-    }
-    break;
+    const std::uint64_t differ = eightBytes<kFoldCase>(a + same) ^ eightBytes<kFoldCase>(b + same);
+    if (differ != 0) return same + static_cast<std::size_t>(std::countr_zero(differ)) / 8;
   }
-  const auto alike = [](std::uint8_t x, std::uint8_t y) {
-    return kFoldCase ? FoldedAsciiCase{}(x) == FoldedAsciiCase{}(y) : x == y;
-  };
-  while (same < length && alike(a[same], b[same])) ++same;
+  while (same < length && alikeBytes<kFoldCase>(a[same], b[same])) ++same;
   return same;
 }
 
@@ -268,27 +268,12 @@ template <bool kFoldCase>
 std::size_t commonSuffix(const std::uint8_t* aEnd, const std::uint8_t* bEnd, std::size_t length) {
   std::size_t same = 0;
   for (; same + 8 <= length; same += 8) {
-    std::uint64_t x;
-    std::uint64_t y;
-    std::memcpy(&x, aEnd - same - 8, 8);
-    std::memcpy(&y, bEnd - same - 8, 8);
-    if constexpr (kFoldCase) {
-      x = lowerAsciiLetters(x);
-      y = lowerAsciiLetters(y);
-    }
-    if (x == y) continue;
-    if constexpr (std::endian::native == std::endian::little) {
-      return same + static_cast<std::size_t>(std::countl_zero(x ^ y)) / 8;
-    }
-    break;
+    const std::uint64_t differ =
+        eightBytes<kFoldCase>(aEnd - same - 8) ^ eightBytes<kFoldCase>(bEnd - same - 8);
+    if (differ != 0) return same + static_cast<std::size_t>(std::countl_zero(differ)) / 8;
   }
-  const auto alike = [](std::uint8_t x, std::uint8_t y) {
-    return kFoldCase ? FoldedAsciiCase{}(x) == FoldedAsciiCase{}(y) : x == y;
-  };
-  while (same < length && alike(aEnd[-1 - static_cast<std::ptrdiff_t>(same)],
-                                bEnd[-1 - static_cast<std::ptrdiff_t>(same)])) {
-    ++same;
-  }
+  const auto back = [&same](const std::uint8_t* end) { return end[-1 - std::ptrdiff_t(same)]; };
+  while (same < length && alikeBytes<kFoldCase>(back(aEnd), back(bEnd))) ++same;
   return same;
 }
 
