@@ -225,67 +225,45 @@ void trimCommonEnds(Symbols& a, Symbols& b, const Key& key = {}) {
   if (a.size() > b.size()) std::swap(a, b);
 }
 
-// Eight bytes with their upper-case ASCII letters lowered, at once: a byte is one when adding
-// 0x80 - 'A' sets its top bit and adding 0x80 - '[' does not (neither carries into the next byte
-// once the top bits are cleared), and it was below 0x80.
-std::uint64_t lowerAsciiLetters(std::uint64_t bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  const std::uint64_t low = bytes & (0x7F * kOnes);
-  const std::uint64_t upper =
-      (low + (0x80 - 'A') * kOnes) & ~(low + (0x80 - '[') * kOnes) & ~bytes & (0x80 * kOnes);
-  return bytes | upper >> 2;
-}
-
-// Eight bytes from `at`, the first in the low byte, letters lowered when folding case.
-template <bool kFoldCase>
+// Eight bytes from `at`, the first in the low byte.
 std::uint64_t eightBytes(const std::uint8_t* at) {
   std::uint64_t word;
   std::memcpy(&word, at, sizeof word);
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return kFoldCase ? lowerAsciiLetters(word) : word;
-}
-
-template <bool kFoldCase>
-bool alikeBytes(std::uint8_t x, std::uint8_t y) {
-  return kFoldCase ? FoldedAsciiCase{}(x) == FoldedAsciiCase{}(y) : x == y;
+  return word;
 }
 
 // The length of the common prefix of two byte runs of `length` bytes, eight bytes at a time.
-template <bool kFoldCase>
 std::size_t commonPrefix(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
   std::size_t same = 0;
   for (; same + 8 <= length; same += 8) {
-    const std::uint64_t differ = eightBytes<kFoldCase>(a + same) ^ eightBytes<kFoldCase>(b + same);
+    const std::uint64_t differ = eightBytes(a + same) ^ eightBytes(b + same);
     if (differ != 0) return same + static_cast<std::size_t>(std::countr_zero(differ)) / 8;
   }
-  while (same < length && alikeBytes<kFoldCase>(a[same], b[same])) ++same;
+  while (same < length && a[same] == b[same]) ++same;
   return same;
 }
 
 // The length of the common suffix of two byte runs that end at `aEnd` and `bEnd`, at most
 // `length`, eight bytes at a time.
-template <bool kFoldCase>
 std::size_t commonSuffix(const std::uint8_t* aEnd, const std::uint8_t* bEnd, std::size_t length) {
   std::size_t same = 0;
   for (; same + 8 <= length; same += 8) {
-    const std::uint64_t differ =
-        eightBytes<kFoldCase>(aEnd - same - 8) ^ eightBytes<kFoldCase>(bEnd - same - 8);
+    const std::uint64_t differ = eightBytes(aEnd - same - 8) ^ eightBytes(bEnd - same - 8);
     if (differ != 0) return same + static_cast<std::size_t>(std::countl_zero(differ)) / 8;
   }
   const auto back = [&same](const std::uint8_t* end) { return end[-1 - std::ptrdiff_t(same)]; };
-  while (same < length && alikeBytes<kFoldCase>(back(aEnd), back(bEnd))) ++same;
+  while (same < length && back(aEnd) == back(bEnd)) ++same;
   return same;
 }
 
-// trimCommonEnds for bytes, a word at a time.
-template <bool kFoldCase>
+// trimCommonEnds for bytes compared as they are, a word at a time.
 void trimCommonByteEnds(std::span<const std::uint8_t>& a, std::span<const std::uint8_t>& b) {
-  const std::size_t prefix =
-      commonPrefix<kFoldCase>(a.data(), b.data(), std::min(a.size(), b.size()));
+  const std::size_t prefix = commonPrefix(a.data(), b.data(), std::min(a.size(), b.size()));
   a = a.subspan(prefix);
   b = b.subspan(prefix);
-  const std::size_t suffix = commonSuffix<kFoldCase>(a.data() + a.size(), b.data() + b.size(),
-                                                     std::min(a.size(), b.size()));
+  const std::size_t suffix =
+      commonSuffix(a.data() + a.size(), b.data() + b.size(), std::min(a.size(), b.size()));
   a = a.first(a.size() - suffix);
   b = b.first(b.size() - suffix);
   if (a.size() > b.size()) std::swap(a, b);
@@ -307,10 +285,10 @@ std::size_t EditDistance::between(std::span<const std::uint32_t> a,
 std::size_t EditDistance::between(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
                                   bool ignoreAsciiCase) {
   if (!ignoreAsciiCase) {
-    trimCommonByteEnds<false>(a, b);
+    trimCommonByteEnds(a, b);
     return a.empty() ? b.size() : withStackMasks(a, b);
   }
-  trimCommonByteEnds<true>(a, b);
+  trimCommonEnds(a, b, FoldedAsciiCase{});
   return a.empty() ? b.size() : withStackMasks(a, b, FoldedAsciiCase{});
 }
 

@@ -132,7 +132,7 @@ TEST(StringLevenshteinTest, BandedDistanceIsExactForSimilarLongSequences) {
   }
 }
 
-TEST(StringLevenshteinTest, ByteDistanceFoldsExactlyTheAsciiLettersEightBytesAtATime) {
+TEST(StringLevenshteinTest, ByteDistanceComparesEveryByteWithAndWithoutFoldedCase) {
   // Bytes at places that the common-prefix and common-suffix scans read a word at a time.
   const auto folded = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
   for (unsigned c = 0; c < 256; ++c) {
