@@ -166,7 +166,7 @@ std::size_t withMasks(Symbols pattern, Symbols text, Word* masks, const Key& key
 
 template <typename Symbols, typename Key = SameSymbol>
 std::size_t withStackMasks(Symbols pattern, Symbols text, const Key& key = {}) {
-  std::array<Word, kStackAlphabet> masks;  // only the entries in use are cleared
+  alignas(64) std::array<Word, kStackAlphabet> masks;  // only the entries in use are cleared
   for (const auto symbol : pattern) masks[key(symbol)] = 0;
   for (const auto symbol : text) masks[key(symbol)] = 0;
   return withMasks(pattern, text, masks.data(), key);
