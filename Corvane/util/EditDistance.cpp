@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -164,7 +166,7 @@ std::size_t withMasks(Symbols pattern, Symbols text, Word* masks, const Key& key
 
 template <typename Symbols, typename Key = SameSymbol>
 std::size_t withStackMasks(Symbols pattern, Symbols text, const Key& key = {}) {
-  std::array<Word, kStackAlphabet> masks;  // only the entries in use are cleared
+  alignas(64) std::array<Word, kStackAlphabet> masks;  // only the entries in use are cleared
   for (const auto symbol : pattern) masks[key(symbol)] = 0;
   for (const auto symbol : text) masks[key(symbol)] = 0;
   return withMasks(pattern, text, masks.data(), key);
@@ -223,6 +225,50 @@ void trimCommonEnds(Symbols& a, Symbols& b, const Key& key = {}) {
   if (a.size() > b.size()) std::swap(a, b);
 }
 
+// Eight bytes from `at`, the first in the low byte.
+std::uint64_t eightBytes(const std::uint8_t* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The length of the common prefix of two byte runs of `length` bytes, eight bytes at a time.
+std::size_t commonPrefix(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
+  std::size_t same = 0;
+  for (; same + 8 <= length; same += 8) {
+    const std::uint64_t differ = eightBytes(a + same) ^ eightBytes(b + same);
+    if (differ != 0) return same + static_cast<std::size_t>(std::countr_zero(differ)) / 8;
+  }
+  while (same < length && a[same] == b[same]) ++same;
+  return same;
+}
+
+// The length of the common suffix of two byte runs that end at `aEnd` and `bEnd`, at most
+// `length`, eight bytes at a time.
+std::size_t commonSuffix(const std::uint8_t* aEnd, const std::uint8_t* bEnd, std::size_t length) {
+  std::size_t same = 0;
+  for (; same + 8 <= length; same += 8) {
+    const std::uint64_t differ = eightBytes(aEnd - same - 8) ^ eightBytes(bEnd - same - 8);
+    if (differ != 0) return same + static_cast<std::size_t>(std::countl_zero(differ)) / 8;
+  }
+  const auto back = [&same](const std::uint8_t* end) { return end[-1 - std::ptrdiff_t(same)]; };
+  while (same < length && back(aEnd) == back(bEnd)) ++same;
+  return same;
+}
+
+// trimCommonEnds for bytes compared as they are, a word at a time.
+void trimCommonByteEnds(std::span<const std::uint8_t>& a, std::span<const std::uint8_t>& b) {
+  const std::size_t prefix = commonPrefix(a.data(), b.data(), std::min(a.size(), b.size()));
+  a = a.subspan(prefix);
+  b = b.subspan(prefix);
+  const std::size_t suffix =
+      commonSuffix(a.data() + a.size(), b.data() + b.size(), std::min(a.size(), b.size()));
+  a = a.first(a.size() - suffix);
+  b = b.first(b.size() - suffix);
+  if (a.size() > b.size()) std::swap(a, b);
+}
+
 }  // namespace
 
 std::size_t EditDistance::between(std::span<const std::uint32_t> a,
@@ -239,7 +285,7 @@ std::size_t EditDistance::between(std::span<const std::uint32_t> a,
 std::size_t EditDistance::between(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
                                   bool ignoreAsciiCase) {
   if (!ignoreAsciiCase) {
-    trimCommonEnds(a, b);
+    trimCommonByteEnds(a, b);
     return a.empty() ? b.size() : withStackMasks(a, b);
   }
   trimCommonEnds(a, b, FoldedAsciiCase{});

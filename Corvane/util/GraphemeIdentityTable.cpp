@@ -2,7 +2,6 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
@@ -10,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace corvane {
@@ -21,6 +21,26 @@ constexpr char32_t kSmallSigma = 0x03C3;
 constexpr char32_t kFinalSigma = 0x03C2;
 constexpr char32_t kCapitalIWithDotAbove = 0x0130;
 constexpr char32_t kCombiningDotAbove = 0x0307;
+
+// The boundary rules that look at two code points only: CR LF, nothing joins controls, marks and
+// spacing marks join what comes before, the Hangul syllable sequences, and regional indicators
+// (in pairs, which the callers count).
+constexpr bool joinsPairwise(BoundaryClass before, BoundaryClass after) {
+  using K = BoundaryClass;
+  if (before == K::CarriageReturn) return after == K::LineFeed;
+  if (before == K::Control || before == K::LineFeed) return false;
+  if (after == K::Control || after == K::CarriageReturn || after == K::LineFeed) return false;
+  if (after == K::Extend || after == K::SpacingMark) return true;
+  if (before == K::HangulL) {
+    return after == K::HangulL || after == K::HangulV || after == K::HangulLV ||
+           after == K::HangulLVT;
+  }
+  if (before == K::HangulLV || before == K::HangulV) {
+    return after == K::HangulV || after == K::HangulT;
+  }
+  if (before == K::HangulLVT || before == K::HangulT) return after == K::HangulT;
+  return before == K::RegionalIndicator && after == K::RegionalIndicator;
+}
 
 // The canonical decomposition; null only when ICU's built-in data is unusable, in which case
 // characters compare by their scalars as written.
@@ -62,55 +82,7 @@ char32_t nextScalar(std::string_view text, std::size_t& i, bool& wellFormed) {
   return c < 0 ? kReplacementCharacter : static_cast<char32_t>(c);
 }
 
-std::uint8_t caseFlagsOf(char32_t codePoint, char32_t lower) {
-  const auto c = static_cast<UChar32>(codePoint);
-  std::uint8_t flags = 0;
-  if (u_hasBinaryProperty(c, UCHAR_CASED)) flags |= 1;
-  if (u_hasBinaryProperty(c, UCHAR_CASE_IGNORABLE)) flags |= 2;
-  if (lower != codePoint || codePoint == kCapitalIWithDotAbove) flags |= 4;
-  if (codePoint == kCapitalSigma || codePoint == kCapitalIWithDotAbove) flags |= 8;
-  return flags;
-}
-
 }  // namespace
-
-GraphemeIdentityTable::Kind GraphemeIdentityTable::kindOf(char32_t codePoint) {
-  const auto kind = static_cast<UGraphemeClusterBreak>(
-      u_getIntPropertyValue(static_cast<UChar32>(codePoint), UCHAR_GRAPHEME_CLUSTER_BREAK));
-  switch (kind) {
-    case U_GCB_OTHER:
-      return Kind::Other;
-    case U_GCB_CONTROL:
-      return Kind::Control;
-    case U_GCB_CR:
-      return Kind::CarriageReturn;
-    case U_GCB_LF:
-      return Kind::LineFeed;
-    case U_GCB_EXTEND:
-      // Bengali to Sinhala: the scripts whose viramas join consonants into conjuncts.
-      return codePoint >= 0x0900 && codePoint <= 0x0DFF ? Kind::IndicExtend : Kind::Extend;
-    case U_GCB_ZWJ:
-      return Kind::ZeroWidthJoiner;
-    case U_GCB_SPACING_MARK:
-      return Kind::SpacingMark;
-    case U_GCB_PREPEND:
-      return Kind::Prepend;
-    case U_GCB_REGIONAL_INDICATOR:
-      return Kind::RegionalIndicator;
-    case U_GCB_L:
-      return Kind::HangulL;
-    case U_GCB_V:
-      return Kind::HangulV;
-    case U_GCB_T:
-      return Kind::HangulT;
-    case U_GCB_LV:
-      return Kind::HangulLV;
-    case U_GCB_LVT:
-      return Kind::HangulLVT;
-    default:
-      return Kind::Unusual;
-  }
-}
 
 // ASCII's facts are fixed: letters are cased, and the apostrophe, full stop, colon, circumflex
 // and grave accent are case-ignorable.
@@ -129,8 +101,10 @@ inline const GraphemeIdentityTable::Scalar& GraphemeIdentityTable::asciiFacts(un
       const bool upper = a >= 'A' && a <= 'Z';
       const bool letter = upper || (a >= 'a' && a <= 'z');
       const bool ignorable = a == '\'' || a == '.' || a == ':' || a == '^' || a == '`';
-      const auto flags = static_cast<std::uint8_t>(
-          (letter ? kCased : 0) | (ignorable ? kCaseIgnorable : 0) | (upper ? kLowers : 0));
+      const bool space = a == ' ' || (a >= 0x09 && a <= 0x0D);
+      const auto flags =
+          static_cast<std::uint8_t>((letter ? kCased : 0) | (ignorable ? kCaseIgnorable : 0) |
+                                    (upper ? kLowers : 0) | (space ? kWhiteSpace : 0));
       const char32_t lower = upper ? a | 0x20 : a;
       table[a] = {
           {Form{static_cast<std::uint32_t>(a), a}, Form{lower, lower}}, {kind, kind}, flags, true};
@@ -180,32 +154,34 @@ constexpr bool GraphemeIdentityTable::mayJoin(Kind before, Kind after, bool afte
 }
 
 inline const GraphemeIdentityTable::Scalar& GraphemeIdentityTable::scalar(char32_t codePoint) {
-  // identify() made the table of blocks, and decoding gives no code point past U+10FFFF.
-  if (const auto& block = scalarBlocks_[codePoint >> 8]) {
-    const Scalar& facts = (*block)[codePoint & 0xFF];
-    if (facts.known) return facts;
-  }
-  return learnAndKeep(codePoint);
+  // Decoding gives no code point past U+10FFFF.
+  const Scalar& facts = (*blocks_[codePoint >> 8])[codePoint & 0xFF];
+  return facts.known ? facts : learnAndKeep(codePoint);
 }
 
 const GraphemeIdentityTable::Scalar& GraphemeIdentityTable::learnAndKeep(char32_t codePoint) {
   const Scalar facts = learnScalar(codePoint);  // may itself learn a singleton's target
-  const std::size_t block = codePoint >> 8;
-  if (!scalarBlocks_[block]) scalarBlocks_[block] = std::make_unique<ScalarBlock>();
-  Scalar& kept = (*scalarBlocks_[block])[codePoint & 0xFF];
+  ScalarBlock*& block = blocks_[codePoint >> 8];
+  if (block == unlearnt_.get()) {
+    learntBlocks_.push_back(std::make_unique<ScalarBlock>());
+    block = learntBlocks_.back().get();
+  }
+  Scalar& kept = (*block)[codePoint & 0xFF];
   kept = facts;
   return kept;
 }
 
-GraphemeIdentityTable::GraphemeIdentityTable() { resetScalars(); }
+GraphemeIdentityTable::GraphemeIdentityTable() : unlearnt_(std::make_unique<ScalarBlock>()) {
+  resetScalars();
+}
 
-// The table of blocks for every code point, with ASCII's fixed facts in the first block.
+// Every block the unlearnt one, but for ASCII's fixed facts in the first.
 void GraphemeIdentityTable::resetScalars() {
-  scalarBlocks_.clear();
-  scalarBlocks_.resize((0x10FFFF >> 8) + 1);
-  auto first = std::make_unique<ScalarBlock>();
-  for (unsigned char c = 0; c < 0x80; ++c) (*first)[c] = asciiFacts(c);
-  scalarBlocks_[0] = std::move(first);
+  learntBlocks_.clear();
+  learntBlocks_.push_back(std::make_unique<ScalarBlock>());
+  for (unsigned char c = 0; c < 0x80; ++c) (*learntBlocks_.back())[c] = asciiFacts(c);
+  blocks_.assign((0x10FFFF >> 8) + 1, unlearnt_.get());
+  blocks_[0] = learntBlocks_.back().get();
 }
 
 std::vector<std::uint32_t> GraphemeIdentityTable::identify(std::string_view text, bool lowerCase) {
@@ -218,58 +194,31 @@ std::span<const std::uint32_t> GraphemeIdentityTable::identify(std::string_view 
                                                                bool lowerCase,
                                                                std::vector<std::uint32_t>& buffer) {
   // A text has at most one code point, and so one character, per byte. The buffers only grow,
-  // and the bits of joins_ are written word by word, so nothing needs clearing.
+  // and each pass writes what it reads, so nothing needs clearing.
   if (buffer.size() < text.size()) buffer.resize(text.size());
-  if (codePoints_.size() < text.size()) {
-    codePoints_.resize(text.size());
-    caseFlags_.resize(text.size());
+  // The quick pass counts code points in 32 bits where it keeps them with others.
+  if (text.size() <= std::numeric_limits<std::uint32_t>::max()) {
+    if (codePoints_.size() < text.size()) codePoints_.resize(text.size());
+    if (joins_.size() < text.size() / 64 + 1) joins_.resize(text.size() / 64 + 1);
+    if (lowerCase && flags_.size() < text.size()) {
+      flags_.resize(text.size());
+      contextual_.resize(text.size() + 1);
+    }
+    const std::size_t characters = lowerCase ? decodeQuickly<true>(text, buffer.data())
+                                             : decodeQuickly<false>(text, buffer.data());
+    if (characters != kNotQuickly) return {buffer.data(), characters};
   }
-  if (joins_.size() < text.size() / 64 + 1) joins_.resize(text.size() / 64 + 1);
-  const std::size_t characters = decodeQuickly(text, lowerCase, buffer.data());
-  if (characters != kNotQuickly) return {buffer.data(), characters};
   identifyInPieces(text, lowerCase, piecesOut_);
   std::copy(piecesOut_.begin(), piecesOut_.end(), buffer.begin());
   return {buffer.data(), piecesOut_.size()};
 }
 
-// The boundary rules that look at two code points only: CR LF, nothing joins controls, marks and
-// spacing marks join what comes before, the Hangul syllable sequences, and regional indicators
-// (in pairs, which the callers count).
-constexpr bool GraphemeIdentityTable::joinsPairwise(Kind before, Kind after) {
-  using K = Kind;
-  if (before == K::CarriageReturn) return after == K::LineFeed;
-  if (before == K::Control || before == K::LineFeed) return false;
-  if (after == K::Control || after == K::CarriageReturn || after == K::LineFeed) return false;
-  if (after == K::Extend || after == K::SpacingMark) return true;
-  if (before == K::HangulL) {
-    return after == K::HangulL || after == K::HangulV || after == K::HangulLV ||
-           after == K::HangulLVT;
-  }
-  if (before == K::HangulLV || before == K::HangulV) {
-    return after == K::HangulV || after == K::HangulT;
-  }
-  if (before == K::HangulLVT || before == K::HangulT) return after == K::HangulT;
-  return before == K::RegionalIndicator && after == K::RegionalIndicator;
-}
-
 namespace {
-
-// The first bit from `from` on that is `set` (past the words: the bit count of the words).
-std::size_t nextBit(const std::uint64_t* words, std::size_t wordCount, std::size_t from, bool set) {
-  std::size_t index = from / 64;
-  if (index >= wordCount) return wordCount * 64;
-  const std::uint64_t flip = set ? 0 : ~std::uint64_t{0};
-  std::uint64_t bits = (words[index] ^ flip) & (~std::uint64_t{0} << (from % 64));
-  while (bits == 0) {
-    if (++index == wordCount) return wordCount * 64;
-    bits = words[index] ^ flip;
-  }
-  return index * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-}
 
 // The code point at byte `i` of well-formed UTF-8, moving `i` past it; kIllFormed otherwise.
 constexpr char32_t kIllFormed = ~char32_t{0};
-inline char32_t decodeAt(const unsigned char* bytes, std::size_t size, std::size_t& i) {
+[[gnu::always_inline]] inline char32_t decodeAt(const unsigned char* bytes, std::size_t size,
+                                                std::size_t& i) {
   const unsigned lead = bytes[i];
   if (lead < 0x80) [[likely]] {
     ++i;
@@ -301,138 +250,165 @@ inline char32_t decodeAt(const unsigned char* bytes, std::size_t size, std::size
   return codePoint;
 }
 
-}  // namespace
+// The boundary rules as a table by the code point before and the code point: the state is the
+// class of the one before, twice, plus one unless it completed a pair of regional indicators
+// (then the next one starts a new pair). An entry holds whether the code point joins the one before
+// (bit 0), whether its facts are still to be learnt (bit 6) and whether its class is one the
+// quick pass leaves to the other (bit 7). The next state follows from the code point's class
+// alone, so that no look-up waits for the one before.
+constexpr std::size_t kClasses = static_cast<std::size_t>(BoundaryClass::Unlearnt) + 1;
+constexpr std::size_t kRowLength = 32;  // a power of two: a shift picks the row
+constexpr std::uint8_t kUnlearntBit = 0x40;
+constexpr std::uint8_t kRefuseBit = 0x80;
+static_assert(kClasses <= kRowLength);
 
-// The boundary rules as a machine over the classes: its state is the class of the code point
-// before, except that a regional indicator that completed a pair is a state of its own (the next
-// one starts a new pair). An entry holds whether the code point joins the one before (bit 0),
-// the next state (bits 1 to 5), and whether the class is one the quick pass leaves (bit 7).
-namespace {
-
-constexpr std::size_t kKinds = 16;
-constexpr std::size_t kPairedIndicator = kKinds;  // the state after a completed pair
-constexpr std::uint8_t kRefuse = 0x80;
-
-}  // namespace
-
-constexpr std::size_t GraphemeIdentityTable::quickTransition(std::size_t state, std::size_t kind) {
-  static_assert(static_cast<std::size_t>(Kind::Unusual) + 1 == kKinds);
-  const auto after = static_cast<Kind>(kind);
-  const bool paired = state == kPairedIndicator;
-  const Kind before = paired ? Kind::RegionalIndicator : static_cast<Kind>(state);
-  const bool join = joinsPairwise(before, after) && !(paired && after == Kind::RegionalIndicator);
-  const bool completesPair =
-      join && before == Kind::RegionalIndicator && after == Kind::RegionalIndicator;
-  const std::size_t next = completesPair ? kPairedIndicator : kind;
-  const bool refuse = after == Kind::Prepend || after == Kind::ZeroWidthJoiner ||
-                      after == Kind::IndicExtend || after == Kind::Unusual;
-  return (join ? 1 : 0) | next << 1 | (refuse ? kRefuse : 0);
+constexpr std::uint8_t boundaryEntry(std::size_t state, std::size_t kind) {
+  using K = BoundaryClass;
+  const auto before = static_cast<K>(state / 2);
+  const auto after = static_cast<K>(kind);
+  if (after == K::Unlearnt) return kUnlearntBit;
+  const bool completedPair = before == K::RegionalIndicator && state % 2 == 0;
+  const bool join = before != K::Unlearnt && joinsPairwise(before, after) &&
+                    !(completedPair && after == K::RegionalIndicator);
+  const bool refuse = after == K::Prepend || after == K::ZeroWidthJoiner ||
+                      after == K::IndicExtend || after == K::Unusual;
+  return static_cast<std::uint8_t>((join ? 1 : 0) | (refuse ? kRefuseBit : 0));
 }
 
-// The hot loop: decode, read the code point's facts from the thread's blocks, take its boundary
-// with the one before from the machine's table. A code point that joins the one before
-// overwrites its character's slot in `out` for now; the characters of several code points get
-// their identities afterwards. Anything this pass does not reason about (ill-formed bytes,
-// joiners, prepended signs, conjunct-forming viramas, "İ" when lower-casing) makes it give up:
-// kNotQuickly.
-std::size_t GraphemeIdentityTable::decodeQuickly(std::string_view text, bool lowerCase,
-                                                 std::uint32_t* out) {
-  static constexpr auto kMachine = [] {
-    std::array<std::array<std::uint8_t, kKinds>, kKinds + 1> table{};
-    for (std::size_t state = 0; state <= kKinds; ++state) {
-      for (std::size_t kind = 0; kind < kKinds; ++kind) {
-        table[state][kind] = static_cast<std::uint8_t>(quickTransition(state, kind));
-      }
+constexpr auto kBoundaries = [] {
+  std::array<std::uint8_t, 2 * kClasses * kRowLength> table{};
+  for (std::size_t state = 0; state < 2 * kClasses; ++state) {
+    for (std::size_t kind = 0; kind < kClasses; ++kind) {
+      table[state * kRowLength + kind] = boundaryEntry(state, kind);
     }
-    return table;
-  }();
+  }
+  return table;
+}();
+
+}  // namespace
+
+// The hot loop: decode, read the code point's facts from its block, take its boundary with the
+// one before from the machine. A code point that joins the one before overwrites its
+// character's slot in `out` for now; the characters of several code points get their identities
+// afterwards. Code points met for the first time are learnt, and the pass run again. Anything
+// this pass does not reason about (ill-formed bytes, joiners, prepended signs, conjunct-forming
+// viramas, "İ" when lower-casing) makes it give up: kNotQuickly. Lower-casing keeps, besides,
+// each code point's flags as written and where capital sigmas (and "İ") are, for the final
+// sigma.
+template <bool kLowerCase>
+std::size_t GraphemeIdentityTable::decodeQuickly(std::string_view text, std::uint32_t* out) {
+  constexpr std::size_t form = kLowerCase ? 1 : 0;
   const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   char32_t* const codePoints = codePoints_.data();
-  std::uint8_t* const caseFlags = caseFlags_.data();
   std::uint64_t* const joins = joins_.data();
-  const std::unique_ptr<ScalarBlock>* const blocks = scalarBlocks_.data();
-  const std::size_t form = lowerCase ? 1 : 0;
-  std::uint8_t refused = 0;
-  std::uint8_t anyCaseFlags = 0;
-  std::uint64_t joinWord = 0;
-  std::uint64_t anyJoin = 0;
+  std::uint8_t* const flags = flags_.data();
+  std::uint64_t* const contextual = contextual_.data();
+  ScalarBlock* const* const blocks = blocks_.data();
+  std::uint8_t seen = 0;       // machine entries, or'ed
+  std::uint64_t joinWord = 0;  // bit k: code point 64 * n + k joins the one before
   std::size_t count = 0;
   std::size_t characters = 0;
-  std::size_t state = static_cast<std::size_t>(Kind::Control);  // nothing joins the start
-  for (std::size_t i = 0; i < size;) {
+  std::size_t contextualCount = 0;
+  std::size_t indicators = 0;  // regional indicators in a row, up to this code point
+  std::size_t state = 2 * static_cast<std::size_t>(Kind::Control) + 1;  // nothing joins the start
+  for (std::size_t i = 0; i < size; ++count) {
     const char32_t codePoint = decodeAt(bytes, size, i);
     if (codePoint == kIllFormed) [[unlikely]] {
       return kNotQuickly;
     }
-    const ScalarBlock* const block = blocks[codePoint >> 8].get();
-    const Scalar* facts = block != nullptr ? &(*block)[codePoint & 0xFF] : nullptr;
-    if (facts == nullptr || !facts->known) [[unlikely]] {
-      facts = &learnAndKeep(codePoint);
-    }
-    const Form& chosen = facts->forms[form];
-    const std::uint8_t step = kMachine[state][static_cast<std::size_t>(facts->kinds[form])];
-    refused |= step;
-    anyCaseFlags |= facts->caseFlags;
-    state = (step >> 1) & 0x1F;
+    const Scalar& facts = (*blocks[codePoint >> 8])[codePoint & 0xFF];
+    const Form& chosen = facts.forms[form];
+    const auto kind = static_cast<std::size_t>(facts.kinds[form]);
+    const std::uint8_t step = kBoundaries[state * kRowLength + kind];
+    seen |= step;
+    constexpr auto kIndicator = static_cast<std::size_t>(Kind::RegionalIndicator);
+    const std::size_t indicator = kind == kIndicator ? 1 : 0;
+    indicators = (indicators + 1) & (0 - indicator);
+    const std::size_t paired = indicator & ((indicators & 1) ^ 1);
+    state = paired != 0 ? 2 * kind : 2 * kind + 1;
     const unsigned join = step & 1;
     characters += join ^ 1;
     out[characters - 1] = chosen.identity;
     codePoints[count] = chosen.codePoint;
-    caseFlags[count] = facts->caseFlags;
+    if constexpr (kLowerCase) {
+      flags[count] = facts.flags;
+      contextual[contextualCount] = count | std::uint64_t{characters - 1} << 32;
+      contextualCount += (facts.flags & kContextualLower) != 0 ? 1 : 0;
+    }
     joinWord |= std::uint64_t{join} << (count % 64);
     if (count % 64 == 63) {
       joins[count / 64] = joinWord;
-      anyJoin |= joinWord;
       joinWord = 0;
     }
-    ++count;
   }
-  if ((refused & kRefuse) != 0) return kNotQuickly;
   joins[count / 64] = joinWord;
-  anyJoin |= joinWord;
-  if (lowerCase && (anyCaseFlags & kContextualLower) != 0) {
-    // Capital sigmas were lowered to "σ" for now; "İ" (its lower-case form two code points) is
-    // left to the other path.
-    for (std::size_t k = 0; k < count; ++k) {
-      if ((caseFlags[k] & kContextualLower) != 0 && codePoints[k] != kSmallSigma) {
-        return kNotQuickly;
-      }
-    }
-    lowerCapitalSigmas(count, out);
+  if ((seen & kUnlearntBit) != 0) {
+    learnAll(text);
+    return decodeQuickly<kLowerCase>(text, out);
   }
-  if (anyJoin != 0) identifyClusters(count, out);
+  if ((seen & kRefuseBit) != 0) return kNotQuickly;
+  if (contextualCount != 0 && !lowerCapitalSigmas(count, contextualCount, out)) {
+    return kNotQuickly;
+  }
+  if (characters != count) identifyClusters(count, out);
   return characters;
 }
 
-// A capital sigma is a final sigma when a cased letter comes before it and none after it, with
-// case-ignorable code points skipped on either side.
-void GraphemeIdentityTable::lowerCapitalSigmas(std::size_t count, std::uint32_t* out) {
-  const std::uint8_t* const caseFlags = caseFlags_.data();
-  const auto decides = [caseFlags](std::size_t k) { return (caseFlags[k] & kCaseIgnorable) == 0; };
-  std::size_t joinsSoFar = 0;  // join bits before `counted`
-  std::size_t counted = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    if ((caseFlags[k] & kContextualLower) == 0) continue;
-    std::size_t before = k;
-    while (before > 0 && !decides(before - 1)) --before;
-    const bool afterCased = before > 0 && (caseFlags[before - 1] & kCased) != 0;
-    std::size_t after = k + 1;
-    while (after < count && !decides(after)) ++after;
-    const bool casedAfter = after < count && (caseFlags[after] & kCased) != 0;
-    if (!afterCased || casedAfter) continue;
-    codePoints_[k] = kFinalSigma;
-    for (; counted <= k; ++counted) joinsSoFar += (joins_[counted / 64] >> (counted % 64)) & 1;
-    // A sigma that begins a character of several code points is identified with them later.
-    out[k - joinsSoFar] = scalar(kFinalSigma).forms[0].identity;
-  }
+// Learns the facts of every code point of well-formed UTF-8.
+void GraphemeIdentityTable::learnAll(std::string_view text) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) scalar(decodeAt(bytes, text.size(), i));
 }
 
-// The characters of several code points: runs of join bits.
+// Capital sigmas were lowered to "σ"; one is a final sigma when a cased letter comes before it and
+// none after it, case-ignorable code points skipped on either side. False for "İ", whose
+// lower-case form is two code points: the other path's.
+bool GraphemeIdentityTable::lowerCapitalSigmas(std::size_t count, std::size_t contextualCount,
+                                               std::uint32_t* out) {
+  const std::uint8_t* const flags = flags_.data();
+  const auto decides = [flags](std::size_t k) { return (flags[k] & kCaseIgnorable) == 0; };
+  for (std::size_t n = 0; n < contextualCount; ++n) {
+    if (codePoints_[contextual_[n] & 0xFFFFFFFF] != kSmallSigma) return false;
+  }
+  for (std::size_t n = 0; n < contextualCount; ++n) {
+    const std::size_t k = contextual_[n] & 0xFFFFFFFF;
+    std::size_t before = k;
+    while (before > 0 && !decides(before - 1)) --before;
+    std::size_t after = k + 1;
+    while (after < count && !decides(after)) ++after;
+    const bool casedBefore = before > 0 && (flags[before - 1] & kCased) != 0;
+    const bool casedAfter = after < count && (flags[after] & kCased) != 0;
+    if (!casedBefore || casedAfter) continue;
+    // A sigma that begins a character of several code points is identified with them later.
+    codePoints_[k] = kFinalSigma;
+    out[contextual_[n] >> 32] = scalar(kFinalSigma).forms[0].identity;
+  }
+  return true;
+}
+
+namespace {
+
+// The first bit from `from` on that is `set` (past the words: the bit count of the words).
+std::size_t nextBit(const std::uint64_t* words, std::size_t wordCount, std::size_t from, bool set) {
+  std::size_t index = from / 64;
+  if (index >= wordCount) return wordCount * 64;
+  const std::uint64_t flip = set ? 0 : ~std::uint64_t{0};
+  std::uint64_t bits = (words[index] ^ flip) & (~std::uint64_t{0} << (from % 64));
+  while (bits == 0) {
+    if (++index == wordCount) return wordCount * 64;
+    bits = words[index] ^ flip;
+  }
+  return index * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+}
+
+}  // namespace
+
+// The characters of several code points: runs of code points that join the one before.
 void GraphemeIdentityTable::identifyClusters(std::size_t count, std::uint32_t* out) {
   const std::uint64_t* const joins = joins_.data();
   const std::size_t words = count / 64 + 1;
-  std::size_t joined = 0;  // join bits before the run
+  std::size_t joined = 0;  // code points before the run that join the one before
   for (std::size_t k = nextBit(joins, words, 0, true); k < count;) {
     const std::size_t end = std::min(nextBit(joins, words, k, false), count);
     const std::size_t first = k - 1;
@@ -453,6 +429,38 @@ void GraphemeIdentityTable::identifyClusters(std::size_t count, std::uint32_t* o
     joined += end - k;
     k = nextBit(joins, words, end, true);
   }
+}
+
+std::string_view GraphemeIdentityTable::trimmed(std::string_view text) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const auto isWhiteSpace = [this](char32_t codePoint) {
+    return codePoint != kIllFormed && (scalar(codePoint).flags & kWhiteSpace) != 0;
+  };
+  // Most texts begin and end with code points that are no white space: ASCII's are told at once.
+  const auto asciiOtherThanWhiteSpace = [](unsigned char byte) {
+    return byte < 0x80 && (asciiFacts(byte).flags & kWhiteSpace) == 0;
+  };
+  std::size_t start = 0;
+  std::size_t end = text.size();
+  if (end == 0 ||
+      (asciiOtherThanWhiteSpace(bytes[0]) && asciiOtherThanWhiteSpace(bytes[end - 1]))) {
+    return text;
+  }
+  while (start < end) {
+    std::size_t next = start;
+    if (!isWhiteSpace(decodeAt(bytes, end, next))) break;
+    start = next;
+  }
+  while (end > start) {
+    // The last code point begins at the last byte that is no continuation byte, at most four
+    // bytes back; it must end the text exactly.
+    std::size_t lead = end - 1;
+    while (lead > start && end - lead < 4 && (bytes[lead] & 0xC0) == 0x80) --lead;
+    std::size_t next = lead;
+    if (!isWhiteSpace(decodeAt(bytes, end, next)) || next != end) break;
+    end = lead;
+  }
+  return text.substr(start, end - start);
 }
 
 // The identity of the character made of these code points (two or more), learnt on first sight.
@@ -564,15 +572,15 @@ void GraphemeIdentityTable::identifyInPieces(std::string_view text, bool lowerCa
       // Lower-casing an ASCII letter keeps its case flags: those of the code point added serve.
       const bool lowers = lowerCase && static_cast<unsigned>(lead - 'A') < 26;
       const Scalar& facts = asciiFacts(static_cast<unsigned char>(lead | (lowers ? 0x20 : 0)));
-      if ((facts.caseFlags & kCaseIgnorable) == 0) afterCased = (facts.caseFlags & kCased) != 0;
+      if ((facts.flags & kCaseIgnorable) == 0) afterCased = (facts.flags & kCased) != 0;
       add(lead | (lowers ? 0x20 : 0), facts);  // an ASCII character's identity is its code
       continue;
     }
     bool wellFormed = true;
     char32_t codePoint = nextScalar(text, i, wellFormed);
     const Scalar* facts = &scalar(codePoint);
-    const std::uint8_t caseFlags = wellFormed ? facts->caseFlags : 0;  // ends the sigma's context
-    if (lowerCase && (caseFlags & kLowers) != 0) {
+    const std::uint8_t flags = wellFormed ? facts->flags : 0;  // ends the sigma's context
+    if (lowerCase && (flags & kLowers) != 0) {
       if (codePoint == kCapitalIWithDotAbove) {
         add('i', asciiFacts('i'));
         codePoint = kCombiningDotAbove;
@@ -584,7 +592,7 @@ void GraphemeIdentityTable::identifyInPieces(std::string_view text, bool lowerCa
       facts = codePoint < 0x80 ? &asciiFacts(static_cast<unsigned char>(codePoint))
                                : &scalar(codePoint);
     }
-    if ((caseFlags & kCaseIgnorable) == 0) afterCased = (caseFlags & kCased) != 0;
+    if ((flags & kCaseIgnorable) == 0) afterCased = (flags & kCased) != 0;
     add(codePoint, *facts);
   }
   if (!piece_.empty()) {
@@ -603,8 +611,8 @@ bool GraphemeIdentityTable::followedByCasedLetter(std::string_view text, std::si
     const char32_t codePoint = nextScalar(text, i, wellFormed);
     if (!wellFormed) return false;
     const std::uint8_t flags = codePoint < 0x80
-                                   ? asciiFacts(static_cast<unsigned char>(codePoint)).caseFlags
-                                   : scalar(codePoint).caseFlags;
+                                   ? asciiFacts(static_cast<unsigned char>(codePoint)).flags
+                                   : scalar(codePoint).flags;
     if ((flags & kCaseIgnorable) == 0) return (flags & kCased) != 0;
   }
   return false;
@@ -789,19 +797,15 @@ std::uint32_t GraphemeIdentityTable::learnCluster(const Key* first, std::size_t 
 }
 
 GraphemeIdentityTable::Scalar GraphemeIdentityTable::learnScalar(char32_t codePoint) {
-  const auto c = static_cast<UChar32>(codePoint);
-  const auto lower = static_cast<char32_t>(u_tolower(c));
+  const CodePointFacts known = codePointFacts(codePoint);
   Scalar facts;
   facts.known = true;
-  facts.kinds[0] = kindOf(codePoint);
-  facts.caseFlags = caseFlagsOf(codePoint, lower);
+  facts.kinds[0] = known.boundaryClass;
+  facts.flags = known.flags;
   facts.forms[0].codePoint = codePoint;
   icu::UnicodeString decomposed;
-  const icu::Normalizer2* nfd = decomposition();
-  // ICU's quick-check data says most code points are their own canonical form: no
-  // decomposition to look up.
-  const bool ownForm = u_getIntPropertyValue(c, UCHAR_NFD_QUICK_CHECK) == UNORM_YES;
-  if (ownForm || nfd == nullptr || !nfd->getDecomposition(c, decomposed)) {
+  const icu::Normalizer2* nfd = (known.flags & kOwnCanonicalForm) != 0 ? nullptr : decomposition();
+  if (nfd == nullptr || !nfd->getDecomposition(static_cast<UChar32>(codePoint), decomposed)) {
     facts.forms[0].identity = fresh();
   } else if (decomposed.countChar32() == 1) {  // a singleton: the same character as its target
     facts.forms[0].identity =
@@ -809,11 +813,11 @@ GraphemeIdentityTable::Scalar GraphemeIdentityTable::learnScalar(char32_t codePo
   } else {
     facts.forms[0].identity = canonicalIdentity(toU16(decomposed));
   }
-  if (lower == codePoint) {
+  if (known.lower == codePoint) {
     facts.forms[1] = facts.forms[0];
     facts.kinds[1] = facts.kinds[0];
   } else {
-    const Scalar& lowered = scalar(lower);  // lower-case forms are their own lower-case forms
+    const Scalar& lowered = scalar(known.lower);  // lower-case forms are their own lower-case forms
     facts.forms[1] = lowered.forms[0];
     facts.kinds[1] = lowered.kinds[0];
   }

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Corvane/util/CodePointFacts.hpp"
+
 namespace corvane {
 
 // Gives every user-perceived character (extended grapheme cluster) of UTF-8 texts a small integer
@@ -19,19 +21,20 @@ namespace corvane {
 //
 // An ASCII character's identity is its code (CR LF together is one character, 128); others get
 // 129, 130, ... in order of first appearance. What the table learns about a code point or a
-// character (its identity, its class for the boundary rules, its case) is kept, so a table that
-// lives long serves later texts at little more than the cost of decoding them; clear() forgets it
-// all. Ill-formed UTF-8 counts as U+FFFD.
+// character (its identity, its class for the boundary rules, its case, read from the code point
+// facts table of CodePointFacts.hpp) is kept, so a table that lives long serves later texts at
+// little more than the cost of decoding them; clear() forgets it all. Ill-formed UTF-8 counts as
+// U+FFFD.
 //
 // One pass over the text decodes it, lower-cases it when asked (the Unicode default mapping, as
 // ICU's root locale gives it: "İ" becomes "i" + U+0307, a capital sigma at the end of a word "ς"),
 // cuts it into characters and hands out identities. Most text (letters, digits, symbols, controls,
-// marks, Hangul syllable parts, regional indicator pairs) is cut by the pairwise boundary rules in
-// a pass without branches that depend on the text, so that mixed scripts cost little more than
-// decoding them. Texts with joiners, prepended signs or conjunct-forming viramas (or ill-formed
-// bytes) take a second path: between two code points that no rule of the character boundaries
-// can join there is a boundary anyway, and only the pieces between such boundaries that hold
-// those signs go through ICU's character break iterator.
+// marks, Hangul syllable parts, regional indicator pairs) is cut by the boundary rules between
+// neighbours, read from a table in a pass whose look-ups never wait for the one before. Texts
+// with joiners, prepended signs or conjunct-forming viramas (or ill-formed bytes) take a second
+// path: between two code points that no rule of the character boundaries can join there is a
+// boundary anyway, and only the pieces between such boundaries that hold those signs go through
+// ICU's character break iterator.
 //
 // A table is for one thread at a time; separate tables may be used on any threads at once.
 class GraphemeIdentityTable {
@@ -45,6 +48,9 @@ class GraphemeIdentityTable {
   // shrunk, so that one reused from call to call costs neither allocation nor clearing.
   std::span<const std::uint32_t> identify(std::string_view text, bool lowerCase,
                                           std::vector<std::uint32_t>& buffer);
+  // `text` without the white-space and newline scalars at either end (Unicode general category Z,
+  // U+0009 to U+000D and U+0085); inner ones stay. An ill-formed sequence is no white space.
+  std::string_view trimmed(std::string_view text);
   std::vector<std::uint32_t> identify(std::string_view text, bool lowerCase = false);
   // One more than the largest identity handed out so far (every identity is below it).
   std::size_t size() const { return next_; }
@@ -52,32 +58,7 @@ class GraphemeIdentityTable {
   void clear();
 
  private:
-  // The classes of the character boundary rules that matter here.
-  enum class Kind : std::uint8_t {
-    Other,
-    Control,
-    CarriageReturn,
-    LineFeed,
-    Extend,
-    IndicExtend,  // a mark of the scripts whose viramas join consonants into conjuncts
-    ZeroWidthJoiner,
-    SpacingMark,
-    Prepend,
-    RegionalIndicator,
-    HangulL,
-    HangulV,
-    HangulT,
-    HangulLV,
-    HangulLVT,
-    Unusual,  // a class this table does not reason about: left to the break iterator
-  };
-  // Case properties of a code point, for lower-casing and its final-sigma rule.
-  enum CaseFlags : std::uint8_t {
-    kCased = 1,
-    kCaseIgnorable = 2,
-    kLowers = 4,           // its lower-case form is another code point
-    kContextualLower = 8,  // capital sigma and "İ": `lower` is not the whole story
-  };
+  using Kind = BoundaryClass;
   // A code point and its identity as a character of its own.
   struct Form {
     std::uint32_t identity = 0;
@@ -88,8 +69,8 @@ class GraphemeIdentityTable {
   // form without a branch.
   struct Scalar {
     Form forms[2];
-    Kind kinds[2] = {Kind::Other, Kind::Other};
-    std::uint8_t caseFlags = 0;
+    Kind kinds[2] = {Kind::Unlearnt, Kind::Unlearnt};
+    std::uint8_t flags = 0;
     bool known = false;
   };
   // One code point of the piece being cut, after lower-casing, with what cutting needs of it.
@@ -150,20 +131,19 @@ class GraphemeIdentityTable {
     unsigned shift_ = 64;
   };
 
-  static Kind kindOf(char32_t codePoint);
   static constexpr bool mayJoin(Kind before, Kind after, bool afterVirama);
   static const Scalar& asciiFacts(unsigned char c);
-  static constexpr bool joinsPairwise(Kind before, Kind after);
   static constexpr std::size_t kNotQuickly = ~std::size_t{0};
-  static constexpr std::size_t quickTransition(std::size_t state, std::size_t kind);
   void resetScalars();
-  // The facts of a non-ASCII code point, learnt on first sight; valid until clear().
+  // The facts of a code point, learnt on first sight; valid until clear().
   const Scalar& scalar(char32_t codePoint);
   const Scalar& learnAndKeep(char32_t codePoint);
   Scalar learnScalar(char32_t codePoint);
   bool followedByCasedLetter(std::string_view text, std::size_t from);
-  std::size_t decodeQuickly(std::string_view text, bool lowerCase, std::uint32_t* out);
-  void lowerCapitalSigmas(std::size_t count, std::uint32_t* out);
+  template <bool kLowerCase>
+  std::size_t decodeQuickly(std::string_view text, std::uint32_t* out);
+  bool lowerCapitalSigmas(std::size_t count, std::size_t contextualCount, std::uint32_t* out);
+  void learnAll(std::string_view text);
   void identifyClusters(std::size_t count, std::uint32_t* out);
   // Runs of code points come as PieceScalar or as char32_t.
   static char32_t codePointOf(const PieceScalar& scalar) { return scalar.codePoint; }
@@ -181,21 +161,25 @@ class GraphemeIdentityTable {
   std::uint32_t fresh() { return next_++; }
 
   std::uint32_t next_ = kCarriageReturnLineFeed + 1;
-  // The facts of the non-ASCII code points learnt, by blocks of 256 code points made as their code
-  // points are met, so that a code point's facts are two loads away. Identity 0 marks a code
-  // point not learnt yet.
-  std::vector<std::unique_ptr<ScalarBlock>> scalarBlocks_;
+  // The facts of the code points, by blocks of 256 code points, so that a code point's facts are
+  // two loads away. Blocks with nothing learnt yet are all the one block `unlearnt_`; the others
+  // are made as their code points are met.
+  std::vector<ScalarBlock*> blocks_;
+  std::vector<std::unique_ptr<ScalarBlock>> learntBlocks_;
+  std::unique_ptr<ScalarBlock> unlearnt_;
   std::vector<PieceScalar> piece_;
   SequenceTable clusters_;  // identities of characters of several code points
   SequenceTable pieces_;    // the identities of a piece's characters, in pieceIdentities_
   std::vector<std::uint32_t> pieceIdentities_;
   ShortClusterTable shortClusters_;
-  // The quick pass's code points (after lower-casing), their case flags as written, and where
-  // each one joins the one before it (a bit per code point).
+  // The quick pass's code points (after lower-casing), and whether each joins the one before (a
+  // bit per code point).
   std::vector<char32_t> codePoints_;
-  std::vector<std::uint8_t> caseFlags_;
   std::vector<std::uint64_t> joins_;
-  std::vector<std::uint32_t> piecesOut_;                         // the other path's result
+  // When lower-casing: each code point's flags as written, and where the capital sigmas are.
+  std::vector<std::uint8_t> flags_;
+  std::vector<std::uint64_t> contextual_;  // a code point's place | its character's << 32
+  std::vector<std::uint32_t> piecesOut_;   // the other path's result
   std::unordered_map<std::u16string, std::uint32_t> canonical_;  // by canonical decomposition
   std::string pieceText_;                  // a piece as UTF-8, for the break iterator
   std::vector<std::size_t> pieceOffsets_;  // where each of its code points starts in it

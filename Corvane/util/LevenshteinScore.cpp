@@ -1,7 +1,5 @@
 #include "Corvane/util/LevenshteinScore.hpp"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -90,40 +88,13 @@ std::span<const std::uint8_t> asciiSymbols(std::string_view text, bool ignoreCas
   return {out.data(), count};
 }
 
-// `utf8` without the white-space and newline scalars at either end; inner ones stay. An
-// ill-formed sequence is no white space.
-std::string_view trimmingWhitespaceAndNewlines(std::string_view utf8) {
-  const auto isTrimmed = [](UChar32 c) {
-    return c >= 0 && platform::isWhitespaceOrNewline(static_cast<char32_t>(c));
-  };
-  if (utf8.size() > static_cast<std::size_t>(INT32_MAX)) return utf8;  // ICU counts in 32 bits
-  const auto length = static_cast<std::int32_t>(utf8.size());
-  std::int32_t start = 0;
-  while (start < length) {
-    std::int32_t next = start;
-    UChar32 c;
-    U8_NEXT(utf8.data(), next, length, c);
-    if (!isTrimmed(c)) break;
-    start = next;
-  }
-  std::int32_t end = length;
-  while (end > start) {
-    std::int32_t previous = end;
-    UChar32 c;
-    U8_PREV(utf8.data(), start, previous, c);
-    if (!isTrimmed(c)) break;
-    end = previous;
-  }
-  return utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-}
-
 std::span<const std::uint32_t> unicodeSymbols(std::string_view text, bool ignoreCase, bool trim,
                                               GraphemeIdentityTable& table,
                                               std::vector<std::uint32_t>& out) {
   // Trimming first gives what lower-casing first would: white space has no case, and no code
   // point lower-cases to white space. Ill-formed sequences need no repair: trimming stops at
   // them, and the identity table reads each as U+FFFD.
-  if (trim) text = trimmingWhitespaceAndNewlines(text);
+  if (trim) text = table.trimmed(text);
   return table.identify(text, ignoreCase, out);
 }
 

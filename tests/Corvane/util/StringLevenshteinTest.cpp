@@ -132,6 +132,22 @@ TEST(StringLevenshteinTest, BandedDistanceIsExactForSimilarLongSequences) {
   }
 }
 
+TEST(StringLevenshteinTest, ByteDistanceComparesEveryByteWithAndWithoutFoldedCase) {
+  // Bytes at places that the common-prefix and common-suffix scans read a word at a time.
+  const auto folded = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  for (unsigned c = 0; c < 256; ++c) {
+    for (unsigned d = 0; d < 256; ++d) {
+      std::vector<std::uint8_t> a(20, 'q');
+      std::vector<std::uint8_t> b(20, 'q');
+      a[3] = a[16] = static_cast<std::uint8_t>(c);
+      b[3] = b[16] = static_cast<std::uint8_t>(d);
+      const std::size_t expected = folded(c) == folded(d) ? 0 : 2;
+      ASSERT_EQ(EditDistance::between(a, b, true), expected) << c << " " << d;
+      ASSERT_EQ(EditDistance::between(a, b, false), c == d ? 0u : 2u) << c << " " << d;
+    }
+  }
+}
+
 TEST(StringLevenshteinTest, SymbolsPastTheNamedAlphabetAreStillComparedExactly) {
   // A caller naming too small an alphabet must not make the distance read or write past its
   // tables, nor compare unlike symbols as equal.
