@@ -16,6 +16,8 @@ constexpr double kRequiredTolerance = 1e-9;
 // How far a new required equation over symbols other equations fix may be off and still count as
 // redundant: its constant comes out of substitutions whose own rounding adds up.
 constexpr double kRedundancyTolerance = 1e-7;
+// How small a pivot may be next to the other coefficients of its row.
+constexpr double kPivotTolerance = 1e-7;
 
 bool isFinite(const Constraint& constraint) {
   const Expression& e = constraint.expression();
@@ -75,9 +77,18 @@ void SimplexSolver::insertConstraint(const Constraint& constraint, double offset
 
   if (!subject.valid()) {
     std::vector<Constraint> conflicts;
-    if (!addWithArtificialVariable(*row, scale, conflicts)) {
+    if (!addWithArtificialVariable(*row, tag.marker, scale, conflicts)) {
       // Phase one pivoted the tableau around a row that is now refused: solve again without it.
-      rebuild();
+      // Preferences can have pulled values so far that rounding in those pivots hides a way out;
+      // a fresh solve with the new row among the required constraints is the last word.
+      if (rebuilding_) {
+        rebuild();
+      } else if (rebuild(std::make_pair(constraint, tag))) {
+        refine();
+        return;
+      } else {
+        refine();
+      }
       throw SolverError(SolverError::Kind::UnsatisfiableConstraint,
                         "the required constraint cannot be satisfied with the others", constraint,
                         std::move(conflicts));
@@ -299,18 +310,26 @@ void SimplexSolver::reset() {
   artificial_.reset();
 }
 
-// Solves the present constraints from scratch, keeping the edit variables
-// and their suggestions. A constraint that rounding made contradict the others is left out.
-void SimplexSolver::rebuild() {
+// Solves the present constraints from scratch, keeping the edit variables and their suggestions
+// and the order in which variables became known. A constraint that rounding made contradict the
+// others is left out. `extra`, a constraint not yet present, is solved among them in the order of
+// its addition; whether it could be is returned.
+bool SimplexSolver::rebuild(const std::optional<std::pair<Constraint, Tag>>& extra) {
   // Required constraints first: their rows then hold no error symbols, which keeps them exact
   // next to preferences that pull variables far away.
   std::vector<std::pair<Constraint, Tag>> present(constraints_.begin(), constraints_.end());
+  if (extra) present.push_back(*extra);
   std::sort(present.begin(), present.end(), [](const auto& a, const auto& b) {
     if (a.first.isRequired() != b.first.isRequired()) return a.first.isRequired();
     return a.second.added < b.second.added;
   });
+  std::vector<std::pair<Symbol, Variable>> known;
+  for (const auto& [variable, symbol] : variables_) known.emplace_back(symbol, variable);
+  std::sort(known.begin(), known.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   auto edits = std::move(edits_);
   reset();
+  for (const auto& [symbol, variable] : known) symbolFor(variable);
   bool nested = rebuilding_;
   rebuilding_ = true;
   for (const auto& [constraint, tag] : present) {
@@ -323,6 +342,7 @@ void SimplexSolver::rebuild() {
   for (auto& [variable, edit] : edits) {
     if (hasConstraint(edit.constraint)) edits_.emplace(variable, edit);
   }
+  return extra && hasConstraint(extra->first);
 }
 
 std::string SimplexSolver::dump() const {
@@ -669,7 +689,7 @@ std::vector<Constraint> SimplexSolver::conflictsIn(const Objective& objective) c
 // Phase one of the simplex method for a row without a usable subject: an artificial variable
 // takes the row's place and is driven to zero; the row is satisfiable when that succeeds. On
 // failure, `conflicts` are the constraints that held the artificial variable up.
-bool SimplexSolver::addWithArtificialVariable(const Row& row, double scale,
+bool SimplexSolver::addWithArtificialVariable(const Row& row, const Symbol& marker, double scale,
                                               std::vector<Constraint>& conflicts) {
   Symbol art = makeSymbol(Kind::Slack);
   rows_.insert(art, std::make_unique<Row>(row));
@@ -700,6 +720,10 @@ bool SimplexSolver::addWithArtificialVariable(const Row& row, double scale,
       }
       if (entering.valid()) break;
     }
+    // Otherwise the row is dummies alone, up to rounding, at zero: the new equation is redundant,
+    // its dummy basic. Dropping the row instead would lose the equation once one of those that
+    // imply it goes.
+    if (!entering.valid() && success && basic->coefficientFor(marker) != 0) entering = marker;
     if (entering.valid()) {
       basic->solveFor(art, entering);
       substitute(entering, *basic);
@@ -710,8 +734,6 @@ bool SimplexSolver::addWithArtificialVariable(const Row& row, double scale,
       objective_.remove(art);
       return false;
     }
-    // (Otherwise the row is dummies alone, up to rounding, at zero: the artificial variable is
-    // fixed at zero.)
   }
   rows_.eraseSymbol(art);
   objective_.remove(art);
@@ -759,7 +781,7 @@ void SimplexSolver::optimize(Objective& objective) {
   for (std::size_t pivots = 0;; ++pivots) {
     Symbol entering = objective.entering();
     if (!entering.valid()) return;
-    Symbol leaving = leavingRow(entering, pivots > patience);
+    Symbol leaving = leavingRow(entering, pivots > patience, &objective == artificial_.get());
     if (!leaving.valid()) {
       objective.remove(entering);
       continue;
@@ -777,6 +799,12 @@ bool SimplexSolver::dualOptimize() {
     const Row* row = rows_.find(leaving);
     if (!row || row->constant() >= -kRequiredTolerance) continue;
     Symbol entering = dualEnteringSymbol(*row);
+    if (!entering.valid()) {
+      // Only required equations hold the row down. Where they fix its values through a nearly
+      // singular combination, one of them off by rounding is what frees it.
+      double off = kRedundancyTolerance;
+      entering = leastOffDummy(*row, off);
+    }
     if (!entering.valid()) {
       infeasibleRows_.clear();
       return false;
@@ -807,12 +835,13 @@ Symbol SimplexSolver::dualEnteringSymbol(const Row& row) const {
 // The restricted row that limits `entering` most (the minimum ratio test). Among rows that tie,
 // the largest coefficient makes the steadiest pivot; then the lowest symbol, so that the choice
 // does not depend on where rows sit in the table. `lowestOnly`: ties go to the lowest symbol.
-Symbol SimplexSolver::leavingRow(const Symbol& entering, bool lowestOnly) const {
+Symbol SimplexSolver::leavingRow(const Symbol& entering, bool lowestOnly, bool steadyOnly) const {
   Symbol found;
   double best = std::numeric_limits<double>::max();
   double pivotSize = 0;
   rows_.forEachRowWith(entering, [&](const Symbol& basic, const Row& row, double coefficient) {
     if (basic.kind == Kind::External || coefficient >= 0) return;
+    if (steadyOnly && isRounding(row, coefficient)) return;
     double ratio = -row.constant() / coefficient;
     double size = -coefficient;
     bool better;
@@ -832,6 +861,14 @@ Symbol SimplexSolver::leavingRow(const Symbol& entering, bool lowestOnly) const 
     }
   });
   return found;
+}
+
+// Whether a coefficient is too small next to its row's others to pivot on: dividing by it would
+// blow the row up, and substituting that into other rows cancels real coefficients away.
+bool SimplexSolver::isRounding(const Row& row, double coefficient) {
+  double largest = 0;
+  for (const auto& [symbol, c] : row.cells()) largest = std::max(largest, std::abs(c));
+  return std::abs(coefficient) < kPivotTolerance * largest;
 }
 
 // The row to pivot a constraint's marker into the basis with, so that its removal keeps the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -97,11 +98,12 @@ class SimplexSolver {
   Symbol leastOffDummy(const Row& row, double& off) const;
   bool takeOverFromDummy(const Symbol& art);
   static bool allDummies(const Row& row);
-  bool addWithArtificialVariable(const Row& row, double scale, std::vector<Constraint>& conflicts);
+  bool addWithArtificialVariable(const Row& row, const Symbol& marker, double scale,
+                                 std::vector<Constraint>& conflicts);
   void insertConstraint(const Constraint& constraint, double offset, std::uint64_t added);
   std::vector<Constraint> conflictsIn(const Row& row) const;
   std::vector<Constraint> conflictsIn(const Objective& objective) const;
-  void rebuild();
+  bool rebuild(const std::optional<std::pair<Constraint, Tag>>& extra = std::nullopt);
   void substitute(const Symbol& symbol, const Row& row);
   void touch(const Symbol& basic);
   void optimize(Objective& objective);
@@ -117,7 +119,8 @@ class SimplexSolver {
   bool refine();
   void forget(const Constraint& constraint, const Tag& tag);
   Symbol dualEnteringSymbol(const Row& row) const;
-  Symbol leavingRow(const Symbol& entering, bool lowestOnly) const;
+  Symbol leavingRow(const Symbol& entering, bool lowestOnly, bool steadyOnly) const;
+  static bool isRounding(const Row& row, double coefficient);
   Symbol markerLeavingRow(const Symbol& marker) const;
   void removeMarkerEffects(const Symbol& marker, double strength);
   void pivot(const Symbol& leaving, const Symbol& entering);
