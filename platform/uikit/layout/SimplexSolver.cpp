@@ -99,7 +99,7 @@ void SimplexSolver::insertConstraint(const Constraint& constraint, double offset
     touch(subject);
     rows_.insert(subject, std::move(row));
     // Another equation handing its place to this one moves what it fixed, a little.
-    if (!infeasibleRows_.empty()) dualOptimize();
+    if (subject.kind == Kind::Dummy && !(subject == tag.marker)) dualOptimize();
   }
   constraints_[constraint] = tag;
   markers_.emplace(tag.marker.id, constraint);
@@ -123,6 +123,14 @@ void SimplexSolver::removeConstraint(const Constraint& constraint) {
     throw SolverError(SolverError::Kind::UnknownConstraint, "the constraint is not present",
                       constraint);
   }
+  withdrawConstraint(found);
+  checkRequired();
+}
+
+// Removes a present constraint from the tableau and re-optimises, without the check (a fresh solve
+// between a removal and the addition that follows would forget what is being moved).
+void SimplexSolver::withdrawConstraint(ConstraintMap::iterator found) {
+  Constraint constraint = found->first;
   Tag tag = found->second;
   forget(constraint, tag);
 
@@ -153,7 +161,6 @@ void SimplexSolver::removeConstraint(const Constraint& constraint) {
     objective_.remove(tag.other);
   }
   optimize(objective_);
-  checkRequired();
 }
 
 void SimplexSolver::forget(const Constraint& constraint, const Tag& tag) {
@@ -209,7 +216,7 @@ void SimplexSolver::setConstantOffset(const Constraint& constraint, double offse
   // A redundant required equation (its dummy basic) is moved the same way: anew.
   auto present = constraints_.find(constraint);
   std::uint64_t added = present != constraints_.end() ? present->second.added : ++additions_;
-  if (present != constraints_.end()) removeConstraint(constraint);
+  if (present != constraints_.end()) withdrawConstraint(present);
   try {
     insertConstraint(constraint, offset, added);
   } catch (const SolverError& refused) {
@@ -275,7 +282,9 @@ void SimplexSolver::suggestValue(const Variable& variable, double value) {
     throw SolverError(SolverError::Kind::UnknownEditVariable, "the variable is not edited");
   }
   // The edit constraint is `variable - suggestion == 0`, below required: it always gives way.
-  if (hasConstraint(found->second.constraint)) setConstantOffset(found->second.constraint, -value);
+  // A copy: a fresh solve inside re-creates the edits.
+  Constraint constraint = found->second.constraint;
+  if (hasConstraint(constraint)) setConstantOffset(constraint, -value);
 }
 
 // --- results -------------------------------------------------------------------------------------
@@ -339,9 +348,8 @@ bool SimplexSolver::rebuild(const std::optional<std::pair<Constraint, Tag>>& ext
     }
   }
   rebuilding_ = nested;
-  for (auto& [variable, edit] : edits) {
-    if (hasConstraint(edit.constraint)) edits_.emplace(variable, edit);
-  }
+  // Every edit stays, its constraint too (it may be between its removal and its re-addition).
+  edits_ = std::move(edits);
   return extra && hasConstraint(extra->first);
 }
 
@@ -481,9 +489,19 @@ void SimplexSolver::checkRequired() {
 // constraint back is the system solved afresh (and refined in turn).
 void SimplexSolver::repair() {
   ++repairs_;
-  if (refine() && allRequiredHold()) return;
+  if (refineUntilRequiredHold()) return;
   rebuild();
-  refine();
+  refineUntilRequiredHold();
+}
+
+// A few steps of refinement: each takes the rows' drift down by about as much as the rows'
+// coefficients are exact, so more than a few do not help.
+bool SimplexSolver::refineUntilRequiredHold() {
+  for (int step = 0; step < 3; ++step) {
+    if (!refine()) return false;
+    if (allRequiredHold()) return true;
+  }
+  return false;
 }
 
 bool SimplexSolver::allRequiredHold() const {
@@ -793,7 +811,14 @@ void SimplexSolver::optimize(Objective& objective) {
 // Dual simplex: restores the rows that an edit made infeasible, keeping the objective optimal.
 // False when a row cannot be restored (a required constraint moved into a contradiction).
 bool SimplexSolver::dualOptimize() {
-  while (!infeasibleRows_.empty()) {
+  // Rounding can make the pivots go round in circles; past this many the rows are left to a
+  // fresh solve.
+  const std::size_t patience = 100 + 10 * rows_.size();
+  for (std::size_t pivots = 0; !infeasibleRows_.empty(); ++pivots) {
+    if (pivots > patience) {
+      infeasibleRows_.clear();
+      return false;
+    }
     Symbol leaving = infeasibleRows_.back();
     infeasibleRows_.pop_back();
     const Row* row = rows_.find(leaving);

@@ -85,6 +85,7 @@ class SimplexSolver {
     std::shared_ptr<const std::vector<std::pair<Symbol, double>>> terms;  // required ones: checks
     mutable std::uint64_t checked = 0;                                    // the last check it had
   };
+  using ConstraintMap = std::unordered_map<Constraint, Tag, Constraint::Hash>;
   struct Edit {
     Constraint constraint;  // variable == suggestion, the suggestion being the constant's offset
   };
@@ -117,7 +118,9 @@ class SimplexSolver {
   bool allRequiredHold() const;
   double residualOf(const Constraint& constraint, const Tag& tag) const;
   bool refine();
+  bool refineUntilRequiredHold();
   void forget(const Constraint& constraint, const Tag& tag);
+  void withdrawConstraint(ConstraintMap::iterator found);
   Symbol dualEnteringSymbol(const Row& row) const;
   Symbol leavingRow(const Symbol& entering, bool lowestOnly, bool steadyOnly) const;
   static bool isRounding(const Row& row, double coefficient);
@@ -125,7 +128,7 @@ class SimplexSolver {
   void removeMarkerEffects(const Symbol& marker, double strength);
   void pivot(const Symbol& leaving, const Symbol& entering);
 
-  std::unordered_map<Constraint, Tag, Constraint::Hash> constraints_;
+  ConstraintMap constraints_;
   std::unordered_map<std::uint64_t, Constraint> markers_;  // by marker and other symbol
   std::unordered_map<Variable, Symbol, Variable::Hash> variables_;
   // The required constraints by the external symbols they mention, and the external symbols
