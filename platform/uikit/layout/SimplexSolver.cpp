@@ -101,18 +101,14 @@ void SimplexSolver::insertConstraint(const Constraint& constraint, double offset
     // Another equation handing its place to this one moves what it fixed, a little.
     if (subject.kind == Kind::Dummy && !(subject == tag.marker)) dualOptimize();
   }
-  constraints_[constraint] = tag;
+  const Entry& stored = *constraints_.insert_or_assign(constraint, tag).first;
   markers_.emplace(tag.marker.id, constraint);
   if (tag.other.valid()) markers_.emplace(tag.other.id, constraint);
   if (constraint.isRequired()) {
-    Tag& stored = constraints_.at(constraint);
-    auto terms = std::make_shared<std::vector<std::pair<Symbol, double>>>();
     for (const auto& term : constraint.expression().terms()) {
-      Symbol symbol = symbolFor(term.variable);
-      terms->emplace_back(symbol, term.coefficient);
-      requiredUses_[symbol.id].emplace_back(constraint, &stored);
+      auto& uses = externals_.at(symbolFor(term.variable).id).requiredUses;
+      if (uses.empty() || uses.back() != &stored) uses.push_back(&stored);
     }
-    stored.terms = std::move(terms);
   }
   optimize(objective_);
 }
@@ -132,7 +128,7 @@ void SimplexSolver::removeConstraint(const Constraint& constraint) {
 void SimplexSolver::withdrawConstraint(ConstraintMap::iterator found) {
   Constraint constraint = found->first;
   Tag tag = found->second;
-  forget(constraint, tag);
+  forget(found);
 
   // The constraint's errors no longer count in the objective.
   if (tag.marker.kind == Kind::Error) removeMarkerEffects(tag.marker, constraint.strength());
@@ -163,20 +159,21 @@ void SimplexSolver::withdrawConstraint(ConstraintMap::iterator found) {
   optimize(objective_);
 }
 
-void SimplexSolver::forget(const Constraint& constraint, const Tag& tag) {
-  constraints_.erase(constraint);
+void SimplexSolver::forget(ConstraintMap::iterator found) {
+  const Constraint& constraint = found->first;
+  const Tag& tag = found->second;
   markers_.erase(tag.marker.id);
   if (tag.other.valid()) markers_.erase(tag.other.id);
-  if (!constraint.isRequired()) return;
-  for (const auto& term : constraint.expression().terms()) {
-    auto uses = requiredUses_.find(symbolFor(term.variable).id);
-    if (uses == requiredUses_.end()) continue;
-    auto& list = uses->second;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const auto& use) { return use.first == constraint; }),
-               list.end());
-    if (list.empty()) requiredUses_.erase(uses);
+  if (constraint.isRequired()) {
+    const Entry* entry = &*found;
+    for (const auto& term : constraint.expression().terms()) {
+      auto external = externals_.find(symbolFor(term.variable).id);
+      if (external == externals_.end()) continue;
+      auto& uses = external->second.requiredUses;
+      uses.erase(std::remove(uses.begin(), uses.end(), entry), uses.end());
+    }
   }
+  constraints_.erase(found);
 }
 
 bool SimplexSolver::hasConstraint(const Constraint& constraint) const {
@@ -297,7 +294,7 @@ void SimplexSolver::updateVariables() {
   if (allMoved_) {
     for (const auto& [variable, symbol] : variables_) write(variable, symbol);
   } else {
-    for (const Symbol& symbol : moved_) write(variableOf_.at(symbol.id), symbol);
+    for (const Symbol& symbol : moved_) write(externals_.at(symbol.id).variable, symbol);
   }
   moved_.clear();
   allMoved_ = false;
@@ -308,9 +305,8 @@ void SimplexSolver::reset() {
   markers_.clear();
   variables_.clear();
   edits_.clear();
-  requiredUses_.clear();
   touched_.clear();
-  variableOf_.clear();
+  externals_.clear();
   moved_.clear();
   allMoved_ = true;
   rows_.clear();
@@ -425,18 +421,23 @@ double SimplexSolver::valueOf(const Symbol& symbol) const {
 // The largest of the constraint's terms (its constant included) at the current values: its scale.
 double SimplexSolver::magnitudeOf(const Constraint& constraint, const Tag& tag) const {
   double magnitude = std::abs(constraint.expression().constant() + tag.offset);
-  for (const auto& [symbol, coefficient] : *tag.terms) {
-    magnitude = std::max(magnitude, std::abs(coefficient * valueOf(symbol)));
+  for (const auto& term : constraint.expression().terms()) {
+    magnitude = std::max(magnitude, std::abs(term.coefficient * valueOf(term.variable)));
   }
   return magnitude;
+}
+
+double SimplexSolver::valueOf(const Variable& variable) const {
+  auto symbol = variables_.find(variable);
+  return symbol == variables_.end() ? 0.0 : valueOf(symbol->second);
 }
 
 bool SimplexSolver::holds(const Constraint& constraint, const Tag& tag) const {
   const Expression& e = constraint.expression();
   double residual = e.constant() + tag.offset;
   double magnitude = std::abs(residual);
-  for (const auto& [symbol, coefficient] : *tag.terms) {
-    double part = coefficient * valueOf(symbol);
+  for (const auto& term : e.terms()) {
+    double part = term.coefficient * valueOf(term.variable);
     residual += part;
     magnitude = std::max(magnitude, std::abs(part));
   }
@@ -466,21 +467,24 @@ void SimplexSolver::touch(const Symbol& basic) {
 // has pushed one off, solves everything afresh (once: a fresh solve is as exact as it gets).
 void SimplexSolver::checkRequired() {
   if (rebuilding_) return;
-  std::vector<Symbol> touched = std::move(touched_);
-  touched_.clear();
+  checking_.swap(touched_);  // both keep their buffers from one check to the next
   std::uint64_t check = ++checks_;
-  for (const Symbol& symbol : touched) {
-    auto uses = requiredUses_.find(symbol.id);
-    if (uses == requiredUses_.end()) continue;
-    for (const auto& [constraint, tag] : uses->second) {
-      if (tag->checked == check) continue;
-      tag->checked = check;
-      if (!holds(constraint, *tag)) {
-        repair();
-        touched_.clear();
-        return;
-      }
+  bool off = false;
+  for (const Symbol& symbol : checking_) {
+    auto external = externals_.find(symbol.id);
+    if (external == externals_.end()) continue;
+    for (const Entry* entry : external->second.requiredUses) {
+      if (entry->second.checked == check) continue;
+      entry->second.checked = check;
+      if (!holds(entry->first, entry->second)) off = true;
+      if (off) break;
     }
+    if (off) break;
+  }
+  checking_.clear();
+  if (off) {
+    repair();
+    touched_.clear();
   }
 }
 
@@ -548,7 +552,7 @@ Symbol SimplexSolver::symbolFor(const Variable& variable) {
   if (found != variables_.end()) return found->second;
   Symbol symbol = makeSymbol(Kind::External);
   variables_.emplace(variable, symbol);
-  variableOf_.emplace(symbol.id, variable);
+  externals_.emplace(symbol.id, External{variable, {}});
   moved_.push_back(symbol);
   return symbol;
 }

@@ -79,13 +79,18 @@ class SimplexSolver {
   struct Tag {
     Symbol marker;
     Symbol other;
-    double markerSign = 1;    // the marker's coefficient in the constraint's own row
-    double offset = 0;        // added to the expression's constant (setConstantOffset)
-    std::uint64_t added = 0;  // when it came, for solving afresh in the same order
-    std::shared_ptr<const std::vector<std::pair<Symbol, double>>> terms;  // required ones: checks
-    mutable std::uint64_t checked = 0;                                    // the last check it had
+    double markerSign = 1;              // the marker's coefficient in the constraint's own row
+    double offset = 0;                  // added to the expression's constant (setConstantOffset)
+    std::uint64_t added = 0;            // when it came, for solving afresh in the same order
+    mutable std::uint64_t checked = 0;  // the last check it had (required ones)
   };
   using ConstraintMap = std::unordered_map<Constraint, Tag, Constraint::Hash>;
+  using Entry = ConstraintMap::value_type;  // its address in the map stays while it is present
+  // A variable the solver knows, by its symbol, with the required constraints that mention it.
+  struct External {
+    Variable variable;
+    std::vector<const Entry*> requiredUses;
+  };
   struct Edit {
     Constraint constraint;  // variable == suggestion, the suggestion being the constant's offset
   };
@@ -111,6 +116,7 @@ class SimplexSolver {
   bool dualOptimize();
   void shiftConstant(const Tag& tag, double delta);
   double valueOf(const Symbol& symbol) const;
+  double valueOf(const Variable& variable) const;
   double magnitudeOf(const Constraint& constraint, const Tag& tag) const;
   bool holds(const Constraint& constraint, const Tag& tag) const;
   void checkRequired();
@@ -119,7 +125,7 @@ class SimplexSolver {
   double residualOf(const Constraint& constraint, const Tag& tag) const;
   bool refine();
   bool refineUntilRequiredHold();
-  void forget(const Constraint& constraint, const Tag& tag);
+  void forget(ConstraintMap::iterator found);
   void withdrawConstraint(ConstraintMap::iterator found);
   Symbol dualEnteringSymbol(const Row& row) const;
   Symbol leavingRow(const Symbol& entering, bool lowestOnly, bool steadyOnly) const;
@@ -131,13 +137,11 @@ class SimplexSolver {
   ConstraintMap constraints_;
   std::unordered_map<std::uint64_t, Constraint> markers_;  // by marker and other symbol
   std::unordered_map<Variable, Symbol, Variable::Hash> variables_;
-  // The required constraints by the external symbols they mention, and the external symbols
-  // whose rows changed since the last check.
-  std::unordered_map<std::uint64_t, std::vector<std::pair<Constraint, const Tag*>>> requiredUses_;
-  std::vector<Symbol> touched_;
+  // The external symbols whose rows changed since the last check, and those being checked.
+  std::vector<Symbol> touched_, checking_;
   // The variables by symbol, and the symbols whose value may have changed since the last
   // updateVariables (all of them after a fresh solve).
-  std::unordered_map<std::uint64_t, Variable> variableOf_;
+  std::unordered_map<std::uint64_t, External> externals_;
   std::vector<Symbol> moved_;
   bool allMoved_ = true;
   std::uint64_t checks_ = 0;
