@@ -101,12 +101,17 @@ void SimplexSolver::insertConstraint(const Constraint& constraint, double offset
     // Another equation handing its place to this one moves what it fixed, a little.
     if (subject.kind == Kind::Dummy && !(subject == tag.marker)) dualOptimize();
   }
-  const Entry& stored = *constraints_.insert_or_assign(constraint, tag).first;
+  Entry& stored = *constraints_.insert_or_assign(constraint, tag).first;
   markers_.emplace(tag.marker.id, constraint);
   if (tag.other.valid()) markers_.emplace(tag.other.id, constraint);
   if (constraint.isRequired()) {
-    for (const auto& term : constraint.expression().terms()) {
-      auto& uses = externals_.at(symbolFor(term.variable).id).requiredUses;
+    const auto& terms = constraint.expression().terms();
+    Tag::Terms& symbols = stored.second.terms;
+    symbols.count = terms.size() <= symbols.symbols.size() ? terms.size() : Tag::Terms::kLookUp;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+      Symbol symbol = symbolFor(terms[i].variable);
+      if (symbols.count != Tag::Terms::kLookUp) symbols.symbols[i] = symbol;
+      auto& uses = externals_.at(symbol.id).requiredUses;
       if (uses.empty() || uses.back() != &stored) uses.push_back(&stored);
     }
   }
@@ -421,26 +426,35 @@ double SimplexSolver::valueOf(const Symbol& symbol) const {
 // The largest of the constraint's terms (its constant included) at the current values: its scale.
 double SimplexSolver::magnitudeOf(const Constraint& constraint, const Tag& tag) const {
   double magnitude = std::abs(constraint.expression().constant() + tag.offset);
-  for (const auto& term : constraint.expression().terms()) {
-    magnitude = std::max(magnitude, std::abs(term.coefficient * valueOf(term.variable)));
-  }
+  forEachTermValue(constraint, tag,
+                   [&](double part) { magnitude = std::max(magnitude, std::abs(part)); });
   return magnitude;
 }
 
-double SimplexSolver::valueOf(const Variable& variable) const {
-  auto symbol = variables_.find(variable);
-  return symbol == variables_.end() ? 0.0 : valueOf(symbol->second);
+// Calls visit(coefficient × value) for each term of a present required constraint.
+template <typename Visit>
+void SimplexSolver::forEachTermValue(const Constraint& constraint, const Tag& tag,
+                                     Visit&& visit) const {
+  const auto& terms = constraint.expression().terms();
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    Symbol symbol;
+    if (tag.terms.count != Tag::Terms::kLookUp) {
+      symbol = tag.terms.symbols[i];
+    } else if (auto known = variables_.find(terms[i].variable); known != variables_.end()) {
+      symbol = known->second;
+    }
+    visit(terms[i].coefficient * valueOf(symbol));
+  }
 }
 
 bool SimplexSolver::holds(const Constraint& constraint, const Tag& tag) const {
   const Expression& e = constraint.expression();
   double residual = e.constant() + tag.offset;
   double magnitude = std::abs(residual);
-  for (const auto& term : e.terms()) {
-    double part = term.coefficient * valueOf(term.variable);
+  forEachTermValue(constraint, tag, [&](double part) {
     residual += part;
     magnitude = std::max(magnitude, std::abs(part));
-  }
+  });
   double tolerance = kRequiredTolerance * std::max(1.0, magnitude);
   switch (constraint.op()) {
     case Constraint::Operator::Equal:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,10 +80,17 @@ class SimplexSolver {
   struct Tag {
     Symbol marker;
     Symbol other;
-    double markerSign = 1;              // the marker's coefficient in the constraint's own row
-    double offset = 0;                  // added to the expression's constant (setConstantOffset)
-    std::uint64_t added = 0;            // when it came, for solving afresh in the same order
-    mutable std::uint64_t checked = 0;  // the last check it had (required ones)
+    double markerSign = 1;    // the marker's coefficient in the constraint's own row
+    double offset = 0;        // added to the expression's constant (setConstantOffset)
+    std::uint64_t added = 0;  // when it came, for solving afresh in the same order
+    // Required ones: the symbols of the expression's terms, for the checks (looked up when there
+    // are many), and the last check it had.
+    struct Terms {
+      static constexpr std::size_t kLookUp = 255;
+      std::array<Symbol, 3> symbols;
+      std::size_t count = kLookUp;
+    } terms;
+    mutable std::uint64_t checked = 0;
   };
   using ConstraintMap = std::unordered_map<Constraint, Tag, Constraint::Hash>;
   using Entry = ConstraintMap::value_type;  // its address in the map stays while it is present
@@ -116,7 +124,8 @@ class SimplexSolver {
   bool dualOptimize();
   void shiftConstant(const Tag& tag, double delta);
   double valueOf(const Symbol& symbol) const;
-  double valueOf(const Variable& variable) const;
+  template <typename Visit>
+  void forEachTermValue(const Constraint& constraint, const Tag& tag, Visit&& visit) const;
   double magnitudeOf(const Constraint& constraint, const Tag& tag) const;
   bool holds(const Constraint& constraint, const Tag& tag) const;
   void checkRequired();
