@@ -315,3 +315,71 @@ BENCHMARK(solverAddAndRemoveOne)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicros
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// Containers holding constrained views of their own, sized by what they hold: `rows` containers
+// stacked down the root, each a chain of `columns` views as in a Mesh, its width and height
+// following the chain. The same views as a flat Mesh of columns × rows, one level deeper.
+struct NestedMesh {
+  std::shared_ptr<UIView> root = UIView::make({0, 0, 100000, 100000});
+  std::vector<std::shared_ptr<NSLayoutConstraint>> leadings;  // one chain's, the middle one's
+
+  NestedMesh(int columns, int rows) {
+    std::shared_ptr<UIView> above;
+    for (int r = 0; r < rows; ++r) {
+      auto box = UIView::make();
+      box->setTranslatesAutoresizingMaskIntoConstraints(false);
+      root->addSubview(box);
+      std::vector<std::shared_ptr<NSLayoutConstraint>> constraints{
+          box->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
+          box->topAnchor().constraintEqualToAnchor(above ? above->bottomAnchor()
+                                                         : root->topAnchor()),
+      };
+      std::shared_ptr<UIView> previous;
+      for (int c = 0; c < columns; ++c) {
+        auto view = UIView::make();
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        box->addSubview(view);
+        auto left = previous ? previous->trailingAnchor() : box->leadingAnchor();
+        auto leading = view->leadingAnchor().constraintEqualToAnchor(left, 8);
+        if (r == rows / 2) leadings.push_back(leading);
+        constraints.push_back(leading);
+        constraints.push_back(view->topAnchor().constraintEqualToAnchor(box->topAnchor(), 8));
+        constraints.push_back(view->widthAnchor().constraintEqualToConstant(40));
+        constraints.push_back(view->heightAnchor().constraintEqualToConstant(30));
+        previous = view;
+      }
+      constraints.push_back(
+          box->trailingAnchor().constraintEqualToAnchor(previous->trailingAnchor()));
+      constraints.push_back(box->bottomAnchor().constraintEqualToAnchor(previous->bottomAnchor()));
+      NSLayoutConstraint::activateConstraints(constraints);
+      above = box;
+    }
+  }
+};
+
+void nestedFirstPassThroughViews(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto mesh = std::make_unique<NestedMesh>(static_cast<int>(state.range(0)),
+                                             static_cast<int>(state.range(1)));
+    state.ResumeTiming();
+    mesh->root->layoutIfNeeded();
+    state.PauseTiming();
+    mesh.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(nestedFirstPassThroughViews)->Args({30, 30})->Unit(benchmark::kMillisecond);
+
+// One leading constant in the middle of the middle container's chain changed: that container
+// grows, and the ones below it move.
+void nestedPassAfterOneConstantChanged(benchmark::State& state) {
+  NestedMesh mesh(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  mesh.root->layoutIfNeeded();
+  auto& changed = mesh.leadings[mesh.leadings.size() / 2];
+  for (auto _ : state) {
+    changed->setConstant(changed->constant() == 8 ? 12 : 8);
+    mesh.root->layoutIfNeeded();
+  }
+}
+BENCHMARK(nestedPassAfterOneConstantChanged)->Args({30, 30})->Unit(benchmark::kMillisecond);
