@@ -16,6 +16,8 @@ constexpr double kRequiredTolerance = 1e-9;
 // How far a new required equation over symbols other equations fix may be off and still count as
 // redundant: its constant comes out of substitutions whose own rounding adds up.
 constexpr double kRedundancyTolerance = 1e-7;
+// How small a pivot may be next to the other coefficients of its row.
+constexpr double kPivotTolerance = 1e-7;
 
 bool isFinite(const Constraint& constraint) {
   const Expression& e = constraint.expression();
@@ -75,9 +77,18 @@ void SimplexSolver::insertConstraint(const Constraint& constraint, double offset
 
   if (!subject.valid()) {
     std::vector<Constraint> conflicts;
-    if (!addWithArtificialVariable(*row, scale, conflicts)) {
+    if (!addWithArtificialVariable(*row, tag.marker, scale, conflicts)) {
       // Phase one pivoted the tableau around a row that is now refused: solve again without it.
-      rebuild();
+      // Preferences can have pulled values so far that rounding in those pivots hides a way out;
+      // a fresh solve with the new row among the required constraints is the last word.
+      if (rebuilding_) {
+        rebuild();
+      } else if (rebuild(std::make_pair(constraint, tag))) {
+        refine();
+        return;
+      } else {
+        refine();
+      }
       throw SolverError(SolverError::Kind::UnsatisfiableConstraint,
                         "the required constraint cannot be satisfied with the others", constraint,
                         std::move(conflicts));
@@ -88,20 +99,21 @@ void SimplexSolver::insertConstraint(const Constraint& constraint, double offset
     touch(subject);
     rows_.insert(subject, std::move(row));
     // Another equation handing its place to this one moves what it fixed, a little.
-    if (!infeasibleRows_.empty()) dualOptimize();
+    if (subject.kind == Kind::Dummy && !(subject == tag.marker)) dualOptimize();
   }
-  constraints_[constraint] = tag;
+  Entry& stored = *constraints_.insert_or_assign(constraint, tag).first;
   markers_.emplace(tag.marker.id, constraint);
   if (tag.other.valid()) markers_.emplace(tag.other.id, constraint);
   if (constraint.isRequired()) {
-    Tag& stored = constraints_.at(constraint);
-    auto terms = std::make_shared<std::vector<std::pair<Symbol, double>>>();
-    for (const auto& term : constraint.expression().terms()) {
-      Symbol symbol = symbolFor(term.variable);
-      terms->emplace_back(symbol, term.coefficient);
-      requiredUses_[symbol.id].emplace_back(constraint, &stored);
+    const auto& terms = constraint.expression().terms();
+    Tag::Terms& symbols = stored.second.terms;
+    symbols.count = terms.size() <= symbols.symbols.size() ? terms.size() : Tag::Terms::kLookUp;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+      Symbol symbol = symbolFor(terms[i].variable);
+      if (symbols.count != Tag::Terms::kLookUp) symbols.symbols[i] = symbol;
+      auto& uses = externals_.at(symbol.id).requiredUses;
+      if (uses.empty() || uses.back() != &stored) uses.push_back(&stored);
     }
-    stored.terms = std::move(terms);
   }
   optimize(objective_);
 }
@@ -112,8 +124,16 @@ void SimplexSolver::removeConstraint(const Constraint& constraint) {
     throw SolverError(SolverError::Kind::UnknownConstraint, "the constraint is not present",
                       constraint);
   }
+  withdrawConstraint(found);
+  checkRequired();
+}
+
+// Removes a present constraint from the tableau and re-optimises, without the check (a fresh solve
+// between a removal and the addition that follows would forget what is being moved).
+void SimplexSolver::withdrawConstraint(ConstraintMap::iterator found) {
+  Constraint constraint = found->first;
   Tag tag = found->second;
-  forget(constraint, tag);
+  forget(found);
 
   // The constraint's errors no longer count in the objective.
   if (tag.marker.kind == Kind::Error) removeMarkerEffects(tag.marker, constraint.strength());
@@ -142,23 +162,23 @@ void SimplexSolver::removeConstraint(const Constraint& constraint) {
     objective_.remove(tag.other);
   }
   optimize(objective_);
-  checkRequired();
 }
 
-void SimplexSolver::forget(const Constraint& constraint, const Tag& tag) {
-  constraints_.erase(constraint);
+void SimplexSolver::forget(ConstraintMap::iterator found) {
+  const Constraint& constraint = found->first;
+  const Tag& tag = found->second;
   markers_.erase(tag.marker.id);
   if (tag.other.valid()) markers_.erase(tag.other.id);
-  if (!constraint.isRequired()) return;
-  for (const auto& term : constraint.expression().terms()) {
-    auto uses = requiredUses_.find(symbolFor(term.variable).id);
-    if (uses == requiredUses_.end()) continue;
-    auto& list = uses->second;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const auto& use) { return use.first == constraint; }),
-               list.end());
-    if (list.empty()) requiredUses_.erase(uses);
+  if (constraint.isRequired()) {
+    const Entry* entry = &*found;
+    for (const auto& term : constraint.expression().terms()) {
+      auto external = externals_.find(symbolFor(term.variable).id);
+      if (external == externals_.end()) continue;
+      auto& uses = external->second.requiredUses;
+      uses.erase(std::remove(uses.begin(), uses.end(), entry), uses.end());
+    }
   }
+  constraints_.erase(found);
 }
 
 bool SimplexSolver::hasConstraint(const Constraint& constraint) const {
@@ -198,7 +218,7 @@ void SimplexSolver::setConstantOffset(const Constraint& constraint, double offse
   // A redundant required equation (its dummy basic) is moved the same way: anew.
   auto present = constraints_.find(constraint);
   std::uint64_t added = present != constraints_.end() ? present->second.added : ++additions_;
-  if (present != constraints_.end()) removeConstraint(constraint);
+  if (present != constraints_.end()) withdrawConstraint(present);
   try {
     insertConstraint(constraint, offset, added);
   } catch (const SolverError& refused) {
@@ -264,7 +284,9 @@ void SimplexSolver::suggestValue(const Variable& variable, double value) {
     throw SolverError(SolverError::Kind::UnknownEditVariable, "the variable is not edited");
   }
   // The edit constraint is `variable - suggestion == 0`, below required: it always gives way.
-  if (hasConstraint(found->second.constraint)) setConstantOffset(found->second.constraint, -value);
+  // A copy: a fresh solve inside re-creates the edits.
+  Constraint constraint = found->second.constraint;
+  if (hasConstraint(constraint)) setConstantOffset(constraint, -value);
 }
 
 // --- results -------------------------------------------------------------------------------------
@@ -277,7 +299,7 @@ void SimplexSolver::updateVariables() {
   if (allMoved_) {
     for (const auto& [variable, symbol] : variables_) write(variable, symbol);
   } else {
-    for (const Symbol& symbol : moved_) write(variableOf_.at(symbol.id), symbol);
+    for (const Symbol& symbol : moved_) write(externals_.at(symbol.id).variable, symbol);
   }
   moved_.clear();
   allMoved_ = false;
@@ -288,9 +310,8 @@ void SimplexSolver::reset() {
   markers_.clear();
   variables_.clear();
   edits_.clear();
-  requiredUses_.clear();
   touched_.clear();
-  variableOf_.clear();
+  externals_.clear();
   moved_.clear();
   allMoved_ = true;
   rows_.clear();
@@ -299,18 +320,26 @@ void SimplexSolver::reset() {
   artificial_.reset();
 }
 
-// Solves the present constraints from scratch, keeping the edit variables
-// and their suggestions. A constraint that rounding made contradict the others is left out.
-void SimplexSolver::rebuild() {
+// Solves the present constraints from scratch, keeping the edit variables and their suggestions
+// and the order in which variables became known. A constraint that rounding made contradict the
+// others is left out. `extra`, a constraint not yet present, is solved among them in the order of
+// its addition; whether it could be is returned.
+bool SimplexSolver::rebuild(const std::optional<std::pair<Constraint, Tag>>& extra) {
   // Required constraints first: their rows then hold no error symbols, which keeps them exact
   // next to preferences that pull variables far away.
   std::vector<std::pair<Constraint, Tag>> present(constraints_.begin(), constraints_.end());
+  if (extra) present.push_back(*extra);
   std::sort(present.begin(), present.end(), [](const auto& a, const auto& b) {
     if (a.first.isRequired() != b.first.isRequired()) return a.first.isRequired();
     return a.second.added < b.second.added;
   });
+  std::vector<std::pair<Symbol, Variable>> known;
+  for (const auto& [variable, symbol] : variables_) known.emplace_back(symbol, variable);
+  std::sort(known.begin(), known.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   auto edits = std::move(edits_);
   reset();
+  for (const auto& [symbol, variable] : known) symbolFor(variable);
   bool nested = rebuilding_;
   rebuilding_ = true;
   for (const auto& [constraint, tag] : present) {
@@ -320,9 +349,9 @@ void SimplexSolver::rebuild() {
     }
   }
   rebuilding_ = nested;
-  for (auto& [variable, edit] : edits) {
-    if (hasConstraint(edit.constraint)) edits_.emplace(variable, edit);
-  }
+  // Every edit stays, its constraint too (it may be between its removal and its re-addition).
+  edits_ = std::move(edits);
+  return extra && hasConstraint(extra->first);
 }
 
 std::string SimplexSolver::dump() const {
@@ -397,21 +426,35 @@ double SimplexSolver::valueOf(const Symbol& symbol) const {
 // The largest of the constraint's terms (its constant included) at the current values: its scale.
 double SimplexSolver::magnitudeOf(const Constraint& constraint, const Tag& tag) const {
   double magnitude = std::abs(constraint.expression().constant() + tag.offset);
-  for (const auto& [symbol, coefficient] : *tag.terms) {
-    magnitude = std::max(magnitude, std::abs(coefficient * valueOf(symbol)));
-  }
+  forEachTermValue(constraint, tag,
+                   [&](double part) { magnitude = std::max(magnitude, std::abs(part)); });
   return magnitude;
+}
+
+// Calls visit(coefficient × value) for each term of a present required constraint.
+template <typename Visit>
+void SimplexSolver::forEachTermValue(const Constraint& constraint, const Tag& tag,
+                                     Visit&& visit) const {
+  const auto& terms = constraint.expression().terms();
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    Symbol symbol;
+    if (tag.terms.count != Tag::Terms::kLookUp) {
+      symbol = tag.terms.symbols[i];
+    } else if (auto known = variables_.find(terms[i].variable); known != variables_.end()) {
+      symbol = known->second;
+    }
+    visit(terms[i].coefficient * valueOf(symbol));
+  }
 }
 
 bool SimplexSolver::holds(const Constraint& constraint, const Tag& tag) const {
   const Expression& e = constraint.expression();
   double residual = e.constant() + tag.offset;
   double magnitude = std::abs(residual);
-  for (const auto& [symbol, coefficient] : *tag.terms) {
-    double part = coefficient * valueOf(symbol);
+  forEachTermValue(constraint, tag, [&](double part) {
     residual += part;
     magnitude = std::max(magnitude, std::abs(part));
-  }
+  });
   double tolerance = kRequiredTolerance * std::max(1.0, magnitude);
   switch (constraint.op()) {
     case Constraint::Operator::Equal:
@@ -438,21 +481,24 @@ void SimplexSolver::touch(const Symbol& basic) {
 // has pushed one off, solves everything afresh (once: a fresh solve is as exact as it gets).
 void SimplexSolver::checkRequired() {
   if (rebuilding_) return;
-  std::vector<Symbol> touched = std::move(touched_);
-  touched_.clear();
+  checking_.swap(touched_);  // both keep their buffers from one check to the next
   std::uint64_t check = ++checks_;
-  for (const Symbol& symbol : touched) {
-    auto uses = requiredUses_.find(symbol.id);
-    if (uses == requiredUses_.end()) continue;
-    for (const auto& [constraint, tag] : uses->second) {
-      if (tag->checked == check) continue;
-      tag->checked = check;
-      if (!holds(constraint, *tag)) {
-        repair();
-        touched_.clear();
-        return;
-      }
+  bool off = false;
+  for (const Symbol& symbol : checking_) {
+    auto external = externals_.find(symbol.id);
+    if (external == externals_.end()) continue;
+    for (const Entry* entry : external->second.requiredUses) {
+      if (entry->second.checked == check) continue;
+      entry->second.checked = check;
+      if (!holds(entry->first, entry->second)) off = true;
+      if (off) break;
     }
+    if (off) break;
+  }
+  checking_.clear();
+  if (off) {
+    repair();
+    touched_.clear();
   }
 }
 
@@ -461,9 +507,19 @@ void SimplexSolver::checkRequired() {
 // constraint back is the system solved afresh (and refined in turn).
 void SimplexSolver::repair() {
   ++repairs_;
-  if (refine() && allRequiredHold()) return;
+  if (refineUntilRequiredHold()) return;
   rebuild();
-  refine();
+  refineUntilRequiredHold();
+}
+
+// A few steps of refinement: each takes the rows' drift down by about as much as the rows'
+// coefficients are exact, so more than a few do not help.
+bool SimplexSolver::refineUntilRequiredHold() {
+  for (int step = 0; step < 3; ++step) {
+    if (!refine()) return false;
+    if (allRequiredHold()) return true;
+  }
+  return false;
 }
 
 bool SimplexSolver::allRequiredHold() const {
@@ -510,7 +566,7 @@ Symbol SimplexSolver::symbolFor(const Variable& variable) {
   if (found != variables_.end()) return found->second;
   Symbol symbol = makeSymbol(Kind::External);
   variables_.emplace(variable, symbol);
-  variableOf_.emplace(symbol.id, variable);
+  externals_.emplace(symbol.id, External{variable, {}});
   moved_.push_back(symbol);
   return symbol;
 }
@@ -669,7 +725,7 @@ std::vector<Constraint> SimplexSolver::conflictsIn(const Objective& objective) c
 // Phase one of the simplex method for a row without a usable subject: an artificial variable
 // takes the row's place and is driven to zero; the row is satisfiable when that succeeds. On
 // failure, `conflicts` are the constraints that held the artificial variable up.
-bool SimplexSolver::addWithArtificialVariable(const Row& row, double scale,
+bool SimplexSolver::addWithArtificialVariable(const Row& row, const Symbol& marker, double scale,
                                               std::vector<Constraint>& conflicts) {
   Symbol art = makeSymbol(Kind::Slack);
   rows_.insert(art, std::make_unique<Row>(row));
@@ -700,6 +756,10 @@ bool SimplexSolver::addWithArtificialVariable(const Row& row, double scale,
       }
       if (entering.valid()) break;
     }
+    // Otherwise the row is dummies alone, up to rounding, at zero: the new equation is redundant,
+    // its dummy basic. Dropping the row instead would lose the equation once one of those that
+    // imply it goes.
+    if (!entering.valid() && success && basic->coefficientFor(marker) != 0) entering = marker;
     if (entering.valid()) {
       basic->solveFor(art, entering);
       substitute(entering, *basic);
@@ -710,8 +770,6 @@ bool SimplexSolver::addWithArtificialVariable(const Row& row, double scale,
       objective_.remove(art);
       return false;
     }
-    // (Otherwise the row is dummies alone, up to rounding, at zero: the artificial variable is
-    // fixed at zero.)
   }
   rows_.eraseSymbol(art);
   objective_.remove(art);
@@ -759,7 +817,7 @@ void SimplexSolver::optimize(Objective& objective) {
   for (std::size_t pivots = 0;; ++pivots) {
     Symbol entering = objective.entering();
     if (!entering.valid()) return;
-    Symbol leaving = leavingRow(entering, pivots > patience);
+    Symbol leaving = leavingRow(entering, pivots > patience, &objective == artificial_.get());
     if (!leaving.valid()) {
       objective.remove(entering);
       continue;
@@ -771,12 +829,25 @@ void SimplexSolver::optimize(Objective& objective) {
 // Dual simplex: restores the rows that an edit made infeasible, keeping the objective optimal.
 // False when a row cannot be restored (a required constraint moved into a contradiction).
 bool SimplexSolver::dualOptimize() {
-  while (!infeasibleRows_.empty()) {
+  // Rounding can make the pivots go round in circles; past this many the rows are left to a
+  // fresh solve.
+  const std::size_t patience = 100 + 10 * rows_.size();
+  for (std::size_t pivots = 0; !infeasibleRows_.empty(); ++pivots) {
+    if (pivots > patience) {
+      infeasibleRows_.clear();
+      return false;
+    }
     Symbol leaving = infeasibleRows_.back();
     infeasibleRows_.pop_back();
     const Row* row = rows_.find(leaving);
     if (!row || row->constant() >= -kRequiredTolerance) continue;
     Symbol entering = dualEnteringSymbol(*row);
+    if (!entering.valid()) {
+      // Only required equations hold the row down. Where they fix its values through a nearly
+      // singular combination, one of them off by rounding is what frees it.
+      double off = kRedundancyTolerance;
+      entering = leastOffDummy(*row, off);
+    }
     if (!entering.valid()) {
       infeasibleRows_.clear();
       return false;
@@ -807,12 +878,13 @@ Symbol SimplexSolver::dualEnteringSymbol(const Row& row) const {
 // The restricted row that limits `entering` most (the minimum ratio test). Among rows that tie,
 // the largest coefficient makes the steadiest pivot; then the lowest symbol, so that the choice
 // does not depend on where rows sit in the table. `lowestOnly`: ties go to the lowest symbol.
-Symbol SimplexSolver::leavingRow(const Symbol& entering, bool lowestOnly) const {
+Symbol SimplexSolver::leavingRow(const Symbol& entering, bool lowestOnly, bool steadyOnly) const {
   Symbol found;
   double best = std::numeric_limits<double>::max();
   double pivotSize = 0;
   rows_.forEachRowWith(entering, [&](const Symbol& basic, const Row& row, double coefficient) {
     if (basic.kind == Kind::External || coefficient >= 0) return;
+    if (steadyOnly && isRounding(row, coefficient)) return;
     double ratio = -row.constant() / coefficient;
     double size = -coefficient;
     bool better;
@@ -832,6 +904,14 @@ Symbol SimplexSolver::leavingRow(const Symbol& entering, bool lowestOnly) const 
     }
   });
   return found;
+}
+
+// Whether a coefficient is too small next to its row's others to pivot on: dividing by it would
+// blow the row up, and substituting that into other rows cancels real coefficients away.
+bool SimplexSolver::isRounding(const Row& row, double coefficient) {
+  double largest = 0;
+  for (const auto& [symbol, c] : row.cells()) largest = std::max(largest, std::abs(c));
+  return std::abs(coefficient) < kPivotTolerance * largest;
 }
 
 // The row to pivot a constraint's marker into the basis with, so that its removal keeps the

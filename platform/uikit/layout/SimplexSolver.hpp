@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -81,8 +83,21 @@ class SimplexSolver {
     double markerSign = 1;    // the marker's coefficient in the constraint's own row
     double offset = 0;        // added to the expression's constant (setConstantOffset)
     std::uint64_t added = 0;  // when it came, for solving afresh in the same order
-    std::shared_ptr<const std::vector<std::pair<Symbol, double>>> terms;  // required ones: checks
-    mutable std::uint64_t checked = 0;                                    // the last check it had
+    // Required ones: the symbols of the expression's terms, for the checks (looked up when there
+    // are many), and the last check it had.
+    struct Terms {
+      static constexpr std::size_t kLookUp = 255;
+      std::array<Symbol, 3> symbols;
+      std::size_t count = kLookUp;
+    } terms;
+    mutable std::uint64_t checked = 0;
+  };
+  using ConstraintMap = std::unordered_map<Constraint, Tag, Constraint::Hash>;
+  using Entry = ConstraintMap::value_type;  // its address in the map stays while it is present
+  // A variable the solver knows, by its symbol, with the required constraints that mention it.
+  struct External {
+    Variable variable;
+    std::vector<const Entry*> requiredUses;
   };
   struct Edit {
     Constraint constraint;  // variable == suggestion, the suggestion being the constant's offset
@@ -97,17 +112,20 @@ class SimplexSolver {
   Symbol leastOffDummy(const Row& row, double& off) const;
   bool takeOverFromDummy(const Symbol& art);
   static bool allDummies(const Row& row);
-  bool addWithArtificialVariable(const Row& row, double scale, std::vector<Constraint>& conflicts);
+  bool addWithArtificialVariable(const Row& row, const Symbol& marker, double scale,
+                                 std::vector<Constraint>& conflicts);
   void insertConstraint(const Constraint& constraint, double offset, std::uint64_t added);
   std::vector<Constraint> conflictsIn(const Row& row) const;
   std::vector<Constraint> conflictsIn(const Objective& objective) const;
-  void rebuild();
+  bool rebuild(const std::optional<std::pair<Constraint, Tag>>& extra = std::nullopt);
   void substitute(const Symbol& symbol, const Row& row);
   void touch(const Symbol& basic);
   void optimize(Objective& objective);
   bool dualOptimize();
   void shiftConstant(const Tag& tag, double delta);
   double valueOf(const Symbol& symbol) const;
+  template <typename Visit>
+  void forEachTermValue(const Constraint& constraint, const Tag& tag, Visit&& visit) const;
   double magnitudeOf(const Constraint& constraint, const Tag& tag) const;
   bool holds(const Constraint& constraint, const Tag& tag) const;
   void checkRequired();
@@ -115,23 +133,24 @@ class SimplexSolver {
   bool allRequiredHold() const;
   double residualOf(const Constraint& constraint, const Tag& tag) const;
   bool refine();
-  void forget(const Constraint& constraint, const Tag& tag);
+  bool refineUntilRequiredHold();
+  void forget(ConstraintMap::iterator found);
+  void withdrawConstraint(ConstraintMap::iterator found);
   Symbol dualEnteringSymbol(const Row& row) const;
-  Symbol leavingRow(const Symbol& entering, bool lowestOnly) const;
+  Symbol leavingRow(const Symbol& entering, bool lowestOnly, bool steadyOnly) const;
+  static bool isRounding(const Row& row, double coefficient);
   Symbol markerLeavingRow(const Symbol& marker) const;
   void removeMarkerEffects(const Symbol& marker, double strength);
   void pivot(const Symbol& leaving, const Symbol& entering);
 
-  std::unordered_map<Constraint, Tag, Constraint::Hash> constraints_;
+  ConstraintMap constraints_;
   std::unordered_map<std::uint64_t, Constraint> markers_;  // by marker and other symbol
   std::unordered_map<Variable, Symbol, Variable::Hash> variables_;
-  // The required constraints by the external symbols they mention, and the external symbols
-  // whose rows changed since the last check.
-  std::unordered_map<std::uint64_t, std::vector<std::pair<Constraint, const Tag*>>> requiredUses_;
-  std::vector<Symbol> touched_;
+  // The external symbols whose rows changed since the last check, and those being checked.
+  std::vector<Symbol> touched_, checking_;
   // The variables by symbol, and the symbols whose value may have changed since the last
   // updateVariables (all of them after a fresh solve).
-  std::unordered_map<std::uint64_t, Variable> variableOf_;
+  std::unordered_map<std::uint64_t, External> externals_;
   std::vector<Symbol> moved_;
   bool allMoved_ = true;
   std::uint64_t checks_ = 0;

@@ -234,7 +234,7 @@ TEST(SimplexSolverTest, RandomAdditionsAndRemovalsKeepTheRequiredConstraints) {
   }
 }
 
-// Whether a constraint holds, to 1e-8 of the largest of its terms (its scale).
+// Whether a constraint holds, to 1e-9 of the largest of its terms (its scale).
 bool holds(const Constraint& c, double offset = 0) {
   double residual = c.expression().constant() + offset;
   double scale = std::max(1.0, std::abs(residual));
@@ -243,7 +243,7 @@ bool holds(const Constraint& c, double offset = 0) {
     residual += part;
     scale = std::max(scale, std::abs(part));
   }
-  double tolerance = 1e-8 * scale;
+  double tolerance = 1e-9 * scale;
   return c.op() == Op::Equal         ? std::abs(residual) <= tolerance
          : c.op() == Op::LessOrEqual ? residual <= tolerance
                                      : residual >= -tolerance;
@@ -276,9 +276,15 @@ TEST(SimplexSolverTest, SmallCoefficientsNextToLargeOnesStayExact) {
 
 // Random systems with coefficients from 1e-3 to 1e3 and every strength, changed by additions,
 // removals, moved constants and suggested edit values. A hidden assignment satisfies every
-// required constraint, so none may be refused, and after every step each must hold.
+// required constraint, so none may be refused, and after every step each must hold. Beyond the
+// first seeds, ones that once showed a fault: rows drifting off (16, 23), a redundant equation
+// taken as a contradiction (33, 56), phase one stuck or thrown off by tiny pivots (35, 125, 147,
+// 305), a redundant equation lost from the rows (339), an edit forgotten by a fresh solve (1377),
+// the dual simplex going round in circles (2284).
 TEST(SimplexSolverTest, RandomSystemsOfWideCoefficientsKeepEveryRequiredConstraint) {
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  std::vector<unsigned> seeds{16, 23, 33, 35, 56, 125, 147, 305, 339, 1377, 2284};
+  for (unsigned seed = 1; seed <= 20; ++seed) seeds.push_back(seed);
+  for (unsigned seed : seeds) {
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
     auto uniform = [&](double low, double high) {
