@@ -15,6 +15,7 @@
 
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/DurableKeyValueFileOperations.hpp"
+#include "platform/foundation/DurableKeyValueJournal.hpp"
 #include "platform/foundation/DurableKeyValueTable.hpp"
 #include "platform/foundation/PlistValue.hpp"
 
@@ -159,7 +160,16 @@ class DurableKeyValueFile {
   void load();
   bool prepareDirectory();
   void loadSnapshot();
-  void loadJournal(const std::filesystem::path& file);
+  // A journal read but not yet applied: its changes, and how its end looked.
+  struct JournalRead {
+    bool present = false;
+    DurableKeyValueJournal::Outcome outcome{0, DurableKeyValueJournal::End::Corrupt};
+    DurableKeyValueTable changes;
+  };
+  // Reads `file`; touches nothing but `into` (it may run beside the snapshot's reading).
+  static void readJournal(const std::filesystem::path& file, JournalRead& into);
+  // Replays a read journal over the state, then cuts a torn tail or sets a damaged file aside.
+  void applyJournal(const std::filesystem::path& file, JournalRead& read);
   bool openJournalForAppend();
   bool setAside(const std::filesystem::path& file);
   void goMemoryOnly();
