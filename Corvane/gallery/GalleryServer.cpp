@@ -1,5 +1,6 @@
 #include "Corvane/gallery/GalleryServer.hpp"
 
+#include <cairo.h>
 #include <httplib.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -53,6 +55,35 @@ constexpr std::size_t kLogLines = 40;
 // waits this long for a next command before it draws, for at most kLongestBurst.
 constexpr auto kBurstGap = std::chrono::milliseconds(25);
 constexpr auto kLongestBurst = std::chrono::milliseconds(300);
+
+// Whether two drawn pictures hold the same pixels, so that an unchanged frame is not encoded again.
+// The rows' bytes are compared as cairo keeps them (including the byte an opaque image leaves
+// unused: at worst an equal frame reads as changed and is encoded once more).
+bool samePixels(const UIImage& a, const UIImage& b) {
+  cairo_surface_t* left = a.cairoSurface();
+  cairo_surface_t* right = b.cairoSurface();
+  if (!left || !right || a.scale() != b.scale()) return false;
+  const int width = cairo_image_surface_get_width(left);
+  const int height = cairo_image_surface_get_height(left);
+  if (width != cairo_image_surface_get_width(right) ||
+      height != cairo_image_surface_get_height(right) ||
+      cairo_image_surface_get_format(left) != cairo_image_surface_get_format(right))
+    return false;
+  cairo_surface_flush(left);
+  cairo_surface_flush(right);
+  const unsigned char* leftData = cairo_image_surface_get_data(left);
+  const unsigned char* rightData = cairo_image_surface_get_data(right);
+  if (!leftData || !rightData) return false;
+  const int leftStride = cairo_image_surface_get_stride(left);
+  const int rightStride = cairo_image_surface_get_stride(right);
+  const auto rowBytes = static_cast<std::size_t>(width) * 4;
+  for (int row = 0; row < height; ++row) {
+    if (std::memcmp(leftData + static_cast<std::ptrdiff_t>(row) * leftStride,
+                    rightData + static_cast<std::ptrdiff_t>(row) * rightStride, rowBytes) != 0)
+      return false;
+  }
+  return true;
+}
 
 struct Reply {
   int status = 200;
@@ -134,6 +165,8 @@ struct GalleryServer::Impl {
   std::condition_variable frameChanged;
   std::string png;
   std::uint64_t version = 0;
+  // The picture `png` encodes (main thread only): a new one with the same pixels is not encoded.
+  std::shared_ptr<UIImage> published;
   bool framesEnded = false;
 
   mutable std::mutex logMutex;
@@ -201,9 +234,11 @@ struct GalleryServer::Impl {
   void publishFrame() {
     if (!stage) return;
     const auto image = stage->draw();
-    const auto data = image ? image->pngData() : std::nullopt;
+    if (!image || (published && samePixels(*published, *image))) return;
+    const auto data = image->pngData();
     if (!data) return;
     std::string bytes(reinterpret_cast<const char*>(data->bytes()), data->size());
+    published = image;
     {
       std::lock_guard lock(frameMutex);
       if (bytes == png) return;

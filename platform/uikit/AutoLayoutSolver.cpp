@@ -51,6 +51,13 @@ ChangeLog& changeLog() {
   return log;
 }
 
+// Counts changes of any view tree (a subview added, removed or reordered, a view switched to or
+// from constraints): a system whose count is current still has its scope.
+std::uint64_t& hierarchyGeneration() {
+  static std::uint64_t generation = 0;  // main thread only
+  return generation;
+}
+
 void reportToStandardError(const AutoLayoutSolver::ConstraintConflict& conflict) {
   std::string line = conflict.reason + ": " + conflict.description;
   if (!conflict.conflictDescriptions.empty()) {
@@ -110,8 +117,24 @@ struct Item {
   SizeWishes wishes;
   bool wishesSynced = false;
   double solvedHeightIntrinsic = -1;  // the intrinsic height the vertical wishes hold
+  double heightAskedAtWidth = NAN;    // the width that intrinsic height was asked for
   std::vector<Constraint> horizontalWishes, verticalWishes;
-  std::optional<CGRect> applied;  // the frame the last pass gave a direct subview
+  std::optional<CGRect> applied;                   // the frame the last pass gave a direct subview
+  double appliedValues[4] = {NAN, NAN, NAN, NAN};  // the unknowns' values it was made from
+
+  // Whether the unknowns moved since the last frame was applied.
+  bool movedSinceApplied() const {
+    return !applied || !same(appliedValues[0], left.value()) ||
+           !same(appliedValues[1], top.value()) || !same(appliedValues[2], width.value()) ||
+           !same(appliedValues[3], height.value());
+  }
+  void noteApplied(const CGRect& frame) {
+    applied = frame;
+    appliedValues[0] = left.value();
+    appliedValues[1] = top.value();
+    appliedValues[2] = width.value();
+    appliedValues[3] = height.value();
+  }
 
   Expression leftExpression() const { return Expression(left) + base.origin.x; }
   Expression topExpression() const { return Expression(top) + base.origin.y; }
@@ -133,7 +156,8 @@ class System {
 
  public:
   // `fitting`: the root's own size is free (held to a target by the caller), not its bounds.
-  System(UIView& root, bool fitting) : root_(root), fitting_(fitting) {
+  System(UIView& root, bool fitting)
+      : root_(root), fitting_(fitting), hierarchySeen_(hierarchyGeneration()) {
     std::vector<UIView*> scope;
     collectScope(root, scope);
     for (auto* view : scope) {
@@ -165,12 +189,16 @@ class System {
   // Whether this system still describes the root's scope: the same views, alive, and the direct
   // subviews where the last pass put them (a frame set by hand in between starts a new system).
   bool stillDescribes(UIView& root) {
-    std::vector<UIView*> now;
-    collectScope(root, now);
-    if (now.size() != items_.size()) return false;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-      const Item& item = items_[i];
-      if (now[i] != item.view || item.handle.expired()) return false;
+    if (hierarchySeen_ != hierarchyGeneration()) {
+      std::vector<UIView*> now;
+      collectScope(root, now);
+      if (now.size() != items_.size()) return false;
+      for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (now[i] != items_[i].view || items_[i].handle.expired()) return false;
+      }
+      hierarchySeen_ = hierarchyGeneration();
+    }
+    for (const Item& item : items_) {
       if (item.direct && item.applied && item.view->frame() != *item.applied) return false;
     }
     return true;
@@ -226,20 +254,22 @@ class System {
   // after one constant changed touches that constraint alone; compares everything otherwise.
   bool update() {
     const ChangeLog& log = changeLog();
-    bool full = !synced_ || seen_ < log.first || (!fitting_ && root_.bounds() != rootBounds_) ||
-                outsideMoved();
+    bool full = !synced_ || seen_ < log.first;
     bool changed = full || seen_ != log.end();
-    if (!full) full = !catchUp(log);
+    if (!full) {
+      removedAny_ = false;
+      full = !followPlaces(changed) || !catchUp(log);
+    }
     if (full) sync();
     synced_ = true;
     seen_ = log.end();
-    rootBounds_ = root_.bounds();
     return changed;
   }
 
-  // Brings the system up to date with the views' constraints and intrinsic sizes.
+  // Brings the system up to date with the views' constraints and intrinsic sizes. After any
+  // removal (this pass's or one before it in the same update) the constraints left out are
+  // offered again.
   void sync() {
-    removedAny_ = false;
     for (auto& item : items_) syncWishes(item);
     auto collected = syncConstraints();
     if (removedAny_) {
@@ -250,13 +280,13 @@ class System {
         }
       }
     }
+    removedAny_ = false;
   }
 
   // Applies the changes logged since the last pass that concern this system; false when one
   // needs everything compared (a constraint new to the scope, gone, or changed beyond its
   // constant).
   bool catchUp(const ChangeLog& log) {
-    removedAny_ = false;
     for (std::size_t i = seen_ - log.first; i < log.changes.size(); ++i) {
       const ChangeLog::Change& change = log.changes[i];
       if (!change.isConstraint && !change.subject) return false;  // compare everything
@@ -279,11 +309,7 @@ class System {
       if (!c || !stillHeld(*c)) return false;
       Inputs inputs = inputsOf(*c);
       if (inputs == entry.inputs) continue;
-      if (!onlyConstantDiffers(entry.inputs, inputs) || !entry.constraint ||
-          !solver_.hasConstraint(*entry.constraint)) {
-        return false;
-      }
-      moveConstant(entry, inputs);
+      if (!moveInPlace(entry, *c, inputs)) return false;
     }
     return !removedAny_;
   }
@@ -299,16 +325,21 @@ class System {
     return false;
   }
 
-  // Whether a view outside the scope that a constraint names (other than the root, whose bounds
-  // are compared on their own) has moved.
-  bool outsideMoved() {
-    for (const NSLayoutConstraint* key : outsideDependent_) {
+  // Follows the root's bounds and the views outside the scope to where they stand now, in the
+  // constraints that name them: a moved place changes only such a constraint's constant, an edit
+  // of it in place. False when one needs everything compared; `changed` is set when one moved.
+  bool followPlaces(bool& changed) {
+    for (const NSLayoutConstraint* key : placeDependent_) {
       auto found = entries_.find(key);
-      if (found == entries_.end()) return true;
+      if (found == entries_.end()) return false;
       auto c = found->second.source.lock();
-      if (!c || !(inputsOf(*c) == found->second.inputs)) return true;
+      if (!c) return false;
+      Inputs inputs = inputsOf(*c);
+      if (inputs == found->second.inputs) continue;
+      changed = true;
+      if (!moveInPlace(found->second, *c, inputs)) return false;
     }
-    return false;
+    return true;
   }
 
   // The root's own intrinsic size, for fitting.
@@ -324,36 +355,35 @@ class System {
     solver_.updateVariables();
     for (int round = 0; round < 4; ++round) {
       bool changed = false;
-      for (auto& item : items_) {
-        changed |= refreshHeight(*item.view, item.solvedWidth(), item.heightExpression(),
-                                 item.solvedHeightIntrinsic, item.verticalWishes);
-      }
+      for (auto& item : items_) changed |= refreshHeight(item);
       if (fitting_) {
-        changed |= refreshHeight(root_, rootWidth_.value(), rootHeight_, rootHeightIntrinsic_,
-                                 rootVerticalWishes_);
+        changed |= refreshRootHeight();
       }
       if (!changed) break;
       solver_.updateVariables();
     }
   }
 
-  // Sets the frames of the root's direct subviews (through setBounds, then setFrame); true when
-  // that changed an intrinsic size, so that the system needs solving again.
+  // Sets the frames of the root's direct subviews whose unknowns moved (through setBounds, then
+  // setFrame); true when that changed an intrinsic size, so that the system needs solving again.
+  // The others stand where the last pass put them (stillDescribes saw to that).
   bool apply() {
+    std::vector<Item*> moved;
     for (auto& item : items_) {
-      if (!item.direct) continue;
+      if (!item.direct || !item.movedSinceApplied()) continue;
       CGRect frame = item.solvedFrame();
       CGRect bounds = item.view->bounds();
       if (bounds.size != frame.size) item.view->setBounds({bounds.origin, frame.size});
       if (item.view->frame() != frame) item.view->setFrame(frame);
-      item.applied = item.view->frame();
+      item.noteApplied(item.view->frame());
+      moved.push_back(&item);
     }
-    // An intrinsic size that changed without being invalidated is found by comparing all.
-    for (const auto& item : items_) {
-      if (!item.direct) continue;
-      if (!(SizeWishes::of(*item.view) == item.wishes)) return synced_ = false, true;
-      CGSize forWidth = item.view->intrinsicContentSizeForWidth(item.solvedFrame().size.width);
-      if (differs(forWidth.height, item.solvedHeightIntrinsic)) return true;
+    // A view given a new frame may have changed its intrinsic size without invalidating it (one
+    // that takes its wrapping width from its bounds).
+    for (const Item* item : moved) {
+      if (!(SizeWishes::of(*item->view) == item->wishes)) return synced_ = false, true;
+      CGSize forWidth = item->view->intrinsicContentSizeForWidth(item->solvedFrame().size.width);
+      if (differs(forWidth.height, item->solvedHeightIntrinsic)) return true;
     }
     return false;
   }
@@ -397,9 +427,8 @@ class System {
     std::weak_ptr<NSLayoutConstraint> source;
     Inputs inputs;
     std::optional<Constraint> constraint;
-    std::uint64_t generation;   // the last pass that found the constraint
-    double translatedConstant;  // the constant `constraint` was made with
-    bool reported = false;      // a refusal of it has been reported
+    std::uint64_t generation;  // the last pass that found the constraint
+    bool reported = false;     // a refusal of it has been reported
   };
 
   CGRect placeOf(const UIView* view) {
@@ -445,25 +474,21 @@ class System {
           entry.generation = generation_;
           continue;
         }
-        if (entry.source.lock() == c && onlyConstantDiffers(entry.inputs, inputs) &&
-            entry.constraint && solver_.hasConstraint(*entry.constraint)) {
-          moveConstant(entry, inputs);
-          continue;
-        }
+        if (entry.source.lock() == c && moveInPlace(entry, *c, inputs)) continue;
         if (entry.constraint) remove(*entry.constraint);
         entries_.erase(found);
       }
       std::optional<Constraint> now = translate(*c);
       auto& entry = entries_[c.get()];
-      entry = Entry{c, inputs, now, generation_, inputs.constant};
+      entry = Entry{c, inputs, now, generation_};
       if (now) added.push_back(&entry);
     }
     for (Entry* entry : inAddingOrder(added)) add(*entry->constraint, entry);
-    outsideDependent_.clear();
+    placeDependent_.clear();
     for (const auto& c : collected) {
       for (const auto& item : {c->firstItem(), c->secondItem()}) {
-        if (item && item.get() != &root_ && !itemFor(item.get())) {
-          outsideDependent_.push_back(c.get());
+        if (item && !itemFor(item.get()) && (item.get() != &root_ || !fitting_)) {
+          placeDependent_.push_back(c.get());
           break;
         }
       }
@@ -484,27 +509,36 @@ class System {
     return collected;
   }
 
-  static bool onlyConstantDiffers(Inputs a, const Inputs& b) {
-    a.constant = b.constant;
-    return a == b;
+  // Whether two solver constraints differ in their constant alone.
+  static bool sameButConstant(const Constraint& a, const Constraint& b) {
+    if (a.op() != b.op() || a.strength() != b.strength()) return false;
+    const auto& x = a.expression().terms();
+    const auto& y = b.expression().terms();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto& s, const auto& t) {
+      return s.variable == t.variable && s.coefficient == t.coefficient;
+    });
   }
 
-  // A changed constant moves the constraint in place: the solver re-solves it as an edit.
-  void moveConstant(Entry& entry, const Inputs& inputs) {
+  // A constraint whose solver form now differs from the one held only in its constant (its own
+  // constant changed, or a place outside the scope it names moved) is moved in place: the solver
+  // re-solves that as an edit. False, with nothing changed, when more than the constant differs.
+  bool moveInPlace(Entry& entry, const NSLayoutConstraint& c, const Inputs& inputs) {
+    if (!entry.constraint || !solver_.hasConstraint(*entry.constraint)) return false;
+    std::optional<Constraint> now = translate(c);
+    if (!now || !sameButConstant(*entry.constraint, *now)) return false;
     entry.inputs = inputs;
     entry.generation = generation_;
-    // The constant is on the right-hand side: the expression's constant moves the other way.
-    double offset = entry.translatedConstant - inputs.constant;
+    double offset = now->expression().constant() - entry.constraint->expression().constant();
     try {
       solver_.setConstantOffset(*entry.constraint, offset);
-    } catch (const layout::SolverError& error) {
-      // Moved into a contradiction: left out, as if it had come so (tried again later).
+    } catch (const layout::SolverError&) {
+      // A contradiction, perhaps only until the other edits of this pass are in (a container's
+      // edge and the chain inside it both moved): taken out and offered again once they are,
+      // refused and reported then if it still contradicts them.
       remove(*entry.constraint);
-      entry.constraint = translate(*entry.source.lock());
-      entry.translatedConstant = inputs.constant;
-      entry.reported = true;
-      report(error, entry.source.lock(), {});
+      entry.constraint = now;
     }
+    return true;
   }
 
   // The order to offer new constraints in: by priority, highest first (when two contradict, the
@@ -724,34 +758,49 @@ class System {
     item.wishes = now;
     item.wishesSynced = true;
     item.solvedHeightIntrinsic = now.intrinsic.height;
+    item.heightAskedAtWidth = NAN;
     addSizeWishes(item.widthExpression(), now.intrinsic.width, *item.view, Axis::Horizontal,
                   item.horizontalWishes);
     addSizeWishes(item.heightExpression(), now.intrinsic.height, *item.view, Axis::Vertical,
                   item.verticalWishes);
   }
 
-  // Replaces the vertical wishes of `view` when its intrinsic height at the solved width differs
-  // from the one they hold.
-  bool refreshHeight(const UIView& view, double width, const Expression& height, double& heldHeight,
-                     std::vector<Constraint>& verticalWishes) {
-    double forWidth = view.intrinsicContentSizeForWidth(width).height;
-    if (!differs(forWidth, heldHeight)) return false;
-    removeAll(verticalWishes);
-    heldHeight = forWidth;
-    addSizeWishes(height, forWidth, view, Axis::Vertical, verticalWishes);
+  // Replaces the vertical wishes of an item when its intrinsic height at the solved width differs
+  // from the one they hold; a width it was already asked at is not asked again.
+  bool refreshHeight(Item& item) {
+    double width = item.solvedWidth();
+    if (same(width, item.heightAskedAtWidth)) return false;
+    item.heightAskedAtWidth = width;
+    double forWidth = item.view->intrinsicContentSizeForWidth(width).height;
+    if (!differs(forWidth, item.solvedHeightIntrinsic)) return false;
+    removeAll(item.verticalWishes);
+    item.solvedHeightIntrinsic = forWidth;
+    addSizeWishes(item.heightExpression(), forWidth, *item.view, Axis::Vertical,
+                  item.verticalWishes);
+    return true;
+  }
+
+  // The same for the root of a fitting system.
+  bool refreshRootHeight() {
+    double forWidth = root_.intrinsicContentSizeForWidth(rootWidth_.value()).height;
+    if (!differs(forWidth, rootHeightIntrinsic_)) return false;
+    removeAll(rootVerticalWishes_);
+    rootHeightIntrinsic_ = forWidth;
+    addSizeWishes(rootHeight_, forWidth, root_, Axis::Vertical, rootVerticalWishes_);
     return true;
   }
 
   UIView& root_;
   bool fitting_;
+  std::uint64_t hierarchySeen_;  // the tree changes the scope has been compared with
   std::vector<Item> items_;
   std::unordered_map<const UIView*, std::size_t> index_;
   std::unordered_map<const NSLayoutConstraint*, Entry> entries_;
   std::unordered_map<std::uint64_t, Source> sources_;  // by solver constraint
-  std::vector<const NSLayoutConstraint*> outsideDependent_;
+  // The constraints that name the root (at its bounds) or views outside the scope.
+  std::vector<const NSLayoutConstraint*> placeDependent_;
   bool synced_ = false;
   std::uint64_t seen_ = 0;  // how far the change log has been read
-  CGRect rootBounds_;
   std::uint64_t generation_ = 0;
   Variable rootWidth_{"width"}, rootHeight_{"height"};
   double rootHeightIntrinsic_ = -1;
@@ -796,6 +845,8 @@ void AutoLayoutSolver::intrinsicSizeDidChange(const UIView& view) {
 }
 
 void AutoLayoutSolver::layoutDirectionDidChange() { changeLog().note(nullptr, false, {}); }
+
+void AutoLayoutSolver::hierarchyDidChange() { ++hierarchyGeneration(); }
 
 CGSize AutoLayoutSolver::fittingSizeOf(UIView& view, CGSize target,
                                        UILayoutPriority horizontalPriority,

@@ -39,11 +39,15 @@ class UIView;
 // subviews in its own pass. Leading and trailing follow each view's effective layout direction
 // (UIView::effectiveUserInterfaceLayoutDirection): left and right, or right to left mirrored.
 //
-// V keeps its system between passes. A pass compares what each constraint depends on (its fields,
-// the frames of the views outside the scope it names, V's bounds) and each view's intrinsic size
-// and priorities with what the system holds, and removes and adds only what changed, which the
-// solver does incrementally. A different scope (a view added, removed or switched to or from
-// constraints) or a direct subview moved by hand since the last pass makes a new system.
+// V keeps its system between passes and brings it up to date from a log of what changed
+// (constraints activated, deactivated or edited, intrinsic sizes invalidated) and from the places
+// its constraints read outside the scope (V's bounds, the frames of views outside it): a pass with
+// nothing changed solves nothing. A constraint whose solver form changed in its constant alone
+// (its own constant, or a place it reads, moved) is edited in place; what else changed is removed
+// and added, which the solver does incrementally; when the log no longer reaches back far enough,
+// everything is compared. Only the direct subviews whose unknowns moved get new frames. A
+// different scope (a view added, removed or switched to or from constraints) or a direct subview
+// moved by hand since the last pass makes a new system.
 //
 // A constraint the system refuses (a required one that contradicts the required ones taken
 // before it, or one whose constant or multiplier is not a finite number) is reported once,
@@ -69,6 +73,9 @@ class AutoLayoutSolver {
   static void intrinsicSizeDidChange(const UIView& view);
   // A semantic content attribute changed: leading and trailing may have changed sides.
   static void layoutDirectionDidChange();
+  // A subview was added, removed or reordered, or a view switched to or from constraints: kept
+  // systems compare their scope again.
+  static void hierarchyDidChange();
 
   static void layoutSubviewsOf(UIView& view);
   // The size of `view` under its scope's constraints, with its own width and height free but held

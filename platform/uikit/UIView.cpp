@@ -187,6 +187,7 @@ void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, std::size
 }
 
 void UIView::insertChecked(const std::shared_ptr<UIView>& view, std::size_t index) {
+  AutoLayoutSolver::hierarchyDidChange();
   auto self = sharedAs<UIView>();
   auto keep = view;
   auto oldParent = view->superview();
@@ -234,6 +235,7 @@ void UIView::removeFromSuperview() {
   auto parent = superview();
   if (!parent) return;
   auto keep = sharedAs<UIView>();
+  AutoLayoutSolver::hierarchyDidChange();
   bool hadWindow = static_cast<bool>(window());
   willMoveToSuperview(nullptr);
   if (hadWindow) notifyWillMoveToWindow(nullptr);
@@ -447,6 +449,7 @@ void UIView::sizeToFit() {
 
 void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
   translatesMask_ = translates;
+  AutoLayoutSolver::hierarchyDidChange();
   setNeedsLayoutOfEnclosingScopes();
 }
 

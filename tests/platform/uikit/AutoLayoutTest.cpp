@@ -130,6 +130,45 @@ TEST(AutoLayoutTest, KeptSystemsFollowEveryKindOfChange) {
   EXPECT_EQ(b->frame(), (CGRect{135, 0, 60, 33}));
 }
 
+// Views added deeper in a laid-out tree, or switched to constraints there, join the kept systems.
+TEST(AutoLayoutTest, KeptSystemsFollowChangesDeeperInTheTree) {
+  auto root = UIView::make({0, 0, 300, 300});
+  auto box = addTo<UIView>(root);
+  NSLayoutConstraint::activateConstraints({
+      box->leftAnchor().constraintEqualToAnchor(root->leftAnchor(), 10),
+      box->topAnchor().constraintEqualToAnchor(root->topAnchor(), 10),
+      box->widthAnchor().constraintEqualToConstant(100),
+      box->heightAnchor().constraintEqualToConstant(100),
+  });
+  root->layoutIfNeeded();
+  EXPECT_EQ(box->frame(), (CGRect{10, 10, 100, 100}));
+
+  auto inner = addTo(box);
+  addFormat(box, "H:|-5-[inner(20)]", {{"inner", inner}});
+  addFormat(box, "V:|-6-[inner(30)]", {{"inner", inner}});
+  root->layoutIfNeeded();
+  EXPECT_EQ(inner->frame(), (CGRect{5, 6, 20, 30}));
+
+  // A view placed by its frame, then switched to constraints.
+  auto later = UIView::create<SizedView>(CGRect{50, 50, 1, 1});
+  box->addSubview(later);
+  root->layoutIfNeeded();
+  EXPECT_EQ(later->frame(), (CGRect{50, 50, 1, 1}));
+  later->setTranslatesAutoresizingMaskIntoConstraints(false);
+  addFormat(box, "H:[inner]-[later(10)]", {{"inner", inner}, {"later", later}});
+  addFormat(box, "V:[inner]-(2)-[later(10)]", {{"inner", inner}, {"later", later}});
+  root->layoutIfNeeded();
+  EXPECT_EQ(later->frame(), (CGRect{33, 38, 10, 10}));
+
+  // Reordered, then the box moved: everything inside follows.
+  box->sendSubviewToBack(later);
+  root->constraints()[0]->setConstant(40);
+  root->layoutIfNeeded();
+  EXPECT_EQ(box->frame(), (CGRect{40, 10, 100, 100}));
+  EXPECT_EQ(later->frame(), (CGRect{33, 38, 10, 10}));
+  EXPECT_EQ(inner->convertRectToView(inner->bounds(), root.get()), (CGRect{45, 16, 20, 30}));
+}
+
 TEST(AutoLayoutTest, AContradictingRequiredConstraintIsLeftOut) {
   auto parent = UIView::make({0, 0, 300, 50});
   auto child = addTo(parent);
@@ -242,6 +281,37 @@ TEST(AutoLayoutTest, ARefusedConstraintIsReportedOnceWithWhatItConflictsWith) {
   parent->layoutIfNeeded();
   EXPECT_EQ(child->frame(), (CGRect{12, 0, 100, 0}));
   EXPECT_EQ(caught.reports.size(), 1u);
+}
+
+// A change inside a container that takes its size from what it holds moves the container's edge
+// and the views inside it in one pass: each pass of the two sees both moves, never one alone
+// (which would contradict the other and be refused).
+TEST(AutoLayoutTest, AContainerAndWhatItHoldsFollowOneChangeTogether) {
+  ReportedConflicts caught;
+  auto root = UIView::make({0, 0, 400, 400});
+  auto box = addTo<UIView>(root);
+  auto a = addTo(box), b = addTo(box);
+  Views views{{"a", a}, {"b", b}};
+  addFormat(box, "H:|-8-[a(40)]-8-[b(40)]|", views);
+  addFormat(box, "V:|[a(30)]|", views);
+  addFormat(box, "V:|[b(30)]", views);
+  NSLayoutConstraint::activateConstraints({
+      box->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), 10),
+      box->topAnchor().constraintEqualToAnchor(root->topAnchor(), 10),
+  });
+  root->layoutIfNeeded();
+  EXPECT_EQ(box->frame(), (CGRect{10, 10, 96, 30}));
+  auto gap = std::find_if(box->constraints().begin(), box->constraints().end(), [&](auto& c) {
+    return c->firstItem() == b && c->firstAttribute() == NSLayoutAttribute::Leading;
+  });
+  ASSERT_NE(gap, box->constraints().end());
+  for (double constant : {20.0, 4.0, 8.0}) {
+    (*gap)->setConstant(constant);
+    root->layoutIfNeeded();
+    EXPECT_EQ(box->frame(), (CGRect{10, 10, 88 + constant, 30}));
+    EXPECT_EQ(b->frame(), (CGRect{48 + constant, 0, 40, 30}));
+  }
+  EXPECT_TRUE(caught.reports.empty()) << caught.reports.front().description;
 }
 
 // NaN and infinity never reach frames: such a constraint is refused and reported.

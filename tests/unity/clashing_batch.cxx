@@ -1,0 +1,2 @@
+#include "FirstHelpers.cpp"
+#include "SecondHelpers.cpp"
