@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <system_error>
 
 #include "platform/foundation/Date.hpp"
 #include "platform/foundation/DurableKeyValueEncoding.hpp"
@@ -116,7 +117,13 @@ void DurableKeyValueFile::load() {
   std::error_code error;
   const std::uintmax_t journalBytes = std::filesystem::file_size(journalPath(), error);
   std::thread reader;
-  if (!error && journalBytes >= kJournalBytesReadAside) reader = std::thread(readJournals);
+  if (!error && journalBytes >= kJournalBytesReadAside) {
+    try {
+      reader = std::thread(readJournals);
+    } catch (const std::system_error&) {
+      // No thread to be had: read in line below.
+    }
+  }
   loadSnapshot();
   if (reader.joinable()) {
     reader.join();

@@ -70,7 +70,8 @@ namespace platform {
 // identically when loading: keys and text well-formed UTF-8 (NUL included), no null, containers
 // nested at most PlistValue::kMaxNestingDepth deep, one change at most 4 GiB once encoded.
 //
-// Loading: the snapshot, then the journals replayed over it.
+// Loading: the snapshot, then the journals replayed over it (a large journal is read on a second
+// thread while the snapshot is, and replayed once both are read).
 //  - An incomplete last record, or a zero-filled tail, with nothing valid after it, is a write
 //    that was never acknowledged: it is dropped and the journal is truncated to its last good
 //    record.
