@@ -329,15 +329,11 @@ void BM_GrowthLongestWrite(benchmark::State& state) {
   for (auto _ : state) {
     TemporaryFolder folder;
     auto store = DurableKeyValueFile::open(folder.path / "bench.plist");
-    double longest = 0;
+    WriteStalls stalls;
     for (std::int64_t i = 0; i < 200000; ++i) {
-      const auto start = std::chrono::steady_clock::now();
-      store->setValue(keyFor(i), smallValue(i));
-      const std::chrono::duration<double, std::micro> took =
-          std::chrono::steady_clock::now() - start;
-      longest = std::max(longest, took.count());
+      stalls.time([&] { store->setValue(keyFor(i), smallValue(i)); });
     }
-    state.counters["longest_write_us"] = longest;
+    stalls.report(state);
     store->synchronize();
   }
 }
