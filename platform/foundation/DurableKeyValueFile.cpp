@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <exception>
 #include <system_error>
 
 #include "platform/foundation/Date.hpp"
@@ -112,14 +113,31 @@ void DurableKeyValueFile::load() {
     if (foldWasCut) readJournal(foldingJournalPath(), cut);
     readJournal(journalPath(), current);
   };
-  // A large journal is read on a thread of its own while the snapshot is read: it touches
-  // nothing but its own table until it is joined.
-  std::error_code error;
-  const std::uintmax_t journalBytes = std::filesystem::file_size(journalPath(), error);
+  // Large journals are read on a thread of their own while the snapshot is read: it touches
+  // nothing but their tables until it is joined (whatever it throws is thrown here).
+  std::uintmax_t journalBytes = 0;
+  for (const auto& journal : {foldingJournalPath(), journalPath()}) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(journal, error);
+    if (!error) journalBytes += size;
+  }
+  std::exception_ptr readerFailure;
   std::thread reader;
-  if (!error && journalBytes >= kJournalBytesReadAside) {
+  struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit() {
+      if (thread.joinable()) thread.join();
+    }
+  } joinOnExit{reader};
+  if (journalBytes >= kJournalBytesReadAside) {
     try {
-      reader = std::thread(readJournals);
+      reader = std::thread([&] {
+        try {
+          readJournals();
+        } catch (...) {
+          readerFailure = std::current_exception();
+        }
+      });
     } catch (const std::system_error&) {
       // No thread to be had: read in line below.
     }
@@ -127,6 +145,7 @@ void DurableKeyValueFile::load() {
   loadSnapshot();
   if (reader.joinable()) {
     reader.join();
+    if (readerFailure) std::rethrow_exception(readerFailure);
   } else {
     readJournals();
   }
