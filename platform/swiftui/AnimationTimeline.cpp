@@ -1,6 +1,8 @@
 #include "platform/swiftui/AnimationTimeline.hpp"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/quartz/CAAnimation.hpp"
 #include "platform/swiftui/LinearGradient.hpp"
@@ -77,10 +79,10 @@ struct AnimationTimeline::Pass {
   std::map<std::string, Values> next;
   std::map<std::string, Transition> transitions;
   std::map<std::string, AnyEquatable> values;
-  // The views (identity and kind) of the new tree.
-  std::set<std::string> views;
-  // For each element of the new tree, the animation its children's changes run with.
-  std::map<std::string, std::optional<Animation>> childAnimation;
+  // The views of the new tree (their viewHashOf).
+  std::unordered_set<std::size_t> views;
+  // The elements of the new tree whose children's changes animate, with the animation.
+  std::unordered_map<std::string, Animation> childAnimation;
   std::vector<Departure> departures;
   // Departing views that came back in this update.
   std::set<std::string> returned;
@@ -93,6 +95,12 @@ std::string AnimationTimeline::keyOf(const PlacedView& element) {
 
 std::string AnimationTimeline::viewKeyOf(const PlacedView& element) {
   return element.node->identity + "|" + element.node->kind;
+}
+
+std::size_t AnimationTimeline::viewHashOf(const PlacedView& element) {
+  std::size_t identity = std::hash<std::string>()(element.node->identity);
+  std::size_t kind = std::hash<std::string>()(element.node->kind);
+  return identity ^ (kind + 0x9e3779b97f4a7c15ULL + (identity << 6) + (identity >> 2));
 }
 
 bool AnimationTimeline::isWholeNode(const PlacedView& element) {
@@ -123,7 +131,10 @@ void AnimationTimeline::update(const PlacedView& root, double now,
   Pass pass;
   visit(root, nullptr, transaction, now, pass);
   carryDepartures(now, pass);
-  if (previous && previousOwner && !first_) findRemovals(*previous, now, pass, previousOwner);
+  // Without an animation anywhere, whatever left the tree went at once.
+  if (previous && previousOwner && !first_ && !pass.childAnimation.empty()) {
+    findRemovals(*previous, now, pass, previousOwner);
+  }
   elements_ = std::move(pass.next);
   transitions_ = std::move(pass.transitions);
   watched_ = std::move(pass.values);
@@ -179,24 +190,26 @@ void AnimationTimeline::visit(const PlacedView& element, const PlacedView* paren
     }
   }
   if (isWholeNode(element)) {
-    std::string view = viewKeyOf(element);
+    std::size_t view = viewHashOf(element);
     pass.views.insert(view);
     if (parent && takesTransitions(*parent)) {
       // An insertion under way goes on; a view new under a parent that was there comes in.
-      auto running = transitions_.find(view);
-      if (running != transitions_.end() && !running->second.removal &&
-          running->second.progress.at(now) > 0) {
-        pass.transitions.emplace(view, running->second);
+      if (!transitions_.empty()) {
+        auto running = transitions_.find(viewKeyOf(element));
+        if (running != transitions_.end() && !running->second.removal &&
+            running->second.progress.at(now) > 0) {
+          pass.transitions.emplace(running->first, running->second);
+        }
       }
-      if (!first_ && !views_.count(view) && views_.count(viewKeyOf(*parent))) {
+      if (!first_ && !views_.count(view) && views_.count(viewHashOf(*parent))) {
         if (auto insertion = insertionOf(element, active, now, pass)) {
-          pass.transitions.insert_or_assign(view, *insertion);
+          pass.transitions.insert_or_assign(viewKeyOf(element), *insertion);
         }
       }
     }
   }
-  pass.next[key] = current;
-  pass.childAnimation[key] = animation;
+  if (animation) pass.childAnimation.emplace(key, *animation);
+  pass.next.emplace(std::move(key), std::move(current));
   for (const auto& child : element.children) visit(child, &element, animation, now, pass);
 }
 
@@ -225,17 +238,14 @@ void AnimationTimeline::findRemovals(const PlacedView& element, double now, Pass
   for (std::size_t i = 0; i < element.children.size(); ++i) {
     const PlacedView& child = element.children[i];
     if (!child.node || child.departing) continue;
-    if (!isWholeNode(child) || pass.views.count(viewKeyOf(child))) {
+    if (!isWholeNode(child) || pass.views.count(viewHashOf(child))) {
       findRemovals(child, now, pass, owner);
       continue;
     }
     // Gone from the new tree: without an animation where it was, or without a change to show,
     // it goes at once.
     auto animation = pass.childAnimation.find(keyOf(element));
-    if (!takesTransitions(element) || animation == pass.childAnimation.end() ||
-        !animation->second) {
-      continue;
-    }
+    if (!takesTransitions(element) || animation == pass.childAnimation.end()) continue;
     auto effects = transitionOf(*child.node).removal();
     if (effects.empty()) continue;
     // Leaving while it comes in along the same changes: it turns back from where it is.
@@ -257,7 +267,7 @@ void AnimationTimeline::findRemovals(const PlacedView& element, double now, Pass
 void AnimationTimeline::carryDepartures(double now, Pass& pass) {
   for (const auto& departure : departures_) {
     std::string view = viewKeyOf(departure.placed);
-    if (pass.returned.count(view) || pass.views.count(view)) continue;
+    if (pass.returned.count(view) || pass.views.count(viewHashOf(departure.placed))) continue;
     if (!pass.next.count(departure.parentKey)) continue;  // where it was drawn is gone too
     const Transition* removal = removalOf(departure);
     if (!removal) continue;
@@ -274,6 +284,11 @@ void AnimationTimeline::keepValues(const PlacedView& element, Pass& pass) const 
   std::string key = keyOf(element);
   auto found = elements_.find(key);
   if (found != elements_.end()) pass.next.emplace(key, found->second);
+  // A view leaving inside one that now leaves too goes on leaving as it was.
+  if (element.departing) {
+    auto leaving = transitions_.find(viewKeyOf(element));
+    if (leaving != transitions_.end()) pass.transitions.emplace(leaving->first, leaving->second);
+  }
   for (const auto& child : element.children) keepValues(child, pass);
 }
 

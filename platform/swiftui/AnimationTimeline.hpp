@@ -3,8 +3,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -32,7 +32,8 @@ namespace platform::swiftui {
 // modifier): an inserted view from the insertion's modified state to itself; a removed view becomes
 // a departure, drawn where it was (presented(), flagged `departing`) while it animates to the
 // removal's modified state, and dropped by the first update after its animation ends. A view
-// inserted again while it departs comes back from where it is. Only the outermost view that comes
+// inserted again while it departs comes back from where it is. A view is its identity and its
+// kind (another kind of view in the same place is another view). Only the outermost view that comes
 // or goes transitions (what is inside it comes and goes with it); rows of lazy containers come and
 // go with scrolling and never transition.
 class AnimationTimeline {
@@ -109,6 +110,9 @@ class AnimationTimeline {
   static std::string keyOf(const PlacedView& element);
   // The node's identity and kind: another kind at the same place is another view.
   static std::string viewKeyOf(const PlacedView& element);
+  // A hash of the view key, for the sets of views every update keeps: two views sharing one only
+  // go without their transitions.
+  static std::size_t viewHashOf(const PlacedView& element);
   static bool isWholeNode(const PlacedView& element);
   // The level of a node whose content comes and goes: up to its outermost transition modifier
   // (what lies outside it belongs to the place the view is in), or the whole node.
@@ -121,7 +125,7 @@ class AnimationTimeline {
   // Insertions and removals under way, by view (identity and kind).
   std::map<std::string, Transition> transitions_;
   std::map<std::string, AnyEquatable> watched_;
-  std::set<std::string> views_;
+  std::unordered_set<std::size_t> views_;
   std::vector<Departure> departures_;
   bool first_ = true;
 };

@@ -87,6 +87,9 @@ struct UIHostingController::Shown {
   ViewNode tree;
   std::unique_ptr<ViewLayout> layout;
   std::unique_ptr<PlacedView> presented;
+  // What keeps the nodes of the departing views in `presented` alive (a view that departs later
+  // takes this tree with it, and so whatever departs inside it).
+  std::vector<std::shared_ptr<const void>> departed;
   CGSize size;
 
   const PlacedView& root() const { return presented ? *presented : layout->root(); }
@@ -202,6 +205,9 @@ void UIHostingController::refresh() {
   graph_->endPass();
   if (!animations_->departures().empty()) {
     shown->presented = std::make_unique<PlacedView>(animations_->presented(shown->layout->root()));
+    for (const auto& departure : animations_->departures()) {
+      shown->departed.push_back(departure.owner);
+    }
   }
   adoptNavigationTitle(shown->tree);
   // The new tree replaces the old one only once the old layout is no longer needed.
@@ -349,6 +355,7 @@ bool UIHostingController::pressButtonWithLabel(const std::string& text) {
 
 std::string UIHostingController::outermostScrollView() {
   std::function<std::string(const PlacedView&)> find = [&](const PlacedView& e) -> std::string {
+    if (e.departing) return "";
     if (e.node && kindOf(e.element()).isScrollView()) return e.node->identity;
     for (const auto& child : e.children) {
       auto found = find(child);

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/quartz/CGContext.hpp"
 #include "platform/swiftui/layout/CairoPainting.hpp"
@@ -49,7 +50,12 @@ void ViewRenderer::draw(const PlacedView& element) {
 void ViewRenderer::drawTransitioning(const PlacedView& element, const TransitionLook& look) {
   // Below this a view is a speck no pixel shows (and cairo cannot invert a zero scale).
   constexpr double kSmallestScale = 1e-6;
-  if (!(look.opacity > 0) || !(look.scale > kSmallestScale)) return;
+  if (!(look.opacity > 0) || !(std::fabs(look.scale) > kSmallestScale)) return;
+  // A look that cannot be drawn (from an anchor or size out of range) would break the context.
+  if (!std::isfinite(look.scale) || !std::isfinite(look.translation.x) ||
+      !std::isfinite(look.translation.y)) {
+    return;
+  }
   cairo_t* cairo = context_->cairo();
   bool translucent = look.opacity < 1;
   if (translucent) cairo_push_group(cairo);

@@ -20,8 +20,8 @@ namespace platform::swiftui {
 // clipped to their frame); the renderer walks the tree and gives the kinds the presentation.
 //
 // `presentation`, when given, is asked for each element's frame and may return another (the
-// animation timeline gives the presentation frame at the current time), for each opacity and for
-// gradient points.
+// animation timeline gives the presentation frame at the current time), for each opacity, for
+// gradient points, and for how views coming in or going out are drawn (faded, moved, scaled).
 // How a view in the middle of an insertion or removal transition is drawn: its picture scaled by
 // `scale` and moved by `translation` (a point p is drawn at scale * p + translation, in the root's
 // coordinates), composited at `opacity`.

@@ -86,7 +86,7 @@ void UITableView::loadRowsIfNeeded() {
   const auto count = static_cast<std::size_t>(sectionStarts_.back());
   heights_.assign(count, unmeasuredHeight());
   measured_.assign(count, rowHeight_ >= 0);
-  topsValid_ = false;
+  staleTopsFrom_ = 0;
   rowsLoaded_ = true;
   loadedWidth_ = width;
   if (!estimatesHeights()) {
@@ -96,12 +96,14 @@ void UITableView::loadRowsIfNeeded() {
 }
 
 void UITableView::recomputeTops() {
-  if (topsValid_) return;
+  if (staleTopsFrom_ == kTopsCurrent) return;
   tops_.resize(heights_.size() + 1);
   tops_[0] = 0;
-  for (std::size_t i = 0; i < heights_.size(); ++i) tops_[i + 1] = tops_[i] + heights_[i];
+  // The rows above the first one measured since keep their places.
+  for (std::size_t i = std::min(staleTopsFrom_, heights_.size()); i < heights_.size(); ++i)
+    tops_[i + 1] = tops_[i] + heights_[i];
   setContentSize({loadedWidth_, tops_.back()});
-  topsValid_ = true;
+  staleTopsFrom_ = kTopsCurrent;
 }
 
 long UITableView::flatIndex(const NSIndexPath& indexPath) const {
@@ -134,13 +136,13 @@ std::shared_ptr<UITableViewCell> UITableView::cellForRow(long flat) {
   std::shared_ptr<UITableViewCell> cell =
       source ? source->tableViewCellForRowAtIndexPath(*this, path) : nullptr;
   if (!cell) cell = UITableViewCell::make();  // a data source that gave none
-  // A cell handed out for another row (a data source that keeps its cells) leaves that row.
-  for (auto it = cells_.begin(); it != cells_.end(); ++it) {
-    if (it->second == cell) {
-      cells_.erase(it);
-      break;
-    }
+  // A data source that keeps its own cells may hand out one that waits in a queue or shows
+  // another row: it leaves both.
+  if (const auto& identifier = cell->reuseIdentifier()) {
+    if (auto queue = reuseQueues_.find(*identifier); queue != reuseQueues_.end())
+      std::erase(queue->second, cell);
   }
+  std::erase_if(cells_, [&cell](const auto& shown) { return shown.second == cell; });
   cells_[flat] = cell;
   CGRect frame = cell->frame();
   cell->setFrame({frame.origin, {loadedWidth_, frame.size.height}});
@@ -157,7 +159,7 @@ void UITableView::measureRow(long flat) {
                       .height;
   heights_[index] = std::max(0.0, height);
   measured_[index] = true;
-  topsValid_ = false;
+  staleTopsFrom_ = std::min(staleTopsFrom_, index);
 }
 
 void UITableView::showVisibleCells() {

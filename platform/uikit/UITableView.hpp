@@ -189,7 +189,9 @@ class UITableView : public UIScrollView {
   std::vector<bool> measured_;
   // tops_[i] is where row i begins; tops_.back() is the content height.
   std::vector<double> tops_;
-  bool topsValid_ = false;
+  // The first row whose top is out of date (kTopsCurrent: none).
+  static constexpr std::size_t kTopsCurrent = static_cast<std::size_t>(-1);
+  std::size_t staleTopsFrom_ = 0;
   bool rowsLoaded_ = false;
   double loadedWidth_ = 0;
   // The cells of the rows in view, by flat row number.

@@ -13,6 +13,7 @@
 #include "platform/swiftui/Color.hpp"
 #include "platform/swiftui/EmptyView.hpp"
 #include "platform/swiftui/EnvironmentValues.hpp"
+#include "platform/swiftui/ForEach.hpp"
 #include "platform/swiftui/HStack.hpp"
 #include "platform/swiftui/State.hpp"
 #include "platform/swiftui/Text.hpp"
@@ -52,8 +53,8 @@ AnyView blueSquare(std::optional<AnyTransition> transition = std::nullopt) {
   return transition ? AnyView(square.transition(*transition)) : square;
 }
 
-// Where a colour is drawn at least a quarter opaque (sampled at the middle of each point, so the
-// edges of whole-point rectangles read exactly), and how opaque the middle of it is.
+// Where a colour is drawn, at least a sixteenth opaque (sampled at the middle of each point, so
+// the edges of whole-point rectangles read exactly), and how opaque the middle of it is.
 struct Drawn {
   double left = 0, top = 0, right = 0, bottom = 0;
   int alpha = 0;
@@ -65,7 +66,7 @@ std::optional<Drawn> drawn(const UIImage& image, bool blue) {
     for (int x = 0; x < 390; ++x) {
       auto p = *image.pixelAtPoint(x + 0.5, y + 0.5);
       bool matches = blue ? p.blue > 200 && p.red < 60 : p.red > 200 && p.blue < 60;
-      if (p.alpha < 64 || !matches) continue;
+      if (p.alpha < 16 || !matches) continue;
       if (!found) found = Drawn{double(x), double(y), x + 1.0, y + 1.0, 0};
       found->left = std::min(found->left, double(x));
       found->right = std::max(found->right, x + 1.0);
@@ -261,11 +262,18 @@ TEST_F(TransitionTest, AnAnimationModifierOverTheChangeRunsTheTransition) {
 }
 
 TEST_F(TransitionTest, ARemovedViewStaysWhereItWasWhileTheOthersMove) {
-  // A blue square above a red one: the blue goes, the red moves up into the middle.
+  // A list of a blue square above a red one: the blue goes, the red moves up into the middle.
   host(
       [](bool shown) {
+        std::vector<std::string> rows{"red"};
+        if (shown) rows.insert(rows.begin(), "blue");
         return VStack(HorizontalAlignment::center, 0,
-                      {shown ? blueSquare() : AnyView(EmptyView()), Color::red().frame(100, 100)})
+                      {ForEach<std::string>(
+                          rows, [](const std::string& row) { return row; },
+                          [](const std::string& row) {
+                            return row == "blue" ? blueSquare()
+                                                 : AnyView(Color::red().frame(100, 100));
+                          })})
             .frame(390, 844);
       },
       true);
@@ -319,6 +327,31 @@ TEST_F(TransitionTest, AViewInsertedAgainWhileItLeavesComesBackFromWhereItIs) {
   setShown(true, std::nullopt);
   EXPECT_TRUE(hosting->frameOfButtonWithLabel("0"));
   EXPECT_EQ(appeared, 2);
+}
+
+// The blue square inside a group of its own: either can be taken away.
+class Nested : public ViewBase<Nested> {
+ public:
+  AnyView body() const override {
+    AnyView group = ZStack({inner.wrappedValue() ? blueSquare() : AnyView(EmptyView())});
+    return ZStack({outer.wrappedValue() ? group : AnyView(EmptyView())}).frame(390, 844);
+  }
+  State<bool> outer{true}, inner{true};
+};
+
+TEST_F(TransitionTest, AViewLeavingInsideOneThatLeavesGoesOnAsItWas) {
+  hosting = UIHostingController::make(Nested());
+  picture();
+  const Nested& nested = *hosting->rootView().as<Nested>();
+  withAnimation(Animation::linear(1), [&] { nested.inner.setWrappedValue(false); });
+  RunLoop::main().runUntilIdle();
+  expectDrawnAt(blueAfter(0.5), {145, 372, 245, 472, 128});
+  withAnimation(Animation::linear(1), [&] { nested.outer.setWrappedValue(false); });
+  RunLoop::main().runUntilIdle();
+  expectDrawnAt(blueAfter(0), {145, 372, 245, 472, 128});
+  // Three quarters gone in a group a quarter gone.
+  expectDrawnAt(blueAfter(0.25), {145, 372, 245, 472, 48});
+  EXPECT_FALSE(blueAfter(0.25));
 }
 
 TEST_F(TransitionTest, AScreenAThirdOfTheWayThroughItsTransitions) {

@@ -123,5 +123,28 @@ TEST_F(TableViewTest, AFixedRowHeightOrNoEstimateDecidesWhatTheFirstLayoutBuilds
   }
 }
 
+TEST_F(TableViewTest, CellsADataSourceKeepsAreNeverQueuedWhileTheyShow) {
+  // A data source that makes each row's cell once and hands the same one out again.
+  struct Keeping : UITableViewDataSource {
+    long tableViewNumberOfRowsInSection(UITableView&, long) override { return 30; }
+    std::shared_ptr<UITableViewCell> tableViewCellForRowAtIndexPath(
+        UITableView&, const NSIndexPath& path) override {
+      auto& cell = cells[static_cast<std::size_t>(path.row)];
+      if (!cell) cell = UITableViewCell::makeWithStyle(UITableViewCellStyle::Default, "kept");
+      return cell;
+    }
+    std::shared_ptr<UITableViewCell> cells[30];
+  };
+  auto keeping = std::make_shared<Keeping>();
+  table->setDataSource(keeping);
+  window->addSubview(table);
+  window->layoutIfNeeded();
+  table->reloadData();  // the cells shown go to the queue, and come back for their rows
+  window->layoutIfNeeded();
+  EXPECT_EQ(table->dequeueReusableCellWithIdentifier("kept"), nullptr);
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 3}), keeping->cells[3]);
+  EXPECT_EQ(table->visibleCells().size(), 20u);  // 844 / 44
+}
+
 }  // namespace
 }  // namespace platform
