@@ -19,6 +19,7 @@
 #include <malloc.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,6 +202,45 @@ void BM_SnapshotEncodingPerKey(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotEncodingPerKey)->Arg(10000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
+// The longest of a series of writes, and what it was made of: how often the thread was switched
+// out (the machine being busy), slept (waiting on a lock or in the kernel) and took page faults
+// meanwhile. The longest write with none of these is reported on its own.
+struct WriteStalls {
+  template <typename Write>
+  void time(const Write& write) {
+    rusage before{};
+    ::getrusage(RUSAGE_THREAD, &before);
+    const auto start = std::chrono::steady_clock::now();
+    write();
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    rusage after{};
+    ::getrusage(RUSAGE_THREAD, &after);
+    const long switchedOut = after.ru_nivcsw - before.ru_nivcsw;
+    const long slept = after.ru_nvcsw - before.ru_nvcsw;
+    const long faults = after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt;
+    if (took.count() > longest) {
+      longest = took.count();
+      longestSwitchedOut = static_cast<double>(switchedOut);
+      longestFaults = static_cast<double>(faults);
+      longestSlept = static_cast<double>(slept);
+    }
+    if (switchedOut == 0 && slept == 0 && faults == 0)
+      longestUndisturbed = std::max(longestUndisturbed, took.count());
+  }
+  void report(benchmark::State& state) const {
+    state.counters["longest_write_us"] = longest;
+    state.counters["longest_switched_out"] = longestSwitchedOut;
+    state.counters["longest_faults"] = longestFaults;
+    state.counters["longest_slept"] = longestSlept;
+    state.counters["longest_undisturbed_us"] = longestUndisturbed;
+  }
+  double longest = 0;
+  double longestSwitchedOut = 0;
+  double longestFaults = 0;
+  double longestSlept = 0;
+  double longestUndisturbed = 0;
+};
+
 // While a fold of N keys runs, another thread calls synchronize() over and over; the longest of
 // the writes made meanwhile.
 void BM_WriteWhileSynchronizeDuringFold(benchmark::State& state) {
@@ -217,19 +257,15 @@ void BM_WriteWhileSynchronizeDuringFold(benchmark::State& state) {
     std::thread other([&] {
       while (folding) store->synchronize();
     });
-    double longest = 0;
+    WriteStalls stalls;
     std::int64_t writes = 0;
     while (fs::exists(rotated) && writes < 2'000'000) {
-      const auto start = std::chrono::steady_clock::now();
-      store->setValue(keyFor(writes % state.range(0)), smallValue(writes));
-      const std::chrono::duration<double, std::micro> took =
-          std::chrono::steady_clock::now() - start;
-      longest = std::max(longest, took.count());
+      stalls.time([&] { store->setValue(keyFor(writes % state.range(0)), smallValue(writes)); });
       ++writes;
     }
     folding = false;
     other.join();
-    state.counters["longest_write_us"] = longest;
+    stalls.report(state);
     state.counters["writes_during_fold"] = static_cast<double>(writes);
   }
 }
@@ -293,15 +329,11 @@ void BM_GrowthLongestWrite(benchmark::State& state) {
   for (auto _ : state) {
     TemporaryFolder folder;
     auto store = DurableKeyValueFile::open(folder.path / "bench.plist");
-    double longest = 0;
+    WriteStalls stalls;
     for (std::int64_t i = 0; i < 200000; ++i) {
-      const auto start = std::chrono::steady_clock::now();
-      store->setValue(keyFor(i), smallValue(i));
-      const std::chrono::duration<double, std::micro> took =
-          std::chrono::steady_clock::now() - start;
-      longest = std::max(longest, took.count());
+      stalls.time([&] { store->setValue(keyFor(i), smallValue(i)); });
     }
-    state.counters["longest_write_us"] = longest;
+    stalls.report(state);
     store->synchronize();
   }
 }

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <exception>
+#include <system_error>
 
 #include "platform/foundation/Date.hpp"
 #include "platform/foundation/DurableKeyValueEncoding.hpp"
@@ -26,6 +28,8 @@ using Snapshot = DurableKeyValueSnapshot;
 constexpr mode_t kFileMode = 0600;
 // How many journal records are read between two drops of the journal's mapped pages.
 constexpr std::size_t kRecordsPerWindow = 16384;
+// A journal at least this large is read while the snapshot is, on a thread of its own.
+constexpr std::uintmax_t kJournalBytesReadAside = 1 << 20;
 
 PlistValue::Dictionary* dictionaryIn(std::optional<PlistValue>& value) {
   return value && value->isDictionary() ? const_cast<PlistValue::Dictionary*>(value->asDictionary())
@@ -100,12 +104,53 @@ void DurableKeyValueFile::load() {
   // synchronize() flushes the folder, and the journal when it holds anything.
   nameChanged();
   if (!prepareDirectory()) return goMemoryOnly();
-  loadSnapshot();
   // A fold that a crash cut short left its journal behind: it holds changes older than the
   // current journal's.
   const bool foldWasCut = std::filesystem::exists(foldingJournalPath());
-  if (persistent_ && foldWasCut) loadJournal(foldingJournalPath());
-  if (persistent_) loadJournal(journalPath());
+  JournalRead cut;
+  JournalRead current;
+  const auto readJournals = [&] {
+    if (foldWasCut) readJournal(foldingJournalPath(), cut);
+    readJournal(journalPath(), current);
+  };
+  // Large journals are read on a thread of their own while the snapshot is read: it touches
+  // nothing but their tables until it is joined (whatever it throws is thrown here).
+  std::uintmax_t journalBytes = 0;
+  for (const auto& journal : {foldingJournalPath(), journalPath()}) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(journal, error);
+    if (!error) journalBytes += size;
+  }
+  std::exception_ptr readerFailure;
+  std::thread reader;
+  struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit() {
+      if (thread.joinable()) thread.join();
+    }
+  } joinOnExit{reader};
+  if (journalBytes >= kJournalBytesReadAside) {
+    try {
+      reader = std::thread([&] {
+        try {
+          readJournals();
+        } catch (...) {
+          readerFailure = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: read in line below.
+    }
+  }
+  loadSnapshot();
+  if (reader.joinable()) {
+    reader.join();
+    if (readerFailure) std::rethrow_exception(readerFailure);
+  } else {
+    readJournals();
+  }
+  if (persistent_ && foldWasCut) applyJournal(foldingJournalPath(), cut);
+  if (persistent_) applyJournal(journalPath(), current);
   values_.indexAppended();
   if (persistent_ && !openJournalForAppend()) return goMemoryOnly();
   if (journalSize_ > 0) appended_ = 1;
@@ -155,24 +200,26 @@ void DurableKeyValueFile::loadSnapshot() {
   needsSnapshot_ = true;
 }
 
-void DurableKeyValueFile::loadJournal(const std::filesystem::path& file) {
-  Journal::Outcome scan{0, Journal::End::Corrupt};
-  {
-    Files::Mapping mapping;
-    const Files::ReadOutcome outcome = Files::mapFile(file, mapping);
-    if (outcome == Files::ReadOutcome::Missing) return;
-    if (outcome == Files::ReadOutcome::Read) {
-      std::size_t records = 0;
-      scan = Journal::read(mapping.bytes(), mapping.size(), [&](const Journal::Change& change) {
-        if (change.removal) {
-          values_.appendRemoval(change.key);
-        } else {
-          values_.append(change.key, change.value);
-        }
-        if (++records % kRecordsPerWindow == 0) mapping.dropPages();
-      });
+void DurableKeyValueFile::readJournal(const std::filesystem::path& file, JournalRead& into) {
+  Files::Mapping mapping;
+  const Files::ReadOutcome outcome = Files::mapFile(file, mapping);
+  into.present = outcome != Files::ReadOutcome::Missing;
+  if (outcome != Files::ReadOutcome::Read) return;
+  std::size_t records = 0;
+  into.outcome = Journal::read(mapping.bytes(), mapping.size(), [&](const Journal::Change& change) {
+    if (change.removal) {
+      into.changes.appendRemoval(change.key);
+    } else {
+      into.changes.append(change.key, change.value);
     }
-  }  // unmapped before the file is cut
+    if (++records % kRecordsPerWindow == 0) mapping.dropPages();
+  });
+}
+
+void DurableKeyValueFile::applyJournal(const std::filesystem::path& file, JournalRead& read) {
+  if (!read.present) return;
+  values_.appendFrom(read.changes);
+  Journal::Outcome scan = read.outcome;
   journalSize_ = scan.goodLength;
   if (scan.end == Journal::End::TornTail) {
     // Cut back to the last good record, so that appends continue right after it.

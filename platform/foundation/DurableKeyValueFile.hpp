@@ -15,6 +15,7 @@
 
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/DurableKeyValueFileOperations.hpp"
+#include "platform/foundation/DurableKeyValueJournal.hpp"
 #include "platform/foundation/DurableKeyValueTable.hpp"
 #include "platform/foundation/PlistValue.hpp"
 
@@ -69,7 +70,8 @@ namespace platform {
 // identically when loading: keys and text well-formed UTF-8 (NUL included), no null, containers
 // nested at most PlistValue::kMaxNestingDepth deep, one change at most 4 GiB once encoded.
 //
-// Loading: the snapshot, then the journals replayed over it.
+// Loading: the snapshot, then the journals replayed over it (a large journal is read on a second
+// thread while the snapshot is, and replayed once both are read).
 //  - An incomplete last record, or a zero-filled tail, with nothing valid after it, is a write
 //    that was never acknowledged: it is dropped and the journal is truncated to its last good
 //    record.
@@ -159,7 +161,16 @@ class DurableKeyValueFile {
   void load();
   bool prepareDirectory();
   void loadSnapshot();
-  void loadJournal(const std::filesystem::path& file);
+  // A journal read but not yet applied: its changes, and how its end looked.
+  struct JournalRead {
+    bool present = false;
+    DurableKeyValueJournal::Outcome outcome{0, DurableKeyValueJournal::End::Corrupt};
+    DurableKeyValueTable changes;
+  };
+  // Reads `file`; touches nothing but `into` (it may run beside the snapshot's reading).
+  static void readJournal(const std::filesystem::path& file, JournalRead& into);
+  // Replays a read journal over the state, then cuts a torn tail or sets a damaged file aside.
+  void applyJournal(const std::filesystem::path& file, JournalRead& read);
   bool openJournalForAppend();
   bool setAside(const std::filesystem::path& file);
   void goMemoryOnly();

@@ -215,6 +215,32 @@ struct DurableKeyValueTable::Shard {
     appendedBytes = 0;
     packIfWasteful();
   }
+
+  // Takes every entry of `later` as changes appended after this shard's own, keeping its chunks
+  // as they are: only the chunk numbers in the words change.
+  void takeAppended(Shard& later) {
+    const std::uint64_t moved = static_cast<std::uint64_t>(chunks.size()) << kOffsetBits;
+    for (const std::uint64_t slot : later.slots) {
+      if (slot >= kLive) appended.push_back(slot + moved);
+    }
+    for (const std::uint64_t change : later.appended) appended.push_back(change + moved);
+    if (!later.chunks.empty()) {
+      chunks.insert(chunks.end(), std::make_move_iterator(later.chunks.begin()),
+                    std::make_move_iterator(later.chunks.end()));
+      chunkSizes.insert(chunkSizes.end(), later.chunkSizes.begin(), later.chunkSizes.end());
+      used = later.used;
+    }
+    appendedBytes += later.liveBytes + later.appendedBytes;
+    deadBytes += later.deadBytes;
+    later.reset();
+  }
+  void reset() {
+    chunks.clear();
+    chunkSizes.clear();
+    slots.clear();
+    appended.clear();
+    used = appendedBytes = live = removed = liveBytes = deadBytes = 0;
+  }
 };
 
 DurableKeyValueTable::DurableKeyValueTable() {
@@ -284,6 +310,10 @@ void DurableKeyValueTable::appendRemoval(std::string_view key) {
   shard.deadBytes += kEntryHeader + key.size();
 }
 
+void DurableKeyValueTable::appendFrom(DurableKeyValueTable& later) {
+  for (std::size_t i = 0; i < kShards; ++i) shards_[i]->takeAppended(*later.shards_[i]);
+}
+
 void DurableKeyValueTable::indexAppended() {
   for (auto& shard : shards_) {
     std::unique_lock lock(shard->mutex);
@@ -294,12 +324,7 @@ void DurableKeyValueTable::indexAppended() {
 void DurableKeyValueTable::clear() {
   for (auto& shard : shards_) {
     std::unique_lock lock(shard->mutex);
-    shard->chunks.clear();
-    shard->chunkSizes.clear();
-    shard->slots.clear();
-    shard->appended.clear();
-    shard->appendedBytes = 0;
-    shard->used = shard->live = shard->removed = shard->liveBytes = shard->deadBytes = 0;
+    shard->reset();
   }
 }
 

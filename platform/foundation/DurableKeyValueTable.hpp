@@ -44,6 +44,10 @@ class DurableKeyValueTable {
   void reserveAppended(std::size_t entries);
   void append(std::string_view key, std::string_view encoded);
   void appendRemoval(std::string_view key);
+  // Appends every entry of `later`, as changes made after those appended here so far, without
+  // copying them; `later` is left empty. So a journal can be read into a table of its own while
+  // the snapshot is read into this one.
+  void appendFrom(DurableKeyValueTable& later);
   void indexAppended();
 
  private:

@@ -20,15 +20,18 @@ std::uint32_t bitwise(const std::uint8_t* bytes, std::size_t length) {
 }
 
 TEST(Crc32, MatchesTheStandardAndABitwiseReferenceAtEveryLengthAndSplit) {
+  const std::vector<std::uint8_t> zeros(4096, 0);
+  EXPECT_EQ(Crc32::compute(zeros.data(), zeros.size()), bitwise(zeros.data(), zeros.size()));
   const char* check = "123456789";
   EXPECT_EQ(Crc32::compute(reinterpret_cast<const std::uint8_t*>(check), std::strlen(check)),
             0xCBF43926u);
-  std::vector<std::uint8_t> bytes(67);
+  // Past several 64-byte blocks, at every alignment of a 16-byte step and its remainder.
+  std::vector<std::uint8_t> bytes(300);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
   for (std::size_t length = 0; length <= bytes.size(); ++length) {
     const std::uint32_t expected = bitwise(bytes.data(), length);
     EXPECT_EQ(Crc32::compute(bytes.data(), length), expected) << length;
-    for (std::size_t split = 0; split <= length; split += 5) {
+    for (std::size_t split = 0; split <= length; split += 23) {
       const std::uint32_t head = Crc32::compute(bytes.data(), split);
       EXPECT_EQ(Crc32::compute(bytes.data() + split, length - split, head), expected)
           << length << " split at " << split;

@@ -166,6 +166,34 @@ TEST_F(DurableKeyValueRestartTest, ManyKeysInALargeSnapshotReadBackEqual) {
   EXPECT_EQ(reopened(), values);
 }
 
+TEST_F(DurableKeyValueRestartTest, ALargeJournalReplaysInOrderOverTheSnapshot) {
+  // Large enough to be read beside the snapshot: sets, overwrites and removals of the
+  // snapshot's keys and of its own, and a torn tail.
+  PlistValue::Dictionary values;
+  for (int i = 0; i < 3000; ++i) values["key-" + std::to_string(i)] = PlistValue(i);
+  const Data snapshot = PlistValue(values).toBinaryPlist();
+  writeBytes(file(), std::string(snapshot.bytes(), snapshot.bytes() + snapshot.size()));
+  {
+    auto store = DurableKeyValueFile::open(file(), foldingAbove(1 << 30));
+    for (int i = 0; i < 6000; ++i) {
+      const std::string key = "key-" + std::to_string((i * 7) % 4500);
+      if (i % 5 == 0) {
+        ASSERT_TRUE(store->removeValue(key));
+        values.erase(key);
+      } else {
+        const PlistValue value = std::string(400, static_cast<char>('a' + i % 26));
+        ASSERT_TRUE(store->setValue(key, value));
+        values[key] = value;
+      }
+    }
+  }
+  const auto goodLength = fs::file_size(journal());
+  ASSERT_GT(goodLength, 2u << 20);
+  writeBytes(journal(), readBytes(journal()) + "KVR1\x40");
+  EXPECT_EQ(reopened(), values);
+  EXPECT_EQ(fs::file_size(journal()), goodLength);
+}
+
 // --- files from outside --------------------------------------------------------------------------
 
 // A one-dictionary binary file with the given keys (ASCII or UTF-16 objects, as written) and

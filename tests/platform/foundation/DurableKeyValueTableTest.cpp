@@ -116,9 +116,11 @@ TEST(DurableKeyValueTable, AgreesWithAMapThroughChangesRemovalsAndPacking) {
 }
 
 TEST(DurableKeyValueTable, AppendedChangesApplyInOrderOverWhatIsIndexed) {
-  // As an open fills it: a snapshot's values, then a journal's sets and removals, indexed at the
-  // end; some keys were already indexed (a snapshot read the slow way).
+  // As an open fills it: a snapshot's values, then a journal's sets and removals (read into a
+  // table of their own and moved over), indexed at the end; some keys were already indexed (a
+  // snapshot read the slow way).
   DurableKeyValueTable table;
+  DurableKeyValueTable journal;
   std::map<std::string, PlistValue> model;
   const auto encoded = [](const PlistValue& value) {
     std::string bytes;
@@ -133,17 +135,20 @@ TEST(DurableKeyValueTable, AppendedChangesApplyInOrderOverWhatIsIndexed) {
   std::mt19937 random(11);
   table.reserveAppended(20000);
   for (int i = 0; i < 20000; ++i) {
+    DurableKeyValueTable& into = i < 8000 ? table : journal;
     const std::string key =
         (random() % 2 ? "indexed-" : "appended-") + std::to_string(random() % 1000);
     if (random() % 3 == 0) {
-      table.appendRemoval(key);
+      into.appendRemoval(key);
       model.erase(key);
     } else {
       const PlistValue value = PlistValue::Array{i, std::string(random() % 200, 'v')};
-      table.append(key, encoded(value));
+      into.append(key, encoded(value));
       model.insert_or_assign(key, value);
     }
   }
+  table.appendFrom(journal);
+  EXPECT_TRUE(journal.sorted().empty());
   table.indexAppended();
   EXPECT_EQ(table.sorted(), model);
   EXPECT_EQ(table.find("appended-1"),
