@@ -80,11 +80,6 @@ std::shared_ptr<UIViewController> detailsScreen() {
   return details;
 }
 
-CGPoint middleInWindow(const UIView& view) {
-  CGRect frame = view.convertRectToView(view.bounds(), nullptr);
-  return {CGRectGetMidX(frame), CGRectGetMidY(frame)};
-}
-
 }  // namespace
 
 ScreensWalkthrough::ScreensWalkthrough(std::string outDir)
