@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,13 +107,16 @@ void passAfterOneConstantChanged(benchmark::State& state) {
 }
 BENCHMARK(passAfterOneConstantChanged)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
-// The solver alone: 20 rows of 20 boxes between the edges of a container whose width is dragged
-// (each box prefers 40 points and takes at least 10; 420 constraints).
-void solverDraggedContainerWidth(benchmark::State& state) {
+// Rows of 20 boxes between the edges of a container, on the solver alone: each box 10 points or
+// wider and preferring 40, 8 points between boxes and at the edges (three constraints a box); each
+// row's trailing edge `closing` the container's width. Returns each row's box widths.
+std::vector<std::vector<platform::layout::Variable>> addBoxRows(
+    platform::layout::SimplexSolver& solver, int rows,
+    const platform::layout::Variable& containerWidth,
+    platform::layout::Constraint::Operator closing) {
   using namespace platform::layout;
-  SimplexSolver solver;
-  Variable containerWidth;
-  const int rows = 20, boxes = 20;
+  const int boxes = 20;
+  std::vector<std::vector<Variable>> widths;
   for (int r = 0; r < rows; ++r) {
     std::vector<Variable> left(boxes), width(boxes);
     solver.addConstraint(Constraint(left[0], Constraint::Operator::Equal, 8.0));
@@ -123,9 +128,20 @@ void solverDraggedContainerWidth(benchmark::State& state) {
             Constraint(left[i], Constraint::Operator::Equal, left[i - 1] + width[i - 1] + 8));
       }
     }
-    solver.addConstraint(Constraint(left[boxes - 1] + width[boxes - 1] + 8,
-                                    Constraint::Operator::Equal, containerWidth));
+    solver.addConstraint(
+        Constraint(left[boxes - 1] + width[boxes - 1] + 8, closing, containerWidth));
+    widths.push_back(std::move(width));
   }
+  return widths;
+}
+
+// The solver alone: 20 rows of boxes filling a container whose width is dragged (420
+// constraints).
+void solverDraggedContainerWidth(benchmark::State& state) {
+  using namespace platform::layout;
+  SimplexSolver solver;
+  Variable containerWidth;
+  addBoxRows(solver, 20, containerWidth, Constraint::Operator::Equal);
   solver.addEditVariable(containerWidth, strength::strong);
   double value = 600;
   for (auto _ : state) {
@@ -138,82 +154,108 @@ BENCHMARK(solverDraggedContainerWidth)->Unit(benchmark::kMicrosecond);
 
 // Chains and grids of fixed-size views, all constraints required: each view's leading edge 8
 // points after the previous one's trailing edge (the first after the root's), width 40, height 30.
-// A grid also chains each column's tops 8 points below the bottoms above. The same constraints
-// given to the solver alone are the yardstick for the first pass through views.
-struct Mesh {
-  std::shared_ptr<UIView> root = UIView::make({0, 0, 100000, 100000});
-  std::vector<std::shared_ptr<UIView>> views;
-  std::vector<std::shared_ptr<NSLayoutConstraint>> constraints;
-  std::vector<std::shared_ptr<NSLayoutConstraint>> leadings;
+// A grid also chains each column's tops 8 points below the bottoms above. Built either through
+// views or as the same constraints for the solver alone (four unknowns a view), the yardstick for
+// the first pass through views.
+enum class Through { Views, SolverAlone };
 
-  Mesh(int columns, int rows) {
+class Mesh {
+ public:
+  Mesh(int columns, int rows, Through through) : through_(through) {
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < columns; ++c) {
-        auto view = UIView::make();
-        view->setTranslatesAutoresizingMaskIntoConstraints(false);
-        root->addSubview(view);
-        auto left = c == 0 ? root->leadingAnchor() : views.back()->trailingAnchor();
-        auto top = r == 0 ? root->topAnchor() : views[views.size() - columns]->bottomAnchor();
-        leadings.push_back(view->leadingAnchor().constraintEqualToAnchor(left, 8));
-        constraints.push_back(leadings.back());
-        constraints.push_back(view->topAnchor().constraintEqualToAnchor(top, 8));
-        constraints.push_back(view->widthAnchor().constraintEqualToConstant(40));
-        constraints.push_back(view->heightAnchor().constraintEqualToConstant(30));
-        views.push_back(view);
+        std::size_t i = static_cast<std::size_t>(r * columns + c);
+        std::optional<std::size_t> before, above;
+        if (c > 0) before = i - 1;
+        if (r > 0) above = i - static_cast<std::size_t>(columns);
+        if (through_ == Through::Views) {
+          addView(before, above);
+        } else {
+          addUnknowns(before, above);
+        }
       }
     }
-    NSLayoutConstraint::activateConstraints(constraints);
+    if (through_ == Through::Views) NSLayoutConstraint::activateConstraints(constraints_);
   }
+
+  // Lays the mesh out: a layout pass through views, or a fresh solver given every constraint.
+  void layOut() {
+    if (through_ == Through::Views) {
+      root_->layoutIfNeeded();
+      return;
+    }
+    platform::layout::SimplexSolver solver;
+    for (const auto& constraint : equations_) solver.addConstraint(constraint);
+    solver.updateVariables();
+    benchmark::DoNotOptimize(left_.back().value());
+  }
+
+  const std::shared_ptr<UIView>& root() const { return root_; }
+  // Through views: each view's leading constraint.
+  const std::vector<std::shared_ptr<NSLayoutConstraint>>& leadings() const { return leadings_; }
+
+ private:
+  void addView(std::optional<std::size_t> before, std::optional<std::size_t> above) {
+    auto view = UIView::make();
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root_->addSubview(view);
+    auto left = before ? views_[*before]->trailingAnchor() : root_->leadingAnchor();
+    auto top = above ? views_[*above]->bottomAnchor() : root_->topAnchor();
+    leadings_.push_back(view->leadingAnchor().constraintEqualToAnchor(left, 8));
+    constraints_.push_back(leadings_.back());
+    constraints_.push_back(view->topAnchor().constraintEqualToAnchor(top, 8));
+    constraints_.push_back(view->widthAnchor().constraintEqualToConstant(40));
+    constraints_.push_back(view->heightAnchor().constraintEqualToConstant(30));
+    views_.push_back(view);
+  }
+
+  void addUnknowns(std::optional<std::size_t> before, std::optional<std::size_t> above) {
+    using platform::layout::Constraint;
+    using platform::layout::Expression;
+    Expression leftOf = before ? left_[*before] + width_[*before] : Expression(0);
+    Expression topOf = above ? top_[*above] + height_[*above] : Expression(0);
+    left_.emplace_back();
+    top_.emplace_back();
+    width_.emplace_back();
+    height_.emplace_back();
+    equations_.emplace_back(left_.back(), Constraint::Operator::Equal, leftOf + 8);
+    equations_.emplace_back(top_.back(), Constraint::Operator::Equal, topOf + 8);
+    equations_.emplace_back(width_.back(), Constraint::Operator::Equal, 40.0);
+    equations_.emplace_back(height_.back(), Constraint::Operator::Equal, 30.0);
+  }
+
+  Through through_;
+  // Through views.
+  std::shared_ptr<UIView> root_ = UIView::make({0, 0, 100000, 100000});
+  std::vector<std::shared_ptr<UIView>> views_;
+  std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
+  std::vector<std::shared_ptr<NSLayoutConstraint>> leadings_;
+  // On the solver alone.
+  std::vector<platform::layout::Variable> left_, top_, width_, height_;
+  std::vector<platform::layout::Constraint> equations_;
 };
 
-// The same system as a Mesh, straight to the solver: four unknowns a view.
-void solveMeshDirectly(int columns, int rows) {
-  using namespace platform::layout;
-  SimplexSolver solver;
-  std::vector<Variable> left, top, width, height;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      std::size_t i = left.size();
-      left.emplace_back();
-      top.emplace_back();
-      width.emplace_back();
-      height.emplace_back();
-      Expression leftOf = c == 0 ? Expression(0) : left[i - 1] + width[i - 1];
-      Expression topOf = r == 0 ? Expression(0) : top[i - columns] + height[i - columns];
-      solver.addConstraint(Constraint(left[i], Constraint::Operator::Equal, leftOf + 8));
-      solver.addConstraint(Constraint(top[i], Constraint::Operator::Equal, topOf + 8));
-      solver.addConstraint(Constraint(width[i], Constraint::Operator::Equal, 40.0));
-      solver.addConstraint(Constraint(height[i], Constraint::Operator::Equal, 30.0));
-    }
-  }
-  solver.updateVariables();
-  benchmark::DoNotOptimize(left.back().value());
-}
-
-// Arguments: columns, rows (a chain is one row).
-void meshFirstPassThroughViews(benchmark::State& state) {
+// The first layout of a mesh, its building untimed. Arguments: columns, rows (a chain is one
+// row).
+void meshFirstPass(benchmark::State& state, Through through) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto mesh =
-        std::make_unique<Mesh>(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    auto mesh = std::make_unique<Mesh>(static_cast<int>(state.range(0)),
+                                       static_cast<int>(state.range(1)), through);
     state.ResumeTiming();
-    mesh->root->layoutIfNeeded();
+    mesh->layOut();
     state.PauseTiming();
     mesh.reset();
     state.ResumeTiming();
   }
 }
+void meshFirstPassThroughViews(benchmark::State& state) { meshFirstPass(state, Through::Views); }
+void meshOnTheSolverAlone(benchmark::State& state) { meshFirstPass(state, Through::SolverAlone); }
 BENCHMARK(meshFirstPassThroughViews)
     ->Args({100, 1})
     ->Args({1000, 1})
     ->Args({30, 30})
     ->Unit(benchmark::kMillisecond);
-
-void meshOnTheSolverAlone(benchmark::State& state) {
-  for (auto _ : state) {
-    solveMeshDirectly(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  }
-}
 BENCHMARK(meshOnTheSolverAlone)
     ->Args({100, 1})
     ->Args({1000, 1})
@@ -221,11 +263,11 @@ BENCHMARK(meshOnTheSolverAlone)
     ->Unit(benchmark::kMillisecond);
 
 void meshPassWithNothingChanged(benchmark::State& state) {
-  Mesh mesh(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  mesh.root->layoutIfNeeded();
+  Mesh mesh(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), Through::Views);
+  mesh.layOut();
   for (auto _ : state) {
-    mesh.root->setNeedsLayout();
-    mesh.root->layoutIfNeeded();
+    mesh.root()->setNeedsLayout();
+    mesh.layOut();
   }
 }
 BENCHMARK(meshPassWithNothingChanged)
@@ -236,12 +278,12 @@ BENCHMARK(meshPassWithNothingChanged)
 
 // One leading constant in the middle of the mesh changed, then a pass.
 void meshPassAfterOneConstantChanged(benchmark::State& state) {
-  Mesh mesh(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  mesh.root->layoutIfNeeded();
-  auto& changed = mesh.leadings[mesh.leadings.size() / 2];
+  Mesh mesh(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), Through::Views);
+  mesh.layOut();
+  const auto& changed = mesh.leadings()[mesh.leadings().size() / 2];
   for (auto _ : state) {
     changed->setConstant(changed->constant() == 8 ? 12 : 8);
-    mesh.root->layoutIfNeeded();
+    mesh.layOut();
   }
 }
 BENCHMARK(meshPassAfterOneConstantChanged)
@@ -251,33 +293,18 @@ BENCHMARK(meshPassAfterOneConstantChanged)
     ->Unit(benchmark::kMillisecond);
 
 // Adding and removing one constraint on a solver that holds `range(0)` others, a screen's worth
-// of rows: rows of 20 boxes between the edges of a container, each box 10 points or wider and
-// preferring 40 (three constraints a box); a required width toggled in the middle row. What a
-// change costs should follow what it touches, not how much else the solver holds.
+// of box rows whose trailing edges stay inside a 2000-point container; a required width toggled
+// in the middle row. What a change costs should follow what it touches, not how much else the
+// solver holds.
 void solverAddAndRemoveOne(benchmark::State& state) {
   using namespace platform::layout;
   SimplexSolver solver;
-  const int boxes = 20;
-  const auto rows = static_cast<int>(state.range(0) / (3 * boxes));
   Variable containerWidth;
   solver.addConstraint(Constraint(containerWidth, Constraint::Operator::Equal, 2000.0));
-  std::vector<Variable> middle;
-  for (int r = 0; r < rows; ++r) {
-    std::vector<Variable> left(boxes), width(boxes);
-    solver.addConstraint(Constraint(left[0], Constraint::Operator::Equal, 8.0));
-    for (int i = 0; i < boxes; ++i) {
-      solver.addConstraint(Constraint(width[i], Constraint::Operator::GreaterOrEqual, 10.0));
-      solver.addConstraint(Constraint(width[i], Constraint::Operator::Equal, 40.0, strength::weak));
-      if (i > 0) {
-        solver.addConstraint(
-            Constraint(left[i], Constraint::Operator::Equal, left[i - 1] + width[i - 1] + 8));
-      }
-    }
-    solver.addConstraint(Constraint(left[boxes - 1] + width[boxes - 1] + 8,
-                                    Constraint::Operator::LessOrEqual, containerWidth));
-    if (r == rows / 2) middle = width;
-  }
-  Constraint toggled(middle[boxes / 2], Constraint::Operator::Equal, 60.0);
+  const auto rows = static_cast<int>(state.range(0) / 60);
+  auto widths = addBoxRows(solver, rows, containerWidth, Constraint::Operator::LessOrEqual);
+  const auto& middle = widths[widths.size() / 2];
+  Constraint toggled(middle[middle.size() / 2], Constraint::Operator::Equal, 60.0);
   for (auto _ : state) {
     solver.addConstraint(toggled);
     solver.removeConstraint(toggled);
@@ -288,3 +315,71 @@ BENCHMARK(solverAddAndRemoveOne)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicros
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// Containers holding constrained views of their own, sized by what they hold: `rows` containers
+// stacked down the root, each a chain of `columns` views as in a Mesh, its width and height
+// following the chain. The same views as a flat Mesh of columns × rows, one level deeper.
+struct NestedMesh {
+  std::shared_ptr<UIView> root = UIView::make({0, 0, 100000, 100000});
+  std::vector<std::shared_ptr<NSLayoutConstraint>> leadings;  // one chain's, the middle one's
+
+  NestedMesh(int columns, int rows) {
+    std::shared_ptr<UIView> above;
+    for (int r = 0; r < rows; ++r) {
+      auto box = UIView::make();
+      box->setTranslatesAutoresizingMaskIntoConstraints(false);
+      root->addSubview(box);
+      std::vector<std::shared_ptr<NSLayoutConstraint>> constraints{
+          box->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
+          box->topAnchor().constraintEqualToAnchor(above ? above->bottomAnchor()
+                                                         : root->topAnchor()),
+      };
+      std::shared_ptr<UIView> previous;
+      for (int c = 0; c < columns; ++c) {
+        auto view = UIView::make();
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        box->addSubview(view);
+        auto left = previous ? previous->trailingAnchor() : box->leadingAnchor();
+        auto leading = view->leadingAnchor().constraintEqualToAnchor(left, 8);
+        if (r == rows / 2) leadings.push_back(leading);
+        constraints.push_back(leading);
+        constraints.push_back(view->topAnchor().constraintEqualToAnchor(box->topAnchor(), 8));
+        constraints.push_back(view->widthAnchor().constraintEqualToConstant(40));
+        constraints.push_back(view->heightAnchor().constraintEqualToConstant(30));
+        previous = view;
+      }
+      constraints.push_back(
+          box->trailingAnchor().constraintEqualToAnchor(previous->trailingAnchor()));
+      constraints.push_back(box->bottomAnchor().constraintEqualToAnchor(previous->bottomAnchor()));
+      NSLayoutConstraint::activateConstraints(constraints);
+      above = box;
+    }
+  }
+};
+
+void nestedFirstPassThroughViews(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto mesh = std::make_unique<NestedMesh>(static_cast<int>(state.range(0)),
+                                             static_cast<int>(state.range(1)));
+    state.ResumeTiming();
+    mesh->root->layoutIfNeeded();
+    state.PauseTiming();
+    mesh.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(nestedFirstPassThroughViews)->Args({30, 30})->Unit(benchmark::kMillisecond);
+
+// One leading constant in the middle of the middle container's chain changed: that container
+// grows, and the ones below it move.
+void nestedPassAfterOneConstantChanged(benchmark::State& state) {
+  NestedMesh mesh(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  mesh.root->layoutIfNeeded();
+  auto& changed = mesh.leadings[mesh.leadings.size() / 2];
+  for (auto _ : state) {
+    changed->setConstant(changed->constant() == 8 ? 12 : 8);
+    mesh.root->layoutIfNeeded();
+  }
+}
+BENCHMARK(nestedPassAfterOneConstantChanged)->Args({30, 30})->Unit(benchmark::kMillisecond);

@@ -124,8 +124,7 @@ std::span<const std::uint32_t> unicodeSymbols(std::string_view text, bool ignore
   // point lower-cases to white space. Ill-formed sequences need no repair: trimming stops at
   // them, and the identity table reads each as U+FFFD.
   if (trim) text = trimmingWhitespaceAndNewlines(text);
-  table.identify(text, ignoreCase, out);
-  return out;
+  return table.identify(text, ignoreCase, out);
 }
 
 }  // namespace

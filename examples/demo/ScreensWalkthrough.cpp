@@ -1,5 +1,6 @@
 #include "ScreensWalkthrough.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/swiftui/UIHostingController.hpp"
 #include "platform/uikit/UINavigationBar.hpp"
+#include "platform/uikit/UIPageViewController.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UITableView.hpp"
 
@@ -80,6 +82,42 @@ std::shared_ptr<UIViewController> detailsScreen() {
   return details;
 }
 
+// Three pages of the notes' colours, each naming itself.
+class ColourPages : public UIPageViewControllerDataSource {
+ public:
+  ColourPages() {
+    const UIColor colours[] = {UIColor::colorWithRed(1, 0.87, 0.8, 1),
+                               UIColor::colorWithRed(0.85, 0.95, 0.85, 1),
+                               UIColor::colorWithRed(0.85, 0.9, 1, 1)};
+    for (int i = 0; i < 3; ++i) {
+      auto page = UIViewController::make();
+      page->view()->setBackgroundColor(colours[i]);
+      auto label = UILabel::make({40, 380, 310, 60});
+      label->setText("Page " + std::to_string(i + 1));
+      label->setFont(UIFont::boldSystemFontOfSize(34));
+      page->view()->addSubview(label);
+      pages_.push_back(page);
+    }
+  }
+  const std::shared_ptr<UIViewController>& page(std::size_t i) const { return pages_[i]; }
+  std::shared_ptr<UIViewController> pageViewControllerViewControllerBeforeViewController(
+      UIPageViewController&, const std::shared_ptr<UIViewController>& page) override {
+    auto i = indexOf(page);
+    return i > 0 && i < pages_.size() ? pages_[i - 1] : nullptr;
+  }
+  std::shared_ptr<UIViewController> pageViewControllerViewControllerAfterViewController(
+      UIPageViewController&, const std::shared_ptr<UIViewController>& page) override {
+    auto i = indexOf(page);
+    return i + 1 < pages_.size() ? pages_[i + 1] : nullptr;
+  }
+
+ private:
+  std::size_t indexOf(const std::shared_ptr<UIViewController>& page) const {
+    return static_cast<std::size_t>(std::find(pages_.begin(), pages_.end(), page) - pages_.begin());
+  }
+  std::vector<std::shared_ptr<UIViewController>> pages_;
+};
+
 }  // namespace
 
 ScreensWalkthrough::ScreensWalkthrough(std::string outDir)
@@ -92,6 +130,7 @@ bool ScreensWalkthrough::run() {
   window_->makeKeyAndVisible();
   pickerInNavigation();
   tableAndDetails();
+  swipeBetweenPages();
   rightToLeft();
   window_->setRootViewController(nullptr);
   RunLoop::main().runUntilIdle();
@@ -145,6 +184,30 @@ void ScreensWalkthrough::tableAndDetails() {
   check(navigation->topViewController() == notes, "the back button popped the details");
 }
 
+void ScreensWalkthrough::swipeBetweenPages() {
+  auto pages = std::make_shared<ColourPages>();
+  auto pager = UIPageViewController::make();
+  pager->setDataSource(pages);
+  pager->setViewControllers({pages->page(0)}, UIPageViewControllerNavigationDirection::Forward,
+                            false);
+  window_->setRootViewController(pager);
+  window_->layoutIfNeeded();
+  // A finger drags from the right edge to the left, a little over half the width in 0.3 s.
+  auto touch = window_->touchDownAtPoint({340, 500});
+  for (double x = 300; x >= 120; x -= 60) {
+    RunLoop::main().advanceBy(0.075);
+    window_->touchMoveToPoint(touch, {x, 500});
+  }
+  std::cout << "  swiping between pages: with the finger 220 points to the left, page 2 is at x = "
+            << pages->page(1)->view()->presentationFrame().origin.x << "\n";
+  writePicture("screens-swipe-halfway");
+  RunLoop::main().advanceBy(0.1);
+  window_->touchUpAtPoint(touch, {120, 500});
+  RunLoop::main().advanceBy(0.35);
+  check(pager->viewControllers().front() == pages->page(1), "the swipe turned to page 2");
+  std::cout << "  released past half the width: page 2 slid in\n";
+}
+
 void ScreensWalkthrough::rightToLeft() {
   auto picker = std::dynamic_pointer_cast<swiftui::UIHostingController>(
       corvane::AppIconViewController::makeViewController(nullptr));
@@ -154,11 +217,21 @@ void ScreensWalkthrough::rightToLeft() {
   });
   // The UIKit views around it (the navigation bar) take the direction from the window.
   window_->setSemanticContentAttribute(UISemanticContentAttribute::ForceRightToLeft);
-  window_->setRootViewController(corvane::ZyNavigationController::make(picker));
+  auto navigation = corvane::ZyNavigationController::make(picker);
+  window_->setRootViewController(navigation);
   window_->layoutIfNeeded();
   window_->layoutIfNeeded();
   std::cout << "  the icon picker with the layout direction right to left\n";
   writePicture("screens-right-to-left");
+  navigation->pushViewController(detailsScreen(), false);
+  window_->layoutIfNeeded();
+  const auto& back = navigation->navigationBar()->backButton();
+  CGRect arrow = back->convertRectToView(back->bounds(), nullptr);
+  std::cout << "  pushed right to left: the back arrow sits at the right edge, x = "
+            << arrow.origin.x << " to " << CGRectGetMaxX(arrow) << ", pointing right\n";
+  check(CGRectGetMidX(arrow) > window_->bounds().size.width / 2,
+        "the back arrow leads, on the right");
+  writePicture("screens-right-to-left-pushed");
   window_->setSemanticContentAttribute(UISemanticContentAttribute::Unspecified);
 }
 

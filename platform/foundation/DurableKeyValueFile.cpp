@@ -24,6 +24,8 @@ using Journal = DurableKeyValueJournal;
 using Snapshot = DurableKeyValueSnapshot;
 
 constexpr mode_t kFileMode = 0600;
+// How many journal records are read between two drops of the journal's mapped pages.
+constexpr std::size_t kRecordsPerWindow = 16384;
 
 PlistValue::Dictionary* dictionaryIn(std::optional<PlistValue>& value) {
   return value && value->isDictionary() ? const_cast<PlistValue::Dictionary*>(value->asDictionary())
@@ -104,6 +106,7 @@ void DurableKeyValueFile::load() {
   const bool foldWasCut = std::filesystem::exists(foldingJournalPath());
   if (persistent_ && foldWasCut) loadJournal(foldingJournalPath());
   if (persistent_) loadJournal(journalPath());
+  values_.indexAppended();
   if (persistent_ && !openJournalForAppend()) return goMemoryOnly();
   if (journalSize_ > 0) appended_ = 1;
   // Until a snapshot holds its changes, the old journal must stay: it is replayed at each load.
@@ -135,7 +138,8 @@ void DurableKeyValueFile::loadSnapshot() {
   const Files::ReadOutcome outcome = Files::mapFile(path_, mapping);
   if (outcome == Files::ReadOutcome::Missing) return;
   const bool read = outcome == Files::ReadOutcome::Read;
-  if (read && DurableKeyValueSnapshotReader::read(mapping.bytes(), mapping.size(), values_)) {
+  if (read && DurableKeyValueSnapshotReader::read(mapping.bytes(), mapping.size(), values_,
+                                                  [&] { mapping.dropPages(); })) {
     snapshotSize_ = mapping.size();
     return;
   }
@@ -152,19 +156,23 @@ void DurableKeyValueFile::loadSnapshot() {
 }
 
 void DurableKeyValueFile::loadJournal(const std::filesystem::path& file) {
-  Data bytes;
-  const Files::ReadOutcome outcome = Files::readFile(file, bytes);
-  if (outcome == Files::ReadOutcome::Missing) return;
-  Journal::Scan scan = outcome == Files::ReadOutcome::Read
-                           ? Journal::scan(bytes)
-                           : Journal::Scan{{}, 0, Journal::End::Corrupt};
-  for (const auto& change : scan.changes) {
-    if (change.removal) {
-      values_.erase(change.key);
-    } else {
-      values_.assignEncoded(change.key, change.value);
+  Journal::Outcome scan{0, Journal::End::Corrupt};
+  {
+    Files::Mapping mapping;
+    const Files::ReadOutcome outcome = Files::mapFile(file, mapping);
+    if (outcome == Files::ReadOutcome::Missing) return;
+    if (outcome == Files::ReadOutcome::Read) {
+      std::size_t records = 0;
+      scan = Journal::read(mapping.bytes(), mapping.size(), [&](const Journal::Change& change) {
+        if (change.removal) {
+          values_.appendRemoval(change.key);
+        } else {
+          values_.append(change.key, change.value);
+        }
+        if (++records % kRecordsPerWindow == 0) mapping.dropPages();
+      });
     }
-  }
+  }  // unmapped before the file is cut
   journalSize_ = scan.goodLength;
   if (scan.end == Journal::End::TornTail) {
     // Cut back to the last good record, so that appends continue right after it.
@@ -343,11 +351,22 @@ bool DurableKeyValueFile::flushCreatedFolders() {
 }
 
 // Writes the whole state from memory as a new snapshot, then empties the journals; true once
-// everything is on disk and the journal is ready for appends. Waits for a running fold first,
-// and holds off new ones, so that only one writer ever replaces the snapshot.
-bool DurableKeyValueFile::compact() {
+// everything is on disk and the journal is ready for appends. It holds off new folds, so that
+// only one writer ever replaces the snapshot; while a fold runs it waits for nothing (the caller
+// holds the writers' lock): it leaves the work to the background thread, which does it once the
+// fold is over, and gives false.
+bool DurableKeyValueFile::compact() { return compactUnlessFolding() == Compaction::Done; }
+
+DurableKeyValueFile::Compaction DurableKeyValueFile::compactUnlessFolding() {
   std::unique_lock worker(workerMutex_);
-  waitForFold(worker);
+  if (folding_) {
+    compactAfterFold_ = true;
+    return Compaction::Deferred;
+  }
+  return writeStateAsSnapshot() ? Compaction::Done : Compaction::Failed;
+}
+
+bool DurableKeyValueFile::writeStateAsSnapshot() {
   const auto bytes = Snapshot::encode(sortedState());
   if (!bytes || !replaceSnapshot(*bytes)) return false;
   snapshotSize_ = bytes->size();
@@ -370,18 +389,31 @@ bool DurableKeyValueFile::compact() {
   return true;
 }
 
-void DurableKeyValueFile::waitForFold(std::unique_lock<std::mutex>& lock) {
-  foldDone_.wait(lock, [this] { return !folding_; });
-}
-
 bool DurableKeyValueFile::synchronize() {
-  {
-    std::lock_guard lock(fileMutex_);
-    if (!persistent_) return false;
-    if (flushFailed_.exchange(false)) needsSnapshot_ = true;
-    if (needsSnapshot_) return compact();
+  for (;;) {
+    {
+      std::lock_guard lock(fileMutex_);
+      if (!persistent_) return false;
+      if (flushFailed_.exchange(false)) needsSnapshot_ = true;
+      if (!needsSnapshot_) break;
+      const Compaction compaction = compactUnlessFolding();
+      if (compaction != Compaction::Deferred) return compaction == Compaction::Done;
+    }
+    // The snapshot from memory has to wait for the fold: waited for without the writers' lock.
+    std::unique_lock worker(workerMutex_);
+    foldDone_.wait(worker, [this] { return !folding_; });
   }
   return flushWritten();
+}
+
+void DurableKeyValueFile::compactIfLeftAfterFold() {
+  std::lock_guard lock(fileMutex_);
+  {
+    std::lock_guard worker(workerMutex_);
+    if (!compactAfterFold_) return;
+    compactAfterFold_ = false;
+  }
+  if (persistent_ && needsSnapshot_) compact();
 }
 
 bool DurableKeyValueFile::flushWritten() {
@@ -441,7 +473,10 @@ void DurableKeyValueFile::runWorker() {
       foldNow = rotated_;
       if (!foldNow) foldFailed_ = false;
     }
-    if (foldNow) fold();
+    if (foldNow) {
+      fold();
+      compactIfLeftAfterFold();
+    }
     flushWritten();
     if (stop) return;
   }

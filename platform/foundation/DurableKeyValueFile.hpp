@@ -91,7 +91,9 @@ namespace platform {
 // snapshot from the files alone, so no writer waits for it and the cost stays linear.
 // Should a write fail (a full disk, an I/O error), memory keeps the change and holds changes the
 // journal lacks: nothing is appended until the whole state has been written as a snapshot,
-// which each later write and synchronize() attempt (waiting for a running fold first).
+// which each later write and synchronize() attempt. While a fold runs, a writer does not wait
+// for it: its write gives false and the background thread writes the snapshot once the fold is
+// over; synchronize() waits for the fold (holding nothing a writer needs) and writes it.
 //
 // Every read is a memory read. Thread-safe: any thread may read and write at once; writes are
 // applied and journalled in one order, and synchronize() holds nothing a writer needs while it
@@ -165,6 +167,10 @@ class DurableKeyValueFile {
   bool append(const Data& record);
   bool compactionDue() const;
   bool compact();
+  enum class Compaction { Done, Failed, Deferred };
+  Compaction compactUnlessFolding();
+  // The body of the compaction; the caller holds fileMutex_ and workerMutex_, and no fold runs.
+  bool writeStateAsSnapshot();
   void rotateJournal();
 
   // Writes `bytes` as the new snapshot (temporary file, flush, rename, folder flush): true once
@@ -181,7 +187,8 @@ class DurableKeyValueFile {
 
   void runWorker();
   void fold();
-  void waitForFold(std::unique_lock<std::mutex>& lock);
+  // The snapshot from memory a writer left to this thread while a fold ran.
+  void compactIfLeftAfterFold();
 
   const std::filesystem::path path_;
   const Options options_;
@@ -216,9 +223,10 @@ class DurableKeyValueFile {
   bool stopping_ = false;
   bool rotated_ = false;  // "<path>.journal.1" exists and waits to be folded
   bool folding_ = false;
-  bool foldFailed_ = false;      // the last fold failed: the next is tried at the next interval
-  int rotatedFd_ = -1;           // the old journal, open until the fold has flushed it
-  bool rotatedFlushed_ = false;  // every record of the old journal is on disk
+  bool compactAfterFold_ = false;  // a writer left the snapshot from memory to this thread
+  bool foldFailed_ = false;        // the last fold failed: the next is tried at the next interval
+  int rotatedFd_ = -1;             // the old journal, open until the fold has flushed it
+  bool rotatedFlushed_ = false;    // every record of the old journal is on disk
   std::uint64_t rotations_ = 0;
   std::atomic<std::uint64_t> snapshotSize_{0};
   std::thread worker_;

@@ -39,6 +39,10 @@ DurableKeyValueFileSystem::Mapping::~Mapping() {
   if (address_ != nullptr) ::munmap(address_, size_);
 }
 
+void DurableKeyValueFileSystem::Mapping::dropPages() const {
+  if (address_ != nullptr) ::madvise(address_, size_, MADV_DONTNEED);
+}
+
 DurableKeyValueFileSystem::ReadOutcome DurableKeyValueFileSystem::mapFile(
     const std::filesystem::path& path, Mapping& out) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

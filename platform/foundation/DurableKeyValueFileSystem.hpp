@@ -26,6 +26,9 @@ class DurableKeyValueFileSystem {
     Mapping& operator=(const Mapping&) = delete;
     const std::uint8_t* bytes() const { return static_cast<const std::uint8_t*>(address_); }
     std::size_t size() const { return size_; }
+    // Lets go of the pages read so far: the mapping stays valid, and a later read brings a page
+    // back from the file.
+    void dropPages() const;
 
    private:
     friend class DurableKeyValueFileSystem;

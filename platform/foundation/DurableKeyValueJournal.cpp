@@ -35,23 +35,22 @@ std::optional<PlistValue> decodeRecordPayload(const Data& bytes) {
   return PlistValue::fromPlistBytes(bytes, DurableKeyValueSnapshot::kFileDepth);
 }
 
-std::optional<Change> decodePayload(const std::uint8_t* bytes, std::size_t length) {
-  Change change;
+// Fills `change` (its buffers reused from record to record) from one record's payload.
+bool decodePayload(const std::uint8_t* bytes, std::size_t length, Change& change) {
   if (DurableKeyValueSnapshotReader::readRecord(bytes, length, change.key, change.value,
                                                 change.removal)) {
-    return change;
+    return true;
   }
   // What the fast reader does not take, the codec judges.
   auto parsed = decodeRecordPayload(Data(bytes, length));
   const auto* fields = parsed ? parsed->asArray() : nullptr;
   if (!fields || fields->empty() || fields->size() > 2 || !(*fields)[0].isString()) {
-    return std::nullopt;
+    return false;
   }
-  change = Change{*(*fields)[0].asString(), fields->size() == 1, {}};
-  if (!change.removal && !DurableKeyValueEncoding::append((*fields)[1], change.value)) {
-    return std::nullopt;
-  }
-  return change;
+  change.key = *(*fields)[0].asString();
+  change.removal = fields->size() == 1;
+  change.value.clear();
+  return change.removal || DurableKeyValueEncoding::append((*fields)[1], change.value);
 }
 
 bool allZero(const std::uint8_t* bytes, std::size_t length) {
@@ -61,18 +60,18 @@ bool allZero(const std::uint8_t* bytes, std::size_t length) {
   return true;
 }
 
-// The change held by a complete, intact record at `at`, and the record's size.
-std::optional<Change> recordAt(const std::uint8_t* at, std::size_t left, std::size_t& size) {
+// Reads the change held by a complete, intact record at `at` into `change`, and the record's size.
+bool recordAt(const std::uint8_t* at, std::size_t left, std::size_t& size, Change& change) {
   if (left < kRecordHeaderSize || std::memcmp(at, kRecordMagic.data(), kRecordMagic.size()) != 0) {
-    return std::nullopt;
+    return false;
   }
   const std::size_t length = getU32(at + 4);
-  if (length > left - kRecordHeaderSize) return std::nullopt;
+  if (length > left - kRecordHeaderSize) return false;
   if (Crc32::compute(at + kRecordHeaderSize, length, Crc32::compute(at + 4, 4)) != getU32(at + 8)) {
-    return std::nullopt;
+    return false;
   }
   size = kRecordHeaderSize + length;
-  return decodePayload(at + kRecordHeaderSize, length);
+  return decodePayload(at + kRecordHeaderSize, length, change);
 }
 
 // True when the bytes could be the start of a record whose write was cut short: a prefix of the
@@ -87,12 +86,13 @@ bool looksTorn(const std::uint8_t* at, std::size_t left) {
 
 // The offset of the next intact record after `from`; npos when there is none.
 std::size_t nextRecord(const std::uint8_t* bytes, std::size_t size, std::size_t from) {
+  Change scratch;
   for (std::size_t offset = from + 1; offset + kRecordHeaderSize <= size; ++offset) {
     const void* found = std::memchr(bytes + offset, kRecordMagic[0], size - offset);
     if (found == nullptr) break;
     offset = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes);
     std::size_t recordSize = 0;
-    if (recordAt(bytes + offset, size - offset, recordSize)) return offset;
+    if (recordAt(bytes + offset, size - offset, recordSize, scratch)) return offset;
   }
   return std::string::npos;
 }
@@ -118,29 +118,38 @@ std::optional<Data> DurableKeyValueJournal::encodeRecord(const std::string& key,
 
 DurableKeyValueJournal::Scan DurableKeyValueJournal::scan(const Data& journal) {
   Scan scan;
-  const std::uint8_t* bytes = journal.bytes();
-  const std::size_t size = journal.size();
+  const Outcome outcome = read(journal.bytes(), journal.size(),
+                               [&](const Change& change) { scan.changes.push_back(change); });
+  scan.goodLength = outcome.goodLength;
+  scan.end = outcome.end;
+  return scan;
+}
+
+DurableKeyValueJournal::Outcome DurableKeyValueJournal::read(
+    const std::uint8_t* bytes, std::size_t size, const std::function<void(const Change&)>& visit) {
+  Outcome outcome;
+  Change change;
   std::size_t offset = 0;
   while (offset < size) {
     std::size_t recordSize = 0;
-    if (auto change = recordAt(bytes + offset, size - offset, recordSize)) {
-      scan.changes.push_back(std::move(*change));
+    if (recordAt(bytes + offset, size - offset, recordSize, change)) {
+      visit(change);
       offset += recordSize;
-      if (scan.end == End::Clean) scan.goodLength = offset;
+      if (outcome.end == End::Clean) outcome.goodLength = offset;
       continue;
     }
     const std::size_t next = nextRecord(bytes, size, offset);
     if (next != std::string::npos) {
-      scan.end = End::Corrupt;
+      outcome.end = End::Corrupt;
       offset = next;
       continue;
     }
-    if (scan.end == End::Clean) {
-      scan.end = looksTorn(bytes + offset, size - offset) ? End::TornTail : End::Corrupt;
+    if (outcome.end == End::Clean) {
+      outcome.end = looksTorn(bytes + offset, size - offset) ? End::TornTail : End::Corrupt;
     }
     break;
   }
-  return scan;
+  return outcome;
 }
 
 }  // namespace platform

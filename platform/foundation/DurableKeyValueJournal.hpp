@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +23,12 @@ class DurableKeyValueJournal {
     std::string value;  // in compact form (DurableKeyValueEncoding), unless a removal
   };
   enum class End { Clean, TornTail, Corrupt };
-  struct Scan {
-    std::vector<Change> changes;
+  struct Outcome {
     std::uint64_t goodLength = 0;  // where the last good record ends
     End end = End::Clean;
+  };
+  struct Scan : Outcome {
+    std::vector<Change> changes;
   };
 
   // The record of one change; absent when the change is one the files cannot hold (text that is
@@ -35,6 +39,10 @@ class DurableKeyValueJournal {
   // resumes at that record, so nothing readable is lost. A bad stretch at the end that looks like
   // a cut-short write is a torn tail (never acknowledged); anything else there is damage.
   static Scan scan(const Data& journal);
+  // The same reading, handing each change to `visit` as it comes (the change it is given is
+  // reused for the next record).
+  static Outcome read(const std::uint8_t* bytes, std::size_t size,
+                      const std::function<void(const Change&)>& visit);
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,26 @@ using Encoding = DurableKeyValueEncoding;
 
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kTrailerSize = 32;
+// How often a reader of a mapped file hears how far it got (so it can let go of the pages).
+constexpr std::uint64_t kEntriesPerWindow = 8192;
+
+// Whether `count` items of `size` bytes fit in `room` bytes (without a division: this is asked
+// for every object).
+bool fitsTimes(std::uint64_t count, std::uint64_t size, std::uint64_t room) {
+  std::uint64_t bytes = 0;
+  return !__builtin_mul_overflow(count, size, &bytes) && bytes <= room;
+}
+
+// The end of the run of ASCII bytes in [from + i, from + count), eight bytes a step.
+std::uint64_t asciiRunEnd(const std::uint8_t* from, std::uint64_t i, std::uint64_t count) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  for (std::uint64_t word = 0; i + 8 <= count; i += 8) {
+    std::memcpy(&word, from + i, 8);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (i < count && from[i] < 0x80) ++i;
+  return i;
+}
 
 class Reader {
  public:
@@ -26,15 +47,17 @@ class Reader {
     budget_ = (16u << 20) + 64 * static_cast<std::uint64_t>(size_);
   }
 
-  bool readInto(DurableKeyValueTable& table) {
+  bool readInto(DurableKeyValueTable& table, const std::function<void()>& readSoFar) {
     if (!readTrailer()) return false;
     std::uint64_t at = 0;
     if (!objectAt(top_, at) || (bytes_[at] >> 4) != 0xD) return false;
     std::uint64_t count = 0;
-    if (!countAt(at, count) || count > (tableOffset_ - at) / (2 * refSize_)) return false;
+    if (!countAt(at, count) || !fitsTimes(count, 2 * refSize_, tableOffset_ - at)) return false;
+    table.reserveAppended(count);
     std::string key;
     std::string value;
     for (std::uint64_t i = 0; i < count; ++i) {
+      if (readSoFar && i % kEntriesPerWindow == kEntriesPerWindow - 1) readSoFar();
       key.clear();
       value.clear();
       std::uint64_t keyObject = 0;
@@ -46,7 +69,6 @@ class Reader {
       }
       table.append(key, value);
     }
-    table.indexAppended();
     return true;
   }
 
@@ -66,7 +88,15 @@ class Reader {
   }
 
  private:
+  // A big-endian number `width` bytes wide (1 to 8) at `at`. Read as one word wherever eight
+  // bytes from `at` are inside the file (offsets and references are read once per object).
   std::uint64_t bigEndian(std::uint64_t at, unsigned width) const {
+    if (at + 8 <= size_) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes_ + at, 8);
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+      return width == 8 ? word : word >> (64 - 8 * width);
+    }
     std::uint64_t value = 0;
     for (unsigned i = 0; i < width; ++i) value = value << 8 | bytes_[at + i];
     return value;
@@ -86,7 +116,7 @@ class Reader {
     const auto widthOk = [](unsigned w) { return w >= 1 && w <= 8; };
     return widthOk(offsetSize_) && widthOk(refSize_) && top_ < objects_ &&
            tableOffset_ >= kHeaderSize && tableOffset_ <= trailer &&
-           objects_ <= (trailer - tableOffset_) / offsetSize_;
+           fitsTimes(objects_, offsetSize_, trailer - tableOffset_);
   }
 
   bool objectAt(std::uint64_t object, std::uint64_t& at) const {
@@ -130,15 +160,15 @@ class Reader {
     const unsigned type = bytes_[at] >> 4;
     if ((type != 0x5 && type != 0x6) || !countAt(at, count)) return false;
     const std::uint64_t unit = type == 0x6 ? 2 : 1;
-    if (count > (tableOffset_ - at) / unit || !spend(count * 3 + 16)) return false;
+    if (!fitsTimes(count, unit, tableOffset_ - at) || !spend(count * 3 + 16)) return false;
     if (type == 0x5) {
-      for (std::uint64_t i = 0; i < count; ++i) {
-        const std::uint8_t c = bytes_[at + i];
-        if (c < 0x80) {
-          out.push_back(static_cast<char>(c));
-        } else {
-          utf8::append(out, c);
-        }
+      // Runs of ASCII copied whole: keys are mostly nothing else.
+      const std::uint8_t* from = bytes_ + at;
+      for (std::uint64_t i = 0; i < count;) {
+        std::uint64_t end = asciiRunEnd(from, i, count);
+        out.append(reinterpret_cast<const char*>(from + i), end - i);
+        if (end < count) utf8::append(out, from[end++]);
+        i = end;
       }
       return true;
     }
@@ -220,7 +250,7 @@ class Reader {
         const bool isDictionary = (marker >> 4) == 0xD;
         std::uint64_t count = 0;
         if (!countAt(at, count) || count > 0xFFFFFFFFu ||
-            count > (tableOffset_ - at) / ((isDictionary ? 2 : 1) * refSize_)) {
+            !fitsTimes(count, (isDictionary ? 2 : 1) * refSize_, tableOffset_ - at)) {
           return false;
         }
         out.push_back(static_cast<char>(isDictionary ? Encoding::Dictionary : Encoding::Array));
@@ -289,8 +319,9 @@ bool DurableKeyValueSnapshotReader::read(const Data& bytes, DurableKeyValueTable
 }
 
 bool DurableKeyValueSnapshotReader::read(const std::uint8_t* bytes, std::size_t length,
-                                         DurableKeyValueTable& into) {
-  return Reader(bytes, length).readInto(into);
+                                         DurableKeyValueTable& into,
+                                         const std::function<void()>& readSoFar) {
+  return Reader(bytes, length).readInto(into, readSoFar);
 }
 
 bool DurableKeyValueSnapshotReader::readRecord(const std::uint8_t* bytes, std::size_t length,

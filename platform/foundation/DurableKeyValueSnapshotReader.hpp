@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/foundation/Data.hpp"
@@ -18,8 +19,13 @@ namespace platform {
 // decides whether it is damaged.
 class DurableKeyValueSnapshotReader {
  public:
+  // Appends every key and value to `into` (see DurableKeyValueTable::append: the caller indexes
+  // them). `readSoFar`, when given, is called every few thousand entries: a caller reading a
+  // mapped file drops its pages there, so that they never all count against the process at once
+  // (what is still to be read comes back from the page cache).
   static bool read(const Data& bytes, DurableKeyValueTable& into);
-  static bool read(const std::uint8_t* bytes, std::size_t length, DurableKeyValueTable& into);
+  static bool read(const std::uint8_t* bytes, std::size_t length, DurableKeyValueTable& into,
+                   const std::function<void()>& readSoFar = nullptr);
   // A journal record's payload, [key] or [key, value]: the key, and the value in compact form
   // (or `removal`). False for anything else, left to the codec in the same way.
   static bool readRecord(const std::uint8_t* bytes, std::size_t length, std::string& key,

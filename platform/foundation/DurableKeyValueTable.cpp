@@ -1,5 +1,6 @@
 #include "platform/foundation/DurableKeyValueTable.hpp"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -12,10 +13,27 @@ namespace {
 
 // Entries are packed into chunks of this size (a larger entry gets a chunk of its own), so that
 // growing never copies what is there and at most one partly used chunk per shard is spare.
-constexpr std::size_t kChunkSize = 256 * 1024;
+constexpr std::size_t kChunkSize = std::size_t{1} << 18;
 constexpr std::size_t kEntryHeader = 8;  // u32 key length, u32 value length
-constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
-constexpr std::uint64_t kRemoved = kEmpty - 1;
+
+// A slot of the index is one word: 0 when empty, 1 when its entry was removed; otherwise the top
+// bit set, the low 22 bits of the key's hash, and where the entry is (chunk, offset in it). As
+// every entry starts inside the first 256 KiB of its chunk, 18 bits hold the offset. A change
+// appended at open is a word of the same form, with kRemoval set for a removal.
+constexpr std::uint64_t kEmpty = 0;
+constexpr std::uint64_t kRemoved = 1;
+constexpr std::uint64_t kLive = std::uint64_t{1} << 63;
+constexpr std::uint64_t kRemoval = std::uint64_t{1} << 62;
+constexpr unsigned kOffsetBits = 18;
+constexpr unsigned kRefBits = 40;
+constexpr std::uint64_t kRefMask = (std::uint64_t{1} << kRefBits) - 1;
+constexpr std::uint64_t kTagMask = (std::uint64_t{1} << 22) - 1;
+
+std::uint64_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+std::uint64_t slotWord(std::uint64_t ref, std::uint64_t hash) {
+  return kLive | (hash & kTagMask) << kRefBits | ref;
+}
+std::uint64_t tagOf(std::uint64_t slot) { return (slot >> kRefBits) & kTagMask; }
 
 struct Entry {
   std::string_view key;
@@ -29,19 +47,17 @@ struct DurableKeyValueTable::Shard {
   std::vector<std::unique_ptr<char[]>> chunks;
   std::vector<std::size_t> chunkSizes;  // capacity of each chunk
   std::size_t used = 0;                 // bytes used in the last chunk
-  struct Slot {
-    std::uint64_t ref = kEmpty;  // chunk << 32 | offset, or kEmpty / kRemoved
-    std::uint64_t hash = 0;
-  };
-  std::vector<Slot> slots;     // a power of two in size
-  std::vector<Slot> appended;  // stored, not yet in the index
+  std::vector<std::uint64_t> slots;     // a power of two in size
+  std::vector<std::uint64_t> appended;  // stored, not yet in the index
+  std::size_t appendedBytes = 0;        // of the values among them
   std::size_t live = 0;
   std::size_t removed = 0;
   std::size_t liveBytes = 0;
   std::size_t deadBytes = 0;
 
-  Entry entryAt(std::uint64_t ref) const {
-    const char* at = chunks[ref >> 32].get() + (ref & 0xFFFFFFFFu);
+  Entry entryAt(std::uint64_t slot) const {
+    const std::uint64_t ref = slot & kRefMask;
+    const char* at = chunks[ref >> kOffsetBits].get() + (ref & ((1u << kOffsetBits) - 1));
     std::uint32_t keyLength = 0;
     std::uint32_t valueLength = 0;
     std::memcpy(&keyLength, at, 4);
@@ -51,24 +67,36 @@ struct DurableKeyValueTable::Shard {
   static std::size_t sizeOf(const Entry& entry) {
     return kEntryHeader + entry.key.size() + entry.value.size();
   }
+  // The hash bits that place `slot` in an index of the current size: the stored ones while they
+  // suffice, the key's hash beyond.
+  std::uint64_t placingHash(std::uint64_t slot) const {
+    return slots.size() <= kTagMask + 1 ? tagOf(slot) : hashOf(entryAt(slot).key);
+  }
 
-  // The slot holding `key`, or the one where it would go.
-  std::size_t slotFor(std::string_view key, std::uint64_t hash) const {
+  // The slot holding the key `isKey` accepts, or the one where it would go. Entries are looked
+  // at only where the stored hash bits match.
+  template <typename IsKey>
+  std::size_t slotFor(std::uint64_t hash, const IsKey& isKey) const {
     const std::size_t mask = slots.size() - 1;
-    std::size_t candidate = kEmpty;
+    const std::uint64_t tag = hash & kTagMask;
+    std::size_t candidate = ~std::size_t{0};
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      const Slot& slot = slots[i];
-      if (slot.ref == kEmpty) return candidate != kEmpty ? candidate : i;
-      if (slot.ref == kRemoved) {
-        if (candidate == kEmpty) candidate = i;
-      } else if (slot.hash == hash && entryAt(slot.ref).key == key) {
+      const std::uint64_t slot = slots[i];
+      if (slot == kEmpty) return candidate != ~std::size_t{0} ? candidate : i;
+      if (slot == kRemoved) {
+        if (candidate == ~std::size_t{0}) candidate = i;
+      } else if (tagOf(slot) == tag && isKey(slot)) {
         return i;
       }
     }
   }
-  bool holds(std::size_t index) const { return slots[index].ref < kRemoved; }
+  std::size_t slotFor(std::string_view key, std::uint64_t hash) const {
+    return slotFor(hash, [&](std::uint64_t slot) { return entryAt(slot).key == key; });
+  }
+  bool holds(std::size_t index) const { return slots[index] >= kLive; }
 
-  std::uint64_t store(std::string_view key, std::string_view value) {
+  // Stores an entry and returns its slot word.
+  std::uint64_t store(std::string_view key, std::string_view value, std::uint64_t hash) {
     const std::size_t size = kEntryHeader + key.size() + value.size();
     if (chunks.empty() || chunkSizes.back() - used < size) {
       // Small shards start small; chunks double up to the full size.
@@ -84,22 +112,23 @@ struct DurableKeyValueTable::Shard {
     std::memcpy(at, &keyLength, 4);
     std::memcpy(at + 4, &valueLength, 4);
     std::memcpy(at + kEntryHeader, key.data(), key.size());
-    std::memcpy(at + kEntryHeader + key.size(), value.data(), value.size());
-    const std::uint64_t ref = (static_cast<std::uint64_t>(chunks.size() - 1) << 32) | used;
+    if (!value.empty()) std::memcpy(at + kEntryHeader + key.size(), value.data(), value.size());
+    const std::uint64_t ref = static_cast<std::uint64_t>(chunks.size() - 1) << kOffsetBits | used;
     used += size;
-    return ref;
+    return slotWord(ref, hash);
   }
 
   void resize(std::size_t wanted) {
     std::size_t capacity = 16;
     while (capacity * 3 < wanted * 4) capacity *= 2;
-    std::vector<Slot> old(capacity);
+    std::vector<std::uint64_t> old(capacity);
     old.swap(slots);
     removed = 0;
-    for (const Slot& slot : old) {
-      if (slot.ref >= kRemoved) continue;
-      std::size_t i = slot.hash & (slots.size() - 1);
-      while (slots[i].ref != kEmpty) i = (i + 1) & (slots.size() - 1);
+    const std::size_t mask = slots.size() - 1;
+    for (const std::uint64_t slot : old) {
+      if (slot < kLive) continue;
+      std::size_t i = placingHash(slot) & mask;
+      while (slots[i] != kEmpty) i = (i + 1) & mask;
       slots[i] = slot;
     }
   }
@@ -111,10 +140,10 @@ struct DurableKeyValueTable::Shard {
   void packIfWasteful() {
     if (deadBytes < kChunkSize || deadBytes < liveBytes) return;
     Shard packed;
-    for (Slot& slot : slots) {
-      if (slot.ref >= kRemoved) continue;
-      const Entry entry = entryAt(slot.ref);
-      slot.ref = packed.store(entry.key, entry.value);
+    for (std::uint64_t& slot : slots) {
+      if (slot < kLive) continue;
+      const Entry entry = entryAt(slot);
+      slot = packed.store(entry.key, entry.value, tagOf(slot));
     }
     chunks = std::move(packed.chunks);
     chunkSizes = std::move(packed.chunkSizes);
@@ -123,33 +152,67 @@ struct DurableKeyValueTable::Shard {
   }
 
   void assign(std::string_view key, std::uint64_t hash, std::string_view value) {
-    index(key, hash, store(key, value));
+    makeRoom();
+    index(key, hash, store(key, value, hash));
     packIfWasteful();
   }
-  // Puts the stored entry `ref` in the index under `key`.
-  void index(std::string_view key, std::uint64_t hash, std::uint64_t ref) {
-    makeRoom();
+  // Puts the stored entry `slot` in the index under `key`; the index has room for it.
+  void index(std::string_view key, std::uint64_t hash, std::uint64_t slot) {
     const std::size_t index = slotFor(key, hash);
     if (holds(index)) {
-      deadBytes += sizeOf(entryAt(slots[index].ref));
-      liveBytes -= sizeOf(entryAt(slots[index].ref));
+      const std::size_t size = sizeOf(entryAt(slots[index]));
+      deadBytes += size;
+      liveBytes -= size;
     } else {
-      if (slots[index].ref == kRemoved) --removed;
+      if (slots[index] == kRemoved) --removed;
       ++live;
     }
-    slots[index] = {ref, hash};
-    liveBytes += sizeOf(entryAt(ref));
+    slots[index] = slot;
+    liveBytes += sizeOf(entryAt(slot));
   }
   void erase(std::string_view key, std::uint64_t hash) {
     if (slots.empty()) return;
     const std::size_t index = slotFor(key, hash);
     if (!holds(index)) return;
-    const std::size_t size = sizeOf(entryAt(slots[index].ref));
+    const std::size_t size = sizeOf(entryAt(slots[index]));
     liveBytes -= size;
     deadBytes += size;
-    slots[index].ref = kRemoved;
+    slots[index] = kRemoved;
     --live;
     ++removed;
+  }
+  void indexAppended() {
+    if (appended.empty()) return;
+    if (slots.size() * 3 < (live + removed + appended.size()) * 4) {
+      resize(live + appended.size());
+    }
+    liveBytes += appendedBytes;
+    for (const std::uint64_t change : appended) {
+      const std::uint64_t slot = change & ~kRemoval;
+      // The new entry's key is read only where an indexed one might match it.
+      const std::size_t index = slotFor(placingHash(slot), [&](std::uint64_t indexed) {
+        return entryAt(indexed).key == entryAt(slot).key;
+      });
+      if (holds(index)) {
+        const std::size_t size = sizeOf(entryAt(slots[index]));
+        liveBytes -= size;
+        deadBytes += size;
+        --live;
+      } else if (change & kRemoval) {
+        continue;
+      } else if (slots[index] == kRemoved) {
+        --removed;
+      }
+      if (change & kRemoval) {
+        slots[index] = kRemoved;
+        ++removed;
+      } else {
+        slots[index] = slot;
+        ++live;
+      }
+    }
+    appended = {};
+    appendedBytes = 0;
     packIfWasteful();
   }
 };
@@ -162,7 +225,7 @@ DurableKeyValueTable::~DurableKeyValueTable() = default;
 
 DurableKeyValueTable::Shard& DurableKeyValueTable::shardFor(std::string_view key,
                                                             std::uint64_t& hash) const {
-  hash = std::hash<std::string_view>{}(key);
+  hash = hashOf(key);
   // The low bits choose the slot within a shard; the high ones the shard.
   return *shards_[(hash >> 58) % kShards];
 }
@@ -174,7 +237,7 @@ std::optional<PlistValue> DurableKeyValueTable::find(std::string_view key) const
   if (shard.slots.empty()) return std::nullopt;
   const std::size_t index = shard.slotFor(key, hash);
   if (!shard.holds(index)) return std::nullopt;
-  return DurableKeyValueEncoding::decode(shard.entryAt(shard.slots[index].ref).value);
+  return DurableKeyValueEncoding::decode(shard.entryAt(shard.slots[index]).value);
 }
 
 bool DurableKeyValueTable::assign(std::string_view key, const PlistValue& value) {
@@ -196,25 +259,35 @@ void DurableKeyValueTable::erase(std::string_view key) {
   Shard& shard = shardFor(key, hash);
   std::unique_lock lock(shard.mutex);
   shard.erase(key, hash);
+  shard.packIfWasteful();
+}
+
+void DurableKeyValueTable::reserveAppended(std::size_t entries) {
+  // Keys spread evenly over the shards, give or take a few standard deviations.
+  const double perShard = static_cast<double>(entries) / kShards;
+  const auto each = static_cast<std::size_t>(perShard + 4 * std::sqrt(perShard) + 16);
+  for (auto& shard : shards_) shard->appended.reserve(shard->appended.size() + each);
 }
 
 void DurableKeyValueTable::append(std::string_view key, std::string_view encoded) {
   std::uint64_t hash = 0;
   Shard& shard = shardFor(key, hash);
-  std::unique_lock lock(shard.mutex);
-  shard.appended.push_back({shard.store(key, encoded), hash});
+  shard.appended.push_back(shard.store(key, encoded, hash));
+  shard.appendedBytes += kEntryHeader + key.size() + encoded.size();
+}
+
+void DurableKeyValueTable::appendRemoval(std::string_view key) {
+  std::uint64_t hash = 0;
+  Shard& shard = shardFor(key, hash);
+  // Only the key is kept, to be compared; its bytes are dead from the start.
+  shard.appended.push_back(shard.store(key, {}, hash) | kRemoval);
+  shard.deadBytes += kEntryHeader + key.size();
 }
 
 void DurableKeyValueTable::indexAppended() {
   for (auto& shard : shards_) {
     std::unique_lock lock(shard->mutex);
-    if (shard->slots.size() * 3 < (shard->live + shard->appended.size()) * 4) {
-      shard->resize(shard->live + shard->appended.size());
-    }
-    for (const auto& slot : shard->appended) {
-      shard->index(shard->entryAt(slot.ref).key, slot.hash, slot.ref);
-    }
-    shard->appended = {};
+    shard->indexAppended();
   }
 }
 
@@ -225,6 +298,7 @@ void DurableKeyValueTable::clear() {
     shard->chunkSizes.clear();
     shard->slots.clear();
     shard->appended.clear();
+    shard->appendedBytes = 0;
     shard->used = shard->live = shard->removed = shard->liveBytes = shard->deadBytes = 0;
   }
 }
@@ -233,9 +307,9 @@ PlistValue::Dictionary DurableKeyValueTable::sorted() const {
   PlistValue::Dictionary all;
   for (const auto& shard : shards_) {
     std::shared_lock lock(shard->mutex);
-    for (const auto& slot : shard->slots) {
-      if (slot.ref >= kRemoved) continue;
-      const Entry entry = shard->entryAt(slot.ref);
+    for (const std::uint64_t slot : shard->slots) {
+      if (slot < kLive) continue;
+      const Entry entry = shard->entryAt(slot);
       if (auto value = DurableKeyValueEncoding::decode(entry.value)) {
         all.emplace(std::string(entry.key), std::move(*value));
       }

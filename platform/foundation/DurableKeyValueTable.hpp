@@ -17,8 +17,9 @@ namespace platform {
 // The store's values in memory: keys and their values in compact form (DurableKeyValueEncoding)
 // laid end to end in large chunks, found through an open-addressing index, in shards that each
 // have a lock. A read locks one shard for reading and decodes one value; a write locks one shard
-// for writing. Memory is about the size of the keys and values themselves: a changed or removed
-// entry leaves its old bytes behind until they outweigh the live ones, when the shard is packed.
+// for writing. The index costs one word per slot. Memory is about the size of the keys and values
+// themselves: a changed or removed entry leaves its old bytes behind until they outweigh the live
+// ones, when the shard is packed.
 class DurableKeyValueTable {
  public:
   DurableKeyValueTable();
@@ -37,8 +38,12 @@ class DurableKeyValueTable {
   PlistValue::Dictionary sorted() const;
   // Filling a table at open: values are appended as they come and indexed shard by shard at the
   // end, which keeps each shard's index in the cache while it is built. A key appended twice
-  // keeps the later value. Reads see appended values only after indexAppended().
+  // keeps the later change (a value, or a removal). Reads see appended changes only after
+  // indexAppended(). Appending takes no lock: only the thread filling the table may use it until
+  // indexAppended() returns.
+  void reserveAppended(std::size_t entries);
   void append(std::string_view key, std::string_view encoded);
+  void appendRemoval(std::string_view key);
   void indexAppended();
 
  private:

@@ -139,9 +139,11 @@ void CAAnimation::setFillMode(std::string_view mode) {
   fillMode_ = kCAFillModeRemoved;
 }
 
+double CAAnimation::cycleDuration() const { return effectiveDuration() * (autoreverses_ ? 2 : 1); }
+
 double CAAnimation::activeDuration() const {
   double iterations = repeatCount_ > 0 ? repeatCount_ : 1.0;
-  return effectiveDuration() * iterations * (autoreverses_ ? 2 : 1);
+  return cycleDuration() * iterations;
 }
 
 void CAAnimation::copyTimingTo(CAAnimation& other) const {
@@ -158,8 +160,7 @@ void CAAnimation::copyTimingTo(CAAnimation& other) const {
 void CAAnimation::applyAtTime(double localTime, CALayer& presentation, const CALayer& model) const {
   if (std::isnan(localTime)) return;
   double iteration = effectiveDuration();
-  // One cycle: the iteration forwards and, when it autoreverses, backwards again.
-  double cycle = iteration * (autoreverses_ ? 2 : 1);
+  double cycle = cycleDuration();
   double active = activeDuration();
   double within;
   if (localTime < 0) {

@@ -108,6 +108,8 @@ class CAAnimation : public NSObject {
   // Seconds from start to end of all iterations, reversals included (infinite for a count of
   // infinity).
   double activeDuration() const;
+  // Seconds of one cycle: an iteration, and its way back when the animation autoreverses.
+  double cycleDuration() const;
 
   // An independent copy (what addAnimation:forKey: keeps).
   virtual std::shared_ptr<CAAnimation> copy() const = 0;

@@ -127,6 +127,9 @@ const std::map<std::string, Symbol>& table() {
       {"circle.fill", {1.2, 1.2, [](cairo_t* c, double s) { circled(c, true, s, nullptr); }}},
       {"chevron.left", {0.62, 1.0, [](cairo_t* c, double s) { chevron(c, true, s); }}},
       {"chevron.right", {0.62, 1.0, [](cairo_t* c, double s) { chevron(c, false, s); }}},
+      // The directional forms, drawn left to right; a right-to-left viewer mirrors them.
+      {"chevron.backward", {0.62, 1.0, [](cairo_t* c, double s) { chevron(c, true, s); }}},
+      {"chevron.forward", {0.62, 1.0, [](cairo_t* c, double s) { chevron(c, false, s); }}},
       {"plus", {0.88, 0.88, [](cairo_t* c, double s) { bar(c, true, s); }}},
       {"minus", {0.88, 0.88, [](cairo_t* c, double s) { bar(c, false, s); }}},
   };
@@ -136,6 +139,10 @@ const std::map<std::string, Symbol>& table() {
 }  // namespace
 
 bool SymbolShapes::contains(const std::string& name) { return table().count(name) > 0; }
+
+bool SymbolShapes::isDirectional(const std::string& name) {
+  return contains(name) && (name.ends_with(".backward") || name.ends_with(".forward"));
+}
 
 std::optional<CGSize> SymbolShapes::naturalSize(const std::string& name, double pointSize) {
   auto found = table().find(name);

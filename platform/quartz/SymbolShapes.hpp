@@ -18,7 +18,9 @@ class CGContext;
 //
 // Symbols: "xmark", "xmark.circle", "xmark.circle.fill", "star", "star.fill", "checkmark",
 // "checkmark.circle", "checkmark.circle.fill", "circle", "circle.fill", "chevron.left",
-// "chevron.right", "plus", "minus".
+// "chevron.right", "chevron.backward", "chevron.forward", "plus", "minus". The backward and
+// forward chevrons are drawn in their left-to-right form (backward points left); mirroring them
+// for a right-to-left layout is the viewer's business (see isDirectional).
 class SymbolShapes {
  public:
   // Whether the table has `name`.
@@ -29,6 +31,9 @@ class SymbolShapes {
   // regular, 700 bold). Returns false, drawing nothing, for an unknown name.
   static bool draw(CGContext& context, const std::string& name, const CGRect& box,
                    const CGColor& color, int weight = 400);
+  // Whether `name` is a directional symbol, one that points the other way in a right-to-left
+  // layout.
+  static bool isDirectional(const std::string& name);
   // Every name in the table.
   static std::vector<std::string> names();
 };

@@ -83,6 +83,11 @@ bool Animation::isFinished(double elapsed) const {
   return elapsed * speed_ >= (delay_ + duration_) * *repeats_;
 }
 
+std::optional<double> Animation::totalDuration() const {
+  if (!repeats_) return std::nullopt;
+  return (delay_ + duration_) * *repeats_ / speed_;
+}
+
 bool operator==(const Animation& a, const Animation& b) {
   return a.curve_->getControlPointAtIndex(1) == b.curve_->getControlPointAtIndex(1) &&
          a.curve_->getControlPointAtIndex(2) == b.curve_->getControlPointAtIndex(2) &&

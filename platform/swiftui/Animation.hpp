@@ -44,6 +44,8 @@ class Animation {
   // Whether the animation has ended `elapsed` seconds after the change (never when repeating for
   // ever).
   bool isFinished(double elapsed) const;
+  // How long the animation runs in all, delays and repetitions included (absent: for ever).
+  std::optional<double> totalDuration() const;
 
   friend bool operator==(const Animation& a, const Animation& b);
 

@@ -158,4 +158,8 @@ ModifiedContent ModifiableView::animation(const std::optional<Animation>& animat
   return modifier(std::make_shared<AnimationModifier>(animation, std::move(value)));
 }
 
+ModifiedContent ModifiableView::transition(const AnyTransition& transition) const {
+  return modifier(std::make_shared<TransitionModifier>(transition));
+}
+
 }  // namespace platform::swiftui

@@ -15,6 +15,7 @@
 namespace platform::swiftui {
 
 class Animation;
+class AnyTransition;
 class Color;
 class EnvironmentValues;
 class Font;
@@ -103,6 +104,9 @@ class ModifiableView : public View {
   template <typename V>
   ModifiedContent animation(const std::optional<Animation>& animation, const V& value) const;
   ModifiedContent animation(const std::optional<Animation>& animation, AnyEquatable value) const;
+  // How the view comes in and goes out when a change inserts or removes it under an animation
+  // (opacity when not given).
+  ModifiedContent transition(const AnyTransition& transition) const;
 
   // Wraps the receiver with any modifier.
   ModifiedContent modifier(std::shared_ptr<const NodeModifier> modifier) const;

@@ -11,6 +11,7 @@
 #include "platform/swiftui/Alignment.hpp"
 #include "platform/swiftui/Animation.hpp"
 #include "platform/swiftui/AnyEquatable.hpp"
+#include "platform/swiftui/AnyTransition.hpp"
 #include "platform/swiftui/AnyView.hpp"
 #include "platform/swiftui/Edge.hpp"
 #include "platform/swiftui/LayoutEnums.hpp"
@@ -200,6 +201,15 @@ class AnimationModifier final : public NodeModifier {
   std::string name() const override { return "animation"; }
   const std::optional<Animation> animation;
   const AnyEquatable value;
+};
+
+// transition(_:): how the view comes in and goes out when its insertion or removal is animated
+// (the outermost one of a node holds).
+class TransitionModifier final : public NodeModifier {
+ public:
+  explicit TransitionModifier(AnyTransition transition) : transition(std::move(transition)) {}
+  std::string name() const override { return "transition"; }
+  const AnyTransition transition;
 };
 
 }  // namespace platform::swiftui

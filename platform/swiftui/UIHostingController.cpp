@@ -1,5 +1,6 @@
 #include "platform/swiftui/UIHostingController.hpp"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/foundation/Clock.hpp"
@@ -68,8 +69,10 @@ bool labelShows(const ViewNode& node, const std::string& text) {
   return false;
 }
 
-// The laid-out elements of Button nodes, in tree order.
+// The laid-out elements of Button nodes, in tree order (those of departing views take no
+// presses).
 void collectButtons(const PlacedView& element, std::vector<const PlacedView*>& out) {
+  if (element.departing) return;
   if (element.node && kindOf(element.element()).isButton()) {
     out.push_back(&element);
   }
@@ -78,11 +81,18 @@ void collectButtons(const PlacedView& element, std::vector<const PlacedView*>& o
 
 }  // namespace
 
-// The tree on screen: the evaluated nodes and their layout, which points into them.
+// The tree on screen: the evaluated nodes and their layout, which points into them, and, while
+// views leave under a transition, the layout with them put back where they were drawn.
 struct UIHostingController::Shown {
   ViewNode tree;
   std::unique_ptr<ViewLayout> layout;
+  std::unique_ptr<PlacedView> presented;
+  // What keeps the nodes of the departing views in `presented` alive (a view that departs later
+  // takes this tree with it, and so whatever departs inside it).
+  std::vector<std::shared_ptr<const void>> departed;
   CGSize size;
+
+  const PlacedView& root() const { return presented ? *presented : layout->root(); }
 };
 
 std::shared_ptr<UIHostingController> UIHostingController::make(AnyView rootView) {
@@ -174,7 +184,7 @@ void UIHostingController::adoptNavigationTitle(const ViewNode& tree) {
 
 void UIHostingController::refresh() {
   assertMainThread();
-  auto shown = std::make_unique<Shown>();
+  auto shown = std::make_shared<Shown>();
   graph_->beginPass();
   shown->tree = evaluateRootView();
   shown->size = view()->bounds().size;
@@ -185,13 +195,41 @@ void UIHostingController::refresh() {
                       rightToLeft ? insets.left : insets.right};
   shown->layout = std::make_unique<ViewLayout>(shown->tree, shown->size, graph_.get(),
                                                environment().layoutDirection, safeArea);
+  // Views that leave under a transition are still drawn from the old trees, which the timeline
+  // keeps; their State stays until they are gone.
+  animations_->update(shown->layout->root(), now(), graph_->takeTransactionAnimation(),
+                      shown_ ? &shown_->root() : nullptr, shown_);
+  for (const auto& departure : animations_->departures()) {
+    graph_->keepAlive(departure.placed.node->identity);
+  }
   graph_->endPass();
+  if (!animations_->departures().empty()) {
+    shown->presented = std::make_unique<PlacedView>(animations_->presented(shown->layout->root()));
+    for (const auto& departure : animations_->departures()) {
+      shown->departed.push_back(departure.owner);
+    }
+  }
   adoptNavigationTitle(shown->tree);
   // The new tree replaces the old one only once the old layout is no longer needed.
   shown_ = std::move(shown);
-  animations_->update(shown_->layout->root(), now(), graph_->takeTransactionAnimation());
+  refreshWhenDeparturesEnd();
   view()->setNeedsDisplay();
   updateAppearances();
+}
+
+void UIHostingController::refreshWhenDeparturesEnd() {
+  // One refresh for the latest end is enough: a later refresh queues its own.
+  if (departuresEnd_) departuresEnd_->cancel();
+  departuresEnd_.reset();
+  auto end = animations_->departuresEnd();
+  if (!end) return;
+  std::weak_ptr<UIHostingController> weakSelf =
+      std::static_pointer_cast<UIHostingController>(shared_from_this());
+  departuresEnd_ = DispatchWorkItem::make([weakSelf] {
+    if (auto self = weakSelf.lock()) self->refresh();
+  });
+  DispatchQueue::main().asyncAfter(DispatchTime::now() + std::max(0.0, *end - now()),
+                                   departuresEnd_);
 }
 
 void UIHostingController::ensureLayout() {
@@ -200,7 +238,7 @@ void UIHostingController::ensureLayout() {
 
 const PlacedView& UIHostingController::placedRoot() {
   ensureLayout();
-  return shown_->layout->root();
+  return shown_->root();
 }
 
 ViewLayout& UIHostingController::currentLayout() {
@@ -219,8 +257,11 @@ void UIHostingController::drawInContext(CGContext& context) {
   presentation.gradientPoints = [this, at](const PlacedView& e, UnitPoint s, UnitPoint end) {
     return animations_->gradientPoints(e, s, end, at);
   };
+  presentation.transition = [this, at](const PlacedView& e) {
+    return animations_->transition(e, at);
+  };
   ViewRenderer renderer(*shown_->layout, std::move(presentation));
-  renderer.draw(shown_->layout->root(), context);
+  renderer.draw(shown_->root(), context);
 }
 
 void UIHostingController::updateAppearances() {
@@ -236,7 +277,7 @@ void UIHostingController::updateAppearances() {
     }
     for (const auto& child : element.children) collect(child);
   };
-  collect(shown_->layout->root());
+  collect(shown_->root());
   graph_->updateAppearances(present);
 }
 
@@ -314,6 +355,7 @@ bool UIHostingController::pressButtonWithLabel(const std::string& text) {
 
 std::string UIHostingController::outermostScrollView() {
   std::function<std::string(const PlacedView&)> find = [&](const PlacedView& e) -> std::string {
+    if (e.departing) return "";
     if (e.node && kindOf(e.element()).isScrollView()) return e.node->identity;
     for (const auto& child : e.children) {
       auto found = find(child);

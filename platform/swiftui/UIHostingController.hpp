@@ -12,7 +12,8 @@
 
 namespace platform {
 class CGContext;
-}
+class DispatchWorkItem;
+}  // namespace platform
 
 namespace platform::swiftui {
 
@@ -28,7 +29,10 @@ struct PlacedView;
 // rendering the view (toImage, UIGraphicsImageRenderer, a window) gives the real picture. A change
 // of any State (from any thread) schedules one refresh on the main queue: the root is evaluated
 // again, laid out, and the view redrawn at its next render. Changes under an animation modifier
-// animate on the platform clock: a render draws the frame at the current time.
+// or made in withAnimation animate on the platform clock: a render draws the frame at the current
+// time. Views they insert or remove run their transitions; a removed view stays drawn, takes no
+// taps and keeps its State until its removal has run, when a refresh queued for that moment
+// drops it (its disappear actions run then).
 //
 // The environment's presentationMode belongs to this controller: dismiss() dismisses it when it
 // is presented. Appear actions (onAppear) run when the controller's view appears, once per
@@ -63,7 +67,8 @@ class UIHostingController : public UIViewController {
   // --- what is shown ---------------------------------------------------------------------------
   // Evaluates and lays out again now (what a scheduled refresh does).
   void refresh();
-  // The laid-out tree, brought up to date with the view's bounds first.
+  // The laid-out tree, brought up to date with the view's bounds first; views leaving under a
+  // transition are in it where they are drawn, marked `departing`.
   const PlacedView& placedRoot();
   ViewLayout& currentLayout();
   // Draws the root view into `context` at the view's bounds, at the current time.
@@ -100,14 +105,17 @@ class UIHostingController : public UIViewController {
   // navigation item's, so a navigation controller's bar shows it.
   void adoptNavigationTitle(const ViewNode& tree);
   void updateAppearances();
+  // Queues the refresh that drops the departing views once their removals have run.
+  void refreshWhenDeparturesEnd();
   void runAction(const ViewNode& button);
   std::string outermostScrollView();
 
   AnyView rootView_;
   std::shared_ptr<ViewGraph> graph_;
   std::function<void(EnvironmentValues&)> environmentChange_;
-  std::unique_ptr<Shown> shown_;
+  std::shared_ptr<Shown> shown_;
   std::unique_ptr<AnimationTimeline> animations_;
+  std::shared_ptr<DispatchWorkItem> departuresEnd_;
   bool appeared_ = false;
   std::optional<std::string> pressedButton_;
 };

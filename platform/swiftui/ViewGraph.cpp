@@ -24,6 +24,12 @@ struct Frame {
 
 thread_local std::vector<Frame> frames;
 
+// Whether `identity` is `outer` or a path inside it ("/a/1" is within "/a", "/a/10" is not).
+bool isWithin(const std::string& identity, const std::string& outer) {
+  return identity.compare(0, outer.size(), outer) == 0 &&
+         (identity.size() == outer.size() || identity[outer.size()] == '/');
+}
+
 // Views are small values: a State further than this from the view whose body runs is not one of
 // its members (it belongs to a view value made inside the body).
 constexpr std::ptrdiff_t kLargestView = 1 << 16;
@@ -91,6 +97,7 @@ void ViewGraph::beginPass() {
   std::lock_guard lock(mutex_);
   live_.clear();
   lazyContainers_.clear();
+  kept_.clear();
 }
 
 void ViewGraph::noteLive(const std::string& identity) {
@@ -102,6 +109,11 @@ void ViewGraph::noteLazyContainer(const std::string& identity) {
   std::lock_guard lock(mutex_);
   lazyContainers_.insert(identity);
   live_.insert(identity);
+}
+
+void ViewGraph::keepAlive(const std::string& identity) {
+  std::lock_guard lock(mutex_);
+  kept_.insert(identity);
 }
 
 void ViewGraph::endPass() {
@@ -118,9 +130,16 @@ void ViewGraph::endPass() {
       }
       return false;
     };
+    // A kept view's own identity, those inside it, and the composites on its path.
+    auto isKept = [&](const std::string& identity) {
+      for (const auto& kept : kept_) {
+        if (isWithin(identity, kept) || isWithin(kept, identity)) return true;
+      }
+      return false;
+    };
     for (auto it = storage_.begin(); it != storage_.end();) {
       std::string identity = it->first.substr(0, it->first.rfind('@'));
-      if (live_.count(identity) || inLazyContainer(identity)) {
+      if (live_.count(identity) || inLazyContainer(identity) || isKept(identity)) {
         ++it;
       } else {
         gone.push_back(it->second);
@@ -128,7 +147,7 @@ void ViewGraph::endPass() {
       }
     }
     for (auto it = rowHeights_.begin(); it != rowHeights_.end();) {
-      if (lazyContainers_.count(it->first)) {
+      if (lazyContainers_.count(it->first) || isKept(it->first)) {
         ++it;
       } else {
         it = rowHeights_.erase(it);

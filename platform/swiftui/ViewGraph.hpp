@@ -75,6 +75,10 @@ class ViewGraph : public std::enable_shared_from_this<ViewGraph> {
   void noteLive(const std::string& identity);
   // Called by evaluation: the lazy container with `identity` is in the tree.
   void noteLazyContainer(const std::string& identity);
+  // Called during a pass for a view that is no longer evaluated but still drawn (it leaves under a
+  // transition): the views at and inside `identity`, and the composites around it that made it,
+  // keep their State until a pass no longer keeps them.
+  void keepAlive(const std::string& identity);
 
   // The storage at `key`, made by `make` when there is none or it holds another type (`fits`).
   std::shared_ptr<StateStorage> storage(const std::string& key,
@@ -107,6 +111,7 @@ class ViewGraph : public std::enable_shared_from_this<ViewGraph> {
   std::map<std::string, std::shared_ptr<StateStorage>> storage_;
   std::set<std::string> live_;
   std::set<std::string> lazyContainers_;
+  std::set<std::string> kept_;
   std::map<std::string, CGPoint> scrollOffsets_;
   std::map<std::string, std::shared_ptr<LazyRowHeights>> rowHeights_;
   std::vector<AppearActions> onScreen_;

@@ -125,6 +125,7 @@ void ViewLayout::place(const ChildSlot& slot, CGPoint parentOrigin, LayoutDirect
   out.role = slot.role;
   out.proposal = slot.proposal;
   out.stackAxis = slot.element.stackAxis;
+  out.direction = direction;
   out.frame = CGRect{{parentOrigin.x + slot.frame.origin.x, parentOrigin.y + slot.frame.origin.y},
                      slot.frame.size};
   const LayoutKind& kind = kindOf(slot.element);

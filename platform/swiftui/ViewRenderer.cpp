@@ -2,6 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/quartz/CGContext.hpp"
 #include "platform/swiftui/layout/CairoPainting.hpp"
 
@@ -36,9 +39,37 @@ void ViewRenderer::draw(const PlacedView& element) {
   if (!element.node) return;
   CGRect frame = frameOf(element);
   if (!isDrawable(frame)) return;
+  if (presentation_.transition) {
+    if (auto look = presentation_.transition(element)) return drawTransitioning(element, *look);
+  }
   // Leaves draw only inside their frame; containers may have children outside theirs.
   if (element.children.empty() && !mayShow(context_->cairo(), frame)) return;
   kindOf(element.element()).draw(element, *this);
+}
+
+void ViewRenderer::drawTransitioning(const PlacedView& element, const TransitionLook& look) {
+  // Below this a view is a speck no pixel shows (and cairo cannot invert a zero scale).
+  constexpr double kSmallestScale = 1e-6;
+  if (!(look.opacity > 0) || !(std::fabs(look.scale) > kSmallestScale)) return;
+  // A look that cannot be drawn (from an anchor or size out of range) would break the context.
+  if (!std::isfinite(look.scale) || !std::isfinite(look.translation.x) ||
+      !std::isfinite(look.translation.y)) {
+    return;
+  }
+  cairo_t* cairo = context_->cairo();
+  bool translucent = look.opacity < 1;
+  if (translucent) cairo_push_group(cairo);
+  cairo_save(cairo);
+  cairo_translate(cairo, look.translation.x, look.translation.y);
+  cairo_scale(cairo, look.scale, look.scale);
+  CGRect frame = frameOf(element);
+  if (!element.children.empty() || mayShow(cairo, frame))
+    kindOf(element.element()).draw(element, *this);
+  cairo_restore(cairo);
+  if (translucent) {
+    cairo_pop_group_to_source(cairo);
+    cairo_paint_with_alpha(cairo, std::min(1.0, look.opacity));
+  }
 }
 
 void ViewRenderer::drawChildren(const PlacedView& element) {
@@ -48,7 +79,7 @@ void ViewRenderer::drawChildren(const PlacedView& element) {
 }
 
 const ViewNode* buttonAtPoint(const PlacedView& element, CGPoint point) {
-  if (!element.node || element.role == PlacedView::Role::mask) return nullptr;
+  if (!element.node || element.role == PlacedView::Role::mask || element.departing) return nullptr;
   const LayoutKind& kind = kindOf(element.element());
   if (!kind.admitsTouch(element, point)) return nullptr;
   for (auto child = element.children.rbegin(); child != element.children.rend(); ++child) {

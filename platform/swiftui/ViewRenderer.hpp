@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "platform/quartz/CGGeometry.hpp"
@@ -19,8 +20,17 @@ namespace platform::swiftui {
 // clipped to their frame); the renderer walks the tree and gives the kinds the presentation.
 //
 // `presentation`, when given, is asked for each element's frame and may return another (the
-// animation timeline gives the presentation frame at the current time), for each opacity and for
-// gradient points.
+// animation timeline gives the presentation frame at the current time), for each opacity, for
+// gradient points, and for how views coming in or going out are drawn (faded, moved, scaled).
+// How a view in the middle of an insertion or removal transition is drawn: its picture scaled by
+// `scale` and moved by `translation` (a point p is drawn at scale * p + translation, in the root's
+// coordinates), composited at `opacity`.
+struct TransitionLook {
+  double opacity = 1;
+  double scale = 1;
+  CGPoint translation;
+};
+
 class ViewRenderer {
  public:
   struct Presentation {
@@ -32,6 +42,8 @@ class ViewRenderer {
     std::function<std::pair<UnitPoint, UnitPoint>(const PlacedView& element, UnitPoint start,
                                                   UnitPoint end)>
         gradientPoints;
+    // How to draw an element that is coming in or going out (absent: as it is).
+    std::function<std::optional<TransitionLook>(const PlacedView& element)> transition;
   };
 
   ViewRenderer(ViewLayout& layout, Presentation presentation = {})
@@ -52,15 +64,18 @@ class ViewRenderer {
   const Presentation& presentation() const { return presentation_; }
 
  private:
+  // Draws `element` as `look` shows it.
+  void drawTransitioning(const PlacedView& element, const TransitionLook& look);
+
   ViewLayout& layout_;
   Presentation presentation_;
   CGContext* context_ = nullptr;
 };
 
 // The Button node whose laid-out frame contains `point`, topmost first (what a tap there
-// presses): later-drawn views win over earlier ones, overlays over their content; masks take no
-// touches, and points outside a scroll view's frame or a clip shape reach nothing inside it.
-// Null when no button is there.
+// presses): later-drawn views win over earlier ones, overlays over their content; masks and
+// departing views take no touches, and points outside a scroll view's frame or a clip shape reach
+// nothing inside it. Null when no button is there.
 const ViewNode* buttonAtPoint(const PlacedView& root, CGPoint point);
 
 }  // namespace platform::swiftui

@@ -51,6 +51,13 @@ ChangeLog& changeLog() {
   return log;
 }
 
+// Counts changes of any view tree (a subview added, removed or reordered, a view switched to or
+// from constraints): a system whose count is current still has its scope.
+std::uint64_t& hierarchyGeneration() {
+  static std::uint64_t generation = 0;  // main thread only
+  return generation;
+}
+
 void reportToStandardError(const AutoLayoutSolver::ConstraintConflict& conflict) {
   std::string line = conflict.reason + ": " + conflict.description;
   if (!conflict.conflictDescriptions.empty()) {
@@ -100,30 +107,78 @@ struct SizeWishes {
 
 // The unknowns of one view of the scope. Unknowns are offsets from the frame the view had when it
 // entered the system (`base`): what the constraints leave open is an offset the solver leaves
-// parametric, at zero, so it keeps that value without any constraint.
+// parametric, at zero, so it keeps that value without any constraint. A view inside another view
+// of the scope (`parent`) has its position relative to that one's, so that what is left open
+// keeps its place in its superview when the superview moves.
 struct Item {
   std::weak_ptr<UIView> handle;
   UIView* view;
   bool direct;
-  CGRect base;
+  const Item* parent = nullptr;  // the superview's item, for a view deeper than the root's subviews
+  std::vector<Item*> children;   // the items whose superview this one is
+  CGRect base;  // position: in the root's bounds, or from the parent's top left corner
   Variable left{"left"}, top{"top"}, width{"width"}, height{"height"};
   SizeWishes wishes;
   bool wishesSynced = false;
   double solvedHeightIntrinsic = -1;  // the intrinsic height the vertical wishes hold
+  double heightAskedAtWidth = NAN;    // the width that intrinsic height was asked for
   std::vector<Constraint> horizontalWishes, verticalWishes;
-  std::optional<CGRect> applied;  // the frame the last pass gave a direct subview
+  std::optional<CGRect> applied;                   // the frame the last pass gave a direct subview
+  double appliedValues[4] = {NAN, NAN, NAN, NAN};  // the unknowns' values it was made from
 
-  Expression leftExpression() const { return Expression(left) + base.origin.x; }
-  Expression topExpression() const { return Expression(top) + base.origin.y; }
+  // Whether the unknowns moved since the last frame was applied.
+  bool movedSinceApplied() const {
+    return !applied || !same(appliedValues[0], left.value()) ||
+           !same(appliedValues[1], top.value()) || !same(appliedValues[2], width.value()) ||
+           !same(appliedValues[3], height.value());
+  }
+  void noteApplied(const CGRect& frame) {
+    applied = frame;
+    appliedValues[0] = left.value();
+    appliedValues[1] = top.value();
+    appliedValues[2] = width.value();
+    appliedValues[3] = height.value();
+  }
+
   Expression widthExpression() const { return Expression(width) + base.size.width; }
   Expression heightExpression() const { return Expression(height) + base.size.height; }
   double solvedWidth() const { return base.size.width + width.value(); }
+  // The frame in the superview's bounds coordinates.
   CGRect solvedFrame() const {
-    return {snapped(base.origin.x + left.value()), snapped(base.origin.y + top.value()),
-            std::max(0.0, snapped(solvedWidth())),
+    CGPoint origin = parent ? parent->view->bounds().origin : CGPoint{0, 0};
+    return {snapped(origin.x + base.origin.x + left.value()),
+            snapped(origin.y + base.origin.y + top.value()), std::max(0.0, snapped(solvedWidth())),
             std::max(0.0, snapped(base.size.height + height.value()))};
   }
 };
+
+// The terms of one variable summed, and those that cancel dropped: a view inside another shares
+// that one's position unknowns, which cancel out of the constraints between the two.
+Expression merged(Expression e) {
+  const auto& given = e.terms();
+  bool plain = std::none_of(given.begin(), given.end(), [&](const auto& term) {
+    return term.coefficient == 0 ||
+           std::count_if(given.begin(), given.end(),
+                         [&](const auto& other) { return other.variable == term.variable; }) > 1;
+  });
+  if (plain) return e;
+  std::vector<Expression::Term> terms;
+  terms.reserve(e.terms().size());
+  for (const auto& term : e.terms()) {
+    auto same = std::find_if(terms.begin(), terms.end(),
+                             [&](const auto& t) { return t.variable == term.variable; });
+    if (same == terms.end()) {
+      terms.push_back(term);
+    } else {
+      same->coefficient += term.coefficient;
+    }
+  }
+  Expression result(e.constant());
+  for (const auto& term : terms) {
+    if (term.coefficient != 0) result += Expression(term.variable, term.coefficient);
+  }
+  return result;
+}
 
 // The constraint system of one view's scope (see AutoLayoutSolver). It is kept from pass to pass:
 // each pass brings it up to date with what changed (constraints added, removed or changed,
@@ -133,7 +188,8 @@ class System {
 
  public:
   // `fitting`: the root's own size is free (held to a target by the caller), not its bounds.
-  System(UIView& root, bool fitting) : root_(root), fitting_(fitting) {
+  System(UIView& root, bool fitting)
+      : root_(root), fitting_(fitting), hierarchySeen_(hierarchyGeneration()) {
     std::vector<UIView*> scope;
     collectScope(root, scope);
     for (auto* view : scope) {
@@ -142,9 +198,23 @@ class System {
       item.handle = std::static_pointer_cast<UIView>(view->shared_from_this());
       item.view = view;
       item.direct = view->superview().get() == &root;
-      item.base = view->convertRectToView(view->bounds(), &root);
+      item.base = {view->frame().origin, view->bounds().size};
+      if (!item.direct) {
+        CGPoint corner = view->superview()->bounds().origin;
+        item.base.origin.x -= corner.x;
+        item.base.origin.y -= corner.y;
+      }
     }
     for (std::size_t i = 0; i < items_.size(); ++i) index_[items_[i].view] = i;
+    for (auto& item : items_) {
+      if (item.direct) {
+        directs_.push_back(&item);
+      } else {
+        Item* parent = itemFor(item.view->superview().get());
+        item.parent = parent;
+        parent->children.push_back(&item);
+      }
+    }
     // Positions before sizes: where a constraint leaves the choice (only a trailing edge pinned),
     // the solver determines the earlier variable, so the view moves and keeps its size.
     for (const auto& item : items_) {
@@ -154,6 +224,7 @@ class System {
   }
 
   bool empty() const { return items_.empty(); }
+  UIView& root() const { return root_; }
   static bool hasScope(const UIView& root) {
     return std::any_of(root.subviews().begin(), root.subviews().end(), [](const auto& sub) {
       return !sub->translatesAutoresizingMaskIntoConstraints();
@@ -165,15 +236,60 @@ class System {
   // Whether this system still describes the root's scope: the same views, alive, and the direct
   // subviews where the last pass put them (a frame set by hand in between starts a new system).
   bool stillDescribes(UIView& root) {
-    std::vector<UIView*> now;
-    collectScope(root, now);
-    if (now.size() != items_.size()) return false;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-      const Item& item = items_[i];
-      if (now[i] != item.view || item.handle.expired()) return false;
-      if (item.direct && item.applied && item.view->frame() != *item.applied) return false;
+    if (hierarchySeen_ != hierarchyGeneration()) {
+      std::vector<UIView*> now;
+      collectScope(root, now);
+      if (now.size() != items_.size()) return false;
+      for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (now[i] != items_[i].view || items_[i].handle.expired()) return false;
+      }
+      hierarchySeen_ = hierarchyGeneration();
+    }
+    for (const Item& item : items_) {
+      if (item.applied && item.view->frame() != *item.applied) return false;
     }
     return true;
+  }
+
+  Item* itemFor(const UIView* view) {
+    auto found = index_.find(view);
+    return found == index_.end() ? nullptr : &items_[found->second];
+  }
+
+  // How this system's solution stands for the pass of `holder`, a view of its scope, whose
+  // subviews it has solved too.
+  enum class Standing {
+    Current,  // nothing changed since it was solved, and holder stands where it put holder
+    Behind,   // something changed since, which holder's own pass sees to
+    Moved,    // a subview of holder was moved by hand since it was placed from this solution
+  };
+  Standing standingFor(const Item& holder) {
+    for (const Item* child : holder.children) {
+      if (child->applied && child->view->frame() != *child->applied) return Standing::Moved;
+    }
+    // A change of the tree is the root's pass to see to; other changes are caught up with here
+    // (the root's next pass, which this asks for, sets its own subviews' frames from them).
+    if (hierarchySeen_ != hierarchyGeneration()) return Standing::Behind;
+    if (update()) {
+      solve();
+      unapplied_ = true;
+      root_.setNeedsLayout();
+    }
+    for (const Item* it = &holder; it; it = it->parent) {
+      if (!it->applied || it->view->frame() != *it->applied || it->movedSinceApplied()) {
+        return Standing::Behind;
+      }
+    }
+    return Standing::Current;
+  }
+
+  // Sets the frames of holder's subviews from the solution (see apply).
+  bool applyInside(Item& holder) { return apply(holder.children); }
+
+  // Holder's subviews are placed by holder's own pass for now: their frames are not this
+  // system's to compare.
+  static void handOver(Item& holder) {
+    for (Item* child : holder.children) child->applied.reset();
   }
 
   // Adds `c`, made from `entry` (none: a size wish, described by `wish`). A refusal leaves it
@@ -226,20 +342,22 @@ class System {
   // after one constant changed touches that constraint alone; compares everything otherwise.
   bool update() {
     const ChangeLog& log = changeLog();
-    bool full = !synced_ || seen_ < log.first || (!fitting_ && root_.bounds() != rootBounds_) ||
-                outsideMoved();
+    bool full = !synced_ || seen_ < log.first;
     bool changed = full || seen_ != log.end();
-    if (!full) full = !catchUp(log);
+    if (!full) {
+      removedAny_ = false;
+      full = !followPlaces(changed) || !catchUp(log);
+    }
     if (full) sync();
     synced_ = true;
     seen_ = log.end();
-    rootBounds_ = root_.bounds();
     return changed;
   }
 
-  // Brings the system up to date with the views' constraints and intrinsic sizes.
+  // Brings the system up to date with the views' constraints and intrinsic sizes. After any
+  // removal (this pass's or one before it in the same update) the constraints left out are
+  // offered again.
   void sync() {
-    removedAny_ = false;
     for (auto& item : items_) syncWishes(item);
     auto collected = syncConstraints();
     if (removedAny_) {
@@ -250,13 +368,13 @@ class System {
         }
       }
     }
+    removedAny_ = false;
   }
 
   // Applies the changes logged since the last pass that concern this system; false when one
   // needs everything compared (a constraint new to the scope, gone, or changed beyond its
   // constant).
   bool catchUp(const ChangeLog& log) {
-    removedAny_ = false;
     for (std::size_t i = seen_ - log.first; i < log.changes.size(); ++i) {
       const ChangeLog::Change& change = log.changes[i];
       if (!change.isConstraint && !change.subject) return false;  // compare everything
@@ -279,11 +397,7 @@ class System {
       if (!c || !stillHeld(*c)) return false;
       Inputs inputs = inputsOf(*c);
       if (inputs == entry.inputs) continue;
-      if (!onlyConstantDiffers(entry.inputs, inputs) || !entry.constraint ||
-          !solver_.hasConstraint(*entry.constraint)) {
-        return false;
-      }
-      moveConstant(entry, inputs);
+      if (!moveInPlace(entry, *c, inputs)) return false;
     }
     return !removedAny_;
   }
@@ -299,16 +413,29 @@ class System {
     return false;
   }
 
-  // Whether a view outside the scope that a constraint names (other than the root, whose bounds
-  // are compared on their own) has moved.
-  bool outsideMoved() {
-    for (const NSLayoutConstraint* key : outsideDependent_) {
-      auto found = entries_.find(key);
-      if (found == entries_.end()) return true;
-      auto c = found->second.source.lock();
-      if (!c || !(inputsOf(*c) == found->second.inputs)) return true;
+  // Follows the root's bounds and the views outside the scope to where they stand now, in the
+  // constraints that name them: a moved place changes only such a constraint's constant, an edit
+  // of it in place. False when one needs everything compared; `changed` is set when one moved.
+  bool followPlaces(bool& changed) {
+    if (!fitting_ && root_.bounds() != rootBounds_) {
+      if (!follow(rootDependent_, changed)) return false;
+      rootBounds_ = root_.bounds();
     }
-    return false;
+    return follow(outsideDependent_, changed);
+  }
+
+  bool follow(const std::vector<const NSLayoutConstraint*>& dependent, bool& changed) {
+    for (const NSLayoutConstraint* key : dependent) {
+      auto found = entries_.find(key);
+      if (found == entries_.end()) return false;
+      auto c = found->second.source.lock();
+      if (!c) return false;
+      Inputs inputs = inputsOf(*c);
+      if (inputs == found->second.inputs) continue;
+      changed = true;
+      if (!moveInPlace(found->second, *c, inputs)) return false;
+    }
+    return true;
   }
 
   // The root's own intrinsic size, for fitting.
@@ -324,36 +451,42 @@ class System {
     solver_.updateVariables();
     for (int round = 0; round < 4; ++round) {
       bool changed = false;
-      for (auto& item : items_) {
-        changed |= refreshHeight(*item.view, item.solvedWidth(), item.heightExpression(),
-                                 item.solvedHeightIntrinsic, item.verticalWishes);
-      }
+      for (auto& item : items_) changed |= refreshHeight(item);
       if (fitting_) {
-        changed |= refreshHeight(root_, rootWidth_.value(), rootHeight_, rootHeightIntrinsic_,
-                                 rootVerticalWishes_);
+        changed |= refreshRootHeight();
       }
       if (!changed) break;
       solver_.updateVariables();
     }
   }
 
-  // Sets the frames of the root's direct subviews (through setBounds, then setFrame); true when
-  // that changed an intrinsic size, so that the system needs solving again.
+  // Sets the frames of the root's direct subviews whose unknowns moved (through setBounds, then
+  // setFrame); true when that changed an intrinsic size, so that the system needs solving again.
+  // The others stand where the last pass put them (stillDescribes saw to that).
   bool apply() {
-    for (auto& item : items_) {
-      if (!item.direct) continue;
-      CGRect frame = item.solvedFrame();
-      CGRect bounds = item.view->bounds();
-      if (bounds.size != frame.size) item.view->setBounds({bounds.origin, frame.size});
-      if (item.view->frame() != frame) item.view->setFrame(frame);
-      item.applied = item.view->frame();
+    unapplied_ = false;
+    return apply(directs_);
+  }
+  // Whether the solution changed since the root's subviews were placed from it.
+  bool unapplied() const { return unapplied_; }
+
+  bool apply(const std::vector<Item*>& items) {
+    std::vector<Item*> moved;
+    for (Item* item : items) {
+      if (!item->movedSinceApplied()) continue;
+      CGRect frame = item->solvedFrame();
+      CGRect bounds = item->view->bounds();
+      if (bounds.size != frame.size) item->view->setBounds({bounds.origin, frame.size});
+      if (item->view->frame() != frame) item->view->setFrame(frame);
+      item->noteApplied(item->view->frame());
+      moved.push_back(item);
     }
-    // An intrinsic size that changed without being invalidated is found by comparing all.
-    for (const auto& item : items_) {
-      if (!item.direct) continue;
-      if (!(SizeWishes::of(*item.view) == item.wishes)) return synced_ = false, true;
-      CGSize forWidth = item.view->intrinsicContentSizeForWidth(item.solvedFrame().size.width);
-      if (differs(forWidth.height, item.solvedHeightIntrinsic)) return true;
+    // A view given a new frame may have changed its intrinsic size without invalidating it (one
+    // that takes its wrapping width from its bounds).
+    for (const Item* item : moved) {
+      if (!(SizeWishes::of(*item->view) == item->wishes)) return synced_ = false, true;
+      CGSize forWidth = item->view->intrinsicContentSizeForWidth(item->solvedFrame().size.width);
+      if (differs(forWidth.height, item->solvedHeightIntrinsic)) return true;
     }
     return false;
   }
@@ -365,11 +498,6 @@ class System {
       scope.push_back(sub.get());
       collectScope(*sub, scope);
     }
-  }
-
-  Item* itemFor(const UIView* view) {
-    auto found = index_.find(view);
-    return found == index_.end() ? nullptr : &items_[found->second];
   }
 
   // What a constraint's solver form depends on: its own fields and, for views outside the
@@ -397,9 +525,8 @@ class System {
     std::weak_ptr<NSLayoutConstraint> source;
     Inputs inputs;
     std::optional<Constraint> constraint;
-    std::uint64_t generation;   // the last pass that found the constraint
-    double translatedConstant;  // the constant `constraint` was made with
-    bool reported = false;      // a refusal of it has been reported
+    std::uint64_t generation;  // the last pass that found the constraint
+    bool reported = false;     // a refusal of it has been reported
   };
 
   CGRect placeOf(const UIView* view) {
@@ -445,29 +572,30 @@ class System {
           entry.generation = generation_;
           continue;
         }
-        if (entry.source.lock() == c && onlyConstantDiffers(entry.inputs, inputs) &&
-            entry.constraint && solver_.hasConstraint(*entry.constraint)) {
-          moveConstant(entry, inputs);
-          continue;
-        }
+        if (entry.source.lock() == c && moveInPlace(entry, *c, inputs)) continue;
         if (entry.constraint) remove(*entry.constraint);
         entries_.erase(found);
       }
       std::optional<Constraint> now = translate(*c);
       auto& entry = entries_[c.get()];
-      entry = Entry{c, inputs, now, generation_, inputs.constant};
+      entry = Entry{c, inputs, now, generation_};
       if (now) added.push_back(&entry);
     }
     for (Entry* entry : inAddingOrder(added)) add(*entry->constraint, entry);
+    rootDependent_.clear();
     outsideDependent_.clear();
     for (const auto& c : collected) {
+      bool root = false, outside = false;
       for (const auto& item : {c->firstItem(), c->secondItem()}) {
-        if (item && item.get() != &root_ && !itemFor(item.get())) {
-          outsideDependent_.push_back(c.get());
-          break;
-        }
+        if (item && !itemFor(item.get())) (item.get() == &root_ ? root : outside) = true;
+      }
+      if (outside) {
+        outsideDependent_.push_back(c.get());
+      } else if (root && !fitting_) {
+        rootDependent_.push_back(c.get());
       }
     }
+    rootBounds_ = root_.bounds();
     // Constraints no longer active (or no longer mentioning the scope) leave the system, in the
     // order they came in, so that the result does not depend on where they sit in memory.
     std::vector<Constraint> stale;
@@ -484,27 +612,36 @@ class System {
     return collected;
   }
 
-  static bool onlyConstantDiffers(Inputs a, const Inputs& b) {
-    a.constant = b.constant;
-    return a == b;
+  // Whether two solver constraints differ in their constant alone.
+  static bool sameButConstant(const Constraint& a, const Constraint& b) {
+    if (a.op() != b.op() || a.strength() != b.strength()) return false;
+    const auto& x = a.expression().terms();
+    const auto& y = b.expression().terms();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto& s, const auto& t) {
+      return s.variable == t.variable && s.coefficient == t.coefficient;
+    });
   }
 
-  // A changed constant moves the constraint in place: the solver re-solves it as an edit.
-  void moveConstant(Entry& entry, const Inputs& inputs) {
+  // A constraint whose solver form now differs from the one held only in its constant (its own
+  // constant changed, or a place outside the scope it names moved) is moved in place: the solver
+  // re-solves that as an edit. False, with nothing changed, when more than the constant differs.
+  bool moveInPlace(Entry& entry, const NSLayoutConstraint& c, const Inputs& inputs) {
+    if (!entry.constraint || !solver_.hasConstraint(*entry.constraint)) return false;
+    std::optional<Constraint> now = translate(c);
+    if (!now || !sameButConstant(*entry.constraint, *now)) return false;
     entry.inputs = inputs;
     entry.generation = generation_;
-    // The constant is on the right-hand side: the expression's constant moves the other way.
-    double offset = entry.translatedConstant - inputs.constant;
+    double offset = now->expression().constant() - entry.constraint->expression().constant();
     try {
       solver_.setConstantOffset(*entry.constraint, offset);
-    } catch (const layout::SolverError& error) {
-      // Moved into a contradiction: left out, as if it had come so (tried again later).
+    } catch (const layout::SolverError&) {
+      // A contradiction, perhaps only until the other edits of this pass are in (a container's
+      // edge and the chain inside it both moved): taken out and offered again once they are,
+      // refused and reported then if it still contradicts them.
       remove(*entry.constraint);
-      entry.constraint = translate(*entry.source.lock());
-      entry.translatedConstant = inputs.constant;
-      entry.reported = true;
-      report(error, entry.source.lock(), {});
+      entry.constraint = now;
     }
+    return true;
   }
 
   // The order to offer new constraints in: by priority, highest first (when two contradict, the
@@ -585,20 +722,22 @@ class System {
     return taken;
   }
 
-  // One axis of a view in root coordinates: position and size, each a base value plus an unknown
-  // (absent for what is fixed).
+  // One axis of a view in root coordinates: position and size, each a base value plus unknowns
+  // (none for what is fixed): the position's are the view's and those of the items it is inside.
   struct AxisTerms {
-    const Variable* position = nullptr;
+    const Item* item = nullptr;
     const Variable* size = nullptr;
     double positionBase = 0, sizeBase = 0;
   };
 
   AxisTerms axisOf(const std::shared_ptr<UIView>& view, bool horizontal) {
     if (const Item* item = itemFor(view.get())) {
-      return horizontal
-                 ? AxisTerms{&item->left, &item->width, item->base.origin.x, item->base.size.width}
-                 : AxisTerms{&item->top, &item->height, item->base.origin.y,
-                             item->base.size.height};
+      AxisTerms axis{item, horizontal ? &item->width : &item->height, 0,
+                     horizontal ? item->base.size.width : item->base.size.height};
+      for (const Item* it = item; it; it = it->parent) {
+        axis.positionBase += horizontal ? it->base.origin.x : it->base.origin.y;
+      }
+      return axis;
     }
     if (view.get() == &root_ && fitting_) {
       return AxisTerms{nullptr, horizontal ? &rootWidth_ : &rootHeight_, 0, 0};
@@ -660,7 +799,11 @@ class System {
     }
     AxisTerms axis = axisOf(view, horizontal);
     Expression e(p * axis.positionBase + s * axis.sizeBase);
-    if (p != 0 && axis.position) e += Expression(*axis.position, p);
+    if (p != 0) {
+      for (const Item* it = axis.item; it; it = it->parent) {
+        e += Expression(horizontal ? it->left : it->top, p);
+      }
+    }
     if (s != 0 && axis.size) e += Expression(*axis.size, s);
     return e;
   }
@@ -682,7 +825,7 @@ class System {
     Op op = c.relation() == NSLayoutRelation::Equal             ? Op::Equal
             : c.relation() == NSLayoutRelation::LessThanOrEqual ? Op::LessOrEqual
                                                                 : Op::GreaterOrEqual;
-    return Constraint(*lhs, op, rhs, layout::strength::fromPriority(c.priority()));
+    return Constraint(merged(*lhs - rhs), op, 0.0, layout::strength::fromPriority(c.priority()));
   }
 
   // "size ≤ intrinsic" at the hugging priority and "size ≥ intrinsic" at the compression
@@ -724,34 +867,53 @@ class System {
     item.wishes = now;
     item.wishesSynced = true;
     item.solvedHeightIntrinsic = now.intrinsic.height;
+    item.heightAskedAtWidth = NAN;
     addSizeWishes(item.widthExpression(), now.intrinsic.width, *item.view, Axis::Horizontal,
                   item.horizontalWishes);
     addSizeWishes(item.heightExpression(), now.intrinsic.height, *item.view, Axis::Vertical,
                   item.verticalWishes);
   }
 
-  // Replaces the vertical wishes of `view` when its intrinsic height at the solved width differs
-  // from the one they hold.
-  bool refreshHeight(const UIView& view, double width, const Expression& height, double& heldHeight,
-                     std::vector<Constraint>& verticalWishes) {
-    double forWidth = view.intrinsicContentSizeForWidth(width).height;
-    if (!differs(forWidth, heldHeight)) return false;
-    removeAll(verticalWishes);
-    heldHeight = forWidth;
-    addSizeWishes(height, forWidth, view, Axis::Vertical, verticalWishes);
+  // Replaces the vertical wishes of an item when its intrinsic height at the solved width differs
+  // from the one they hold; a width it was already asked at is not asked again.
+  bool refreshHeight(Item& item) {
+    double width = item.solvedWidth();
+    if (same(width, item.heightAskedAtWidth)) return false;
+    item.heightAskedAtWidth = width;
+    double forWidth = item.view->intrinsicContentSizeForWidth(width).height;
+    if (!differs(forWidth, item.solvedHeightIntrinsic)) return false;
+    removeAll(item.verticalWishes);
+    item.solvedHeightIntrinsic = forWidth;
+    addSizeWishes(item.heightExpression(), forWidth, *item.view, Axis::Vertical,
+                  item.verticalWishes);
+    return true;
+  }
+
+  // The same for the root of a fitting system.
+  bool refreshRootHeight() {
+    double forWidth = root_.intrinsicContentSizeForWidth(rootWidth_.value()).height;
+    if (!differs(forWidth, rootHeightIntrinsic_)) return false;
+    removeAll(rootVerticalWishes_);
+    rootHeightIntrinsic_ = forWidth;
+    addSizeWishes(rootHeight_, forWidth, root_, Axis::Vertical, rootVerticalWishes_);
     return true;
   }
 
   UIView& root_;
   bool fitting_;
+  std::uint64_t hierarchySeen_;  // the tree changes the scope has been compared with
   std::vector<Item> items_;
+  std::vector<Item*> directs_;  // the root's subviews
+  bool unapplied_ = false;
   std::unordered_map<const UIView*, std::size_t> index_;
   std::unordered_map<const NSLayoutConstraint*, Entry> entries_;
   std::unordered_map<std::uint64_t, Source> sources_;  // by solver constraint
-  std::vector<const NSLayoutConstraint*> outsideDependent_;
+  // The constraints that name views outside the scope, and the others that name the root (at its
+  // bounds, as they were at `rootBounds_`).
+  std::vector<const NSLayoutConstraint*> outsideDependent_, rootDependent_;
+  CGRect rootBounds_;
   bool synced_ = false;
   std::uint64_t seen_ = 0;  // how far the change log has been read
-  CGRect rootBounds_;
   std::uint64_t generation_ = 0;
   Variable rootWidth_{"width"}, rootHeight_{"height"};
   double rootHeightIntrinsic_ = -1;
@@ -763,6 +925,41 @@ class System {
 }  // namespace
 
 void AutoLayoutSolver::layoutSubviewsOf(UIView& view) {
+  if (!view.autoLayoutSystem_ && !System::hasScope(view)) return;
+  // The kept system of the nearest view above that keeps one, when its scope holds this view
+  // (every view between them lays out by constraints), with this view's unknowns in it.
+  auto enclosingSystem = [&view]() -> std::pair<System*, Item*> {
+    if (view.translatesAutoresizingMaskIntoConstraints()) return {};
+    for (auto v = view.superview(); v; v = v->superview()) {
+      if (auto* system = static_cast<System*>(v->autoLayoutSystem_.get())) {
+        Item* item = system->itemFor(&view);
+        return {item ? system : nullptr, item};
+      }
+      if (v->translatesAutoresizingMaskIntoConstraints()) return {};
+    }
+    return {};
+  };
+  // A view inside the scope of a kept system was solved with it: while that solution stands, its
+  // subviews take their frames from it and the view keeps no system of its own.
+  // Setting the frames can change intrinsic sizes, which the enclosing system then catches up
+  // with, a bounded number of times.
+  if (auto [enclosing, item] = enclosingSystem(); enclosing) {
+    for (int round = 0;; ++round) {
+      auto standing = enclosing->standingFor(*item);
+      if (standing == System::Standing::Moved) {
+        // What its constraints leave open keeps the frame set by hand: the enclosing system is
+        // made again from the frames as they are now at its next pass.
+        enclosing->root().autoLayoutSystem_.reset();
+        break;
+      }
+      if (standing == System::Standing::Behind || round == 3) {
+        enclosing->handOver(*item);
+        break;
+      }
+      view.autoLayoutSystem_.reset();
+      if (!enclosing->applyInside(*item)) return;
+    }
+  }
   // Applying frames can change intrinsic sizes (a label wrapping at its new bounds): solve again
   // with them, a bounded number of times.
   for (int pass = 0; pass < 3; ++pass) {
@@ -774,7 +971,7 @@ void AutoLayoutSolver::layoutSubviewsOf(UIView& view) {
       if (system->empty()) return;
       view.autoLayoutSystem_ = system;
     }
-    if (!system->update()) return;
+    if (!system->update() && !system->unapplied()) return;
     system->solve();
     if (!system->apply()) return;
   }
@@ -796,6 +993,8 @@ void AutoLayoutSolver::intrinsicSizeDidChange(const UIView& view) {
 }
 
 void AutoLayoutSolver::layoutDirectionDidChange() { changeLog().note(nullptr, false, {}); }
+
+void AutoLayoutSolver::hierarchyDidChange() { ++hierarchyGeneration(); }
 
 CGSize AutoLayoutSolver::fittingSizeOf(UIView& view, CGSize target,
                                        UILayoutPriority horizontalPriority,

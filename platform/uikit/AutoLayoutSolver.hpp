@@ -29,21 +29,34 @@ class UIView;
 // taken before it is left out, as the platform breaks a constraint it cannot satisfy (it is tried
 // again once another constraint goes away).
 // What the constraints leave open keeps the value the view had: unknowns are offsets from the
-// frames the views had when the system was made, and an undetermined offset stays zero. Where a
+// frames the views had when the system was made, and an undetermined offset stays zero; a view
+// inside another view of the scope is placed relative to that one, so what is left open keeps
+// its place in its superview when the superview moves. Where a
 // constraint leaves the choice, positions are determined before sizes (a view pinned by its
 // trailing edge only moves).
 // Heights that follow widths (UIView::intrinsicContentSizeForWidth) are solved again once the
 // widths are known, and the pass repeats when applying the frames changed an intrinsic size
 // (a label that takes its wrapping width from its bounds).
-// Only V's direct subviews are moved, through setBounds and then setFrame; each lays out its own
-// subviews in its own pass. Leading and trailing follow each view's effective layout direction
-// (UIView::effectiveUserInterfaceLayoutDirection): left and right, or right to left mirrored.
+// V's pass moves only V's direct subviews, through setBounds and then setFrame. Each lays out its
+// own subviews in its own pass, which follows V's, and takes their frames from V's solution,
+// brought up to date with what changed since (a label that wrapped at the width its container's
+// pass gave it), as long as that leaves the views between it and V where V's pass put them: a
+// subtree laid out by constraints has one system, at its top, however deep it goes, and views in
+// different containers tied to each other are solved together. Otherwise (and after a change of
+// the tree, which V's next pass sees to) a view solves its own scope, as V does; V's next pass
+// places its subviews from the solution brought up to date. Leading and trailing follow each view's
+// effective layout direction (UIView::effectiveUserInterfaceLayoutDirection): left and right, or
+// right to left mirrored.
 //
-// V keeps its system between passes. A pass compares what each constraint depends on (its fields,
-// the frames of the views outside the scope it names, V's bounds) and each view's intrinsic size
-// and priorities with what the system holds, and removes and adds only what changed, which the
-// solver does incrementally. A different scope (a view added, removed or switched to or from
-// constraints) or a direct subview moved by hand since the last pass makes a new system.
+// V keeps its system between passes and brings it up to date from a log of what changed
+// (constraints activated, deactivated or edited, intrinsic sizes invalidated) and from the places
+// its constraints read outside the scope (V's bounds, the frames of views outside it): a pass with
+// nothing changed solves nothing. A constraint whose solver form changed in its constant alone
+// (its own constant, or a place it reads, moved) is edited in place; what else changed is removed
+// and added, which the solver does incrementally; when the log no longer reaches back far enough,
+// everything is compared. Only the views whose unknowns moved get new frames. A different scope
+// (a view added, removed or switched to or from constraints) or a view of the scope moved by hand
+// since it was placed makes a new system.
 //
 // A constraint the system refuses (a required one that contradicts the required ones taken
 // before it, or one whose constant or multiplier is not a finite number) is reported once,
@@ -69,6 +82,9 @@ class AutoLayoutSolver {
   static void intrinsicSizeDidChange(const UIView& view);
   // A semantic content attribute changed: leading and trailing may have changed sides.
   static void layoutDirectionDidChange();
+  // A subview was added, removed or reordered, or a view switched to or from constraints: kept
+  // systems compare their scope again.
+  static void hierarchyDidChange();
 
   static void layoutSubviewsOf(UIView& view);
   // The size of `view` under its scope's constraints, with its own width and height free but held

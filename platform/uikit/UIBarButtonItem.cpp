@@ -1,5 +1,7 @@
 #include "platform/uikit/UIBarButtonItem.hpp"
 
+#include "platform/uikit/UIImage.hpp"
+
 namespace platform {
 
 std::shared_ptr<UIBarButtonItem> UIBarButtonItem::make(UIBarButtonSystemItem systemItem,
@@ -23,6 +25,15 @@ std::shared_ptr<UIBarButtonItem> UIBarButtonItem::make(std::string title,
   item->style_ = style;
   item->target_ = target;
   item->action_ = std::move(action);
+  return item;
+}
+
+std::shared_ptr<UIBarButtonItem> UIBarButtonItem::make(const std::shared_ptr<UIImage>& image,
+                                                       UIBarButtonItemStyle style,
+                                                       const std::shared_ptr<NSObject>& target,
+                                                       Selector action) {
+  auto item = make(std::string(), style, target, std::move(action));
+  item->image_ = image;
   return item;
 }
 

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class UIImage;
+
 // The platform's ready-made bar buttons (raw values as the platform's).
 enum class UIBarButtonSystemItem : int {
   Done = 0,
@@ -56,10 +58,20 @@ class UIBarButtonItem : public NSObject {
                                                const std::shared_ptr<NSObject>& target,
                                                Selector action);
 
+  // The platform's initWithImage:style:target:action:: a button showing `image` (template images,
+  // symbol images among them, in the bar's tint colour; others in their own colours).
+  static std::shared_ptr<UIBarButtonItem> make(const std::shared_ptr<UIImage>& image,
+                                               UIBarButtonItemStyle style,
+                                               const std::shared_ptr<NSObject>& target,
+                                               Selector action);
+
   // The system kind, absent for a titled item.
   std::optional<UIBarButtonSystemItem> systemItem() const { return systemItem_; }
   const std::string& title() const { return title_; }
   void setTitle(std::string title) { title_ = std::move(title); }
+  // The image shown instead of the title (null: none).
+  const std::shared_ptr<UIImage>& image() const { return image_; }
+  void setImage(const std::shared_ptr<UIImage>& image) { image_ = image; }
   UIBarButtonItemStyle style() const { return style_; }
   std::shared_ptr<NSObject> target() const { return target_.lock(); }
   void setTarget(const std::shared_ptr<NSObject>& target) { target_ = target; }
@@ -77,6 +89,7 @@ class UIBarButtonItem : public NSObject {
 
   std::optional<UIBarButtonSystemItem> systemItem_;
   std::string title_;
+  std::shared_ptr<UIImage> image_;
   UIBarButtonItemStyle style_ = UIBarButtonItemStyle::Plain;
   std::weak_ptr<NSObject> target_;
   Selector action_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/uikit/UIApplication.hpp"
+
 namespace platform {
 
 namespace {
@@ -162,8 +164,13 @@ void UIButton::layoutSubviews() {
   title.width = std::min(title.width, std::max(0.0, b.size.width - image.width));
   double left = b.origin.x + (b.size.width - image.width - title.width) / 2;
   double midY = b.origin.y + b.size.height / 2;
-  imageView_->setFrame({left, midY - image.height / 2, image.width, image.height});
-  titleLabel_->setFrame({left + image.width, midY - title.height / 2, title.width, title.height});
+  // The image leads: on the left, or on the right of the title right to left.
+  bool rightToLeft =
+      effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::RightToLeft;
+  double imageX = rightToLeft ? left + title.width : left;
+  double titleX = rightToLeft ? left : left + image.width;
+  imageView_->setFrame({imageX, midY - image.height / 2, image.width, image.height});
+  titleLabel_->setFrame({titleX, midY - title.height / 2, title.width, title.height});
 }
 
 }  // namespace platform

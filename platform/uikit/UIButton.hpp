@@ -25,7 +25,8 @@ enum class UIButtonType : int {
   Close = 7,
 };
 
-// A control that shows a title and an image side by side (image first), centred in its bounds,
+// A control that shows a title and an image side by side (image first: on the left, on the right
+// when the layout direction is right to left), centred in its bounds,
 // with values per control state. A state without its own value uses the normal state's.
 //
 // Its natural size (intrinsicContentSize, sizeThatFits, sizeToFit) is the image's size plus the

@@ -138,10 +138,23 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name,
 
 UIImage::~UIImage() { cairo_surface_destroy(surface_); }
 
-std::shared_ptr<UIImage> UIImage::imageWithRenderingMode(UIImageRenderingMode mode) const {
+std::shared_ptr<UIImage> UIImage::sharingPixels() const {
   // The pixels never change, so both images share one surface.
   auto image = std::shared_ptr<UIImage>(new UIImage(cairo_surface_reference(surface_), scale_));
+  image->renderingMode_ = renderingMode_;
+  image->flipsForRightToLeft_ = flipsForRightToLeft_;
+  return image;
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithRenderingMode(UIImageRenderingMode mode) const {
+  auto image = sharingPixels();
   image->renderingMode_ = mode;
+  return image;
+}
+
+std::shared_ptr<UIImage> UIImage::imageFlippedForRightToLeftLayoutDirection() const {
+  auto image = sharingPixels();
+  image->flipsForRightToLeft_ = true;
   return image;
 }
 

@@ -56,8 +56,9 @@ class UIImage : public NSObject {
       const std::shared_ptr<UITraitCollection>& traits = nullptr);
 
   // The platform's system symbol of `name`, drawn as a vector shape on a 24-point square in
-  // template mode; absent for a symbol this stand-in does not draw. Known: "xmark.circle.fill",
-  // "xmark", "chevron.left".
+  // template mode; absent for a symbol this stand-in does not draw (the names of SymbolShapes).
+  // Directional symbols ("chevron.backward", "chevron.forward") come flipped for right to left:
+  // a right-to-left view draws them mirrored.
   static std::shared_ptr<UIImage> systemImageNamed(const std::string& name);
 
   ~UIImage() override;
@@ -65,6 +66,10 @@ class UIImage : public NSObject {
   UIImageRenderingMode renderingMode() const { return renderingMode_; }
   // The same pixels with another rendering mode.
   std::shared_ptr<UIImage> imageWithRenderingMode(UIImageRenderingMode mode) const;
+  // Whether views whose layout direction is right to left draw the image mirrored.
+  bool flipsForRightToLeftLayoutDirection() const { return flipsForRightToLeft_; }
+  // The same pixels, drawn mirrored by right-to-left views.
+  std::shared_ptr<UIImage> imageFlippedForRightToLeftLayoutDirection() const;
 
   // Size in points.
   CGSize size() const;
@@ -86,9 +91,13 @@ class UIImage : public NSObject {
  private:
   UIImage(cairo_surface_t* surface, double scale) : surface_(surface), scale_(scale) {}
 
+  // A copy sharing the pixels, with the same rendering mode and flip.
+  std::shared_ptr<UIImage> sharingPixels() const;
+
   cairo_surface_t* surface_;
   double scale_;
   UIImageRenderingMode renderingMode_ = UIImageRenderingMode::Automatic;
+  bool flipsForRightToLeft_ = false;
 };
 
 }  // namespace platform

@@ -30,7 +30,9 @@ std::shared_ptr<UIImage> UIImage::systemImageNamed(const std::string& name) {
   }
   cairo_destroy(cairo);
   auto image = imageWithSurface(surface, kSymbolScale);
-  if (image) image->renderingMode_ = UIImageRenderingMode::AlwaysTemplate;
+  if (!image) return nullptr;
+  image->renderingMode_ = UIImageRenderingMode::AlwaysTemplate;
+  image->flipsForRightToLeft_ = SymbolShapes::isDirectional(name);
   return image;
 }
 

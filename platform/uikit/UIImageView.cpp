@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/quartz/CGContext.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 
 namespace platform {
@@ -87,6 +88,12 @@ void UIImageView::drawRect(const CGRect&) {
   cairo_rectangle(cr, target.origin.x, target.origin.y, target.size.width, target.size.height);
   cairo_clip(cr);
   cairo_translate(cr, target.origin.x, target.origin.y);
+  if (image_->flipsForRightToLeftLayoutDirection() &&
+      effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::RightToLeft) {
+    // Mirrored about the target's vertical midline.
+    cairo_translate(cr, target.size.width, 0);
+    cairo_scale(cr, -1, 1);
+  }
   // From pixels to the target's points.
   cairo_scale(cr, target.size.width / image_->pixelWidth(),
               target.size.height / image_->pixelHeight());

@@ -10,7 +10,9 @@ namespace platform {
 // A view that shows one image, fitted into its bounds by its contentMode (scale to fill by
 // default; the centre and edge modes draw the image at its own size). An image in the template
 // rendering mode (symbol images among them) is drawn as its shape in the view's tintColor; an
-// original or automatic one in its own colours. Its natural size is the image's size in points;
+// original or automatic one in its own colours. An image that flips for right to left
+// (flipsForRightToLeftLayoutDirection) is drawn mirrored while the view's layout direction is
+// right to left. Its natural size is the image's size in points;
 // without an image it has none. It takes no touches by default, as on the platform.
 class UIImageView : public UIView {
  public:

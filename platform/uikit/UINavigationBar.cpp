@@ -60,7 +60,7 @@ void UINavigationBar::initialize() {
                                            auto bar = weakBar.lock();
                                            if (bar && bar->backHandler_) bar->backHandler_();
                                          }));
-  backButton_->setImage(UIImage::systemImageNamed("chevron.left"), UIControlStateNormal);
+  backButton_->setImage(UIImage::systemImageNamed("chevron.backward"), UIControlStateNormal);
   backButton_->titleLabel()->setFont(UIFont::systemFontOfSize(kTitleFontSize));
   backButton_->setHidden(true);
   addSubview(backButton_);
@@ -78,7 +78,13 @@ std::vector<std::shared_ptr<UIButton>> UINavigationBar::makeItemButtons(
                                                tapped->sendAction();
                                            }));
     std::string title = item->systemItem() ? systemItemTitle(*item->systemItem()) : item->title();
-    button->setTitle(title, UIControlStateNormal);
+    // An item with an image shows the image alone; the button draws a template in its tint
+    // colour, which it takes from the bar.
+    if (item->image()) {
+      button->setImage(item->image(), UIControlStateNormal);
+    } else {
+      button->setTitle(title, UIControlStateNormal);
+    }
     button->titleLabel()->setFont(item->style() == UIBarButtonItemStyle::Done
                                       ? UIFont::boldSystemFontOfSize(kTitleFontSize)
                                       : UIFont::systemFontOfSize(kTitleFontSize));

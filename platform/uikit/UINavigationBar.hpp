@@ -19,8 +19,10 @@ namespace platform {
 //
 // The bar is `kContentHeight` points high below the top safe area, which it covers too (its
 // background reaches the screen's top edge); a hairline marks its bottom edge. Buttons are drawn
-// in the bar's tintColor. A tap on the back button calls the back handler (the navigation
-// controller pops); a tap on a bar button item sends the item's action. Main thread only.
+// in the bar's tintColor; an item with an image shows the image alone (a template in the tint
+// colour, any other in its own colours). A tap on the back button calls the back handler (the
+// navigation controller pops); a tap on a bar button item sends the item's action. Main thread
+// only.
 class UINavigationBar : public UIView {
  public:
   // The height of the part that holds the title and buttons, below any top safe area.

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "platform/quartz/CGContext.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIGraphics.hpp"
+#include "platform/uikit/UIPanGestureRecognizer.hpp"
 #include "platform/uikit/UITransition.hpp"
 #include "platform/uikit/UIView.hpp"
 
@@ -66,6 +68,7 @@ void UIPageViewController::setViewControllers(
     const std::vector<std::shared_ptr<UIViewController>>& pages,
     UIPageViewControllerNavigationDirection direction, bool animated, Completion completion) {
   if (pages.empty() || !pages.front()) return;
+  abandonSwipe();
   auto page = pages.front();
   if (!pages_.empty() && pages_.front() == page) {
     finishUITransition(animated, [completion] {
@@ -115,7 +118,8 @@ void UIPageViewController::slide(const std::shared_ptr<UIView>& from,
                                  UIPageViewControllerNavigationDirection direction) {
   const CGRect target = to->frame();
   const double width = target.size.width;
-  const double sign = direction == UIPageViewControllerNavigationDirection::Forward ? 1 : -1;
+  const double sign =
+      (direction == UIPageViewControllerNavigationDirection::Forward ? 1 : -1) * forwardSide();
   to->setFrame(shifted(target, sign * width));
   std::weak_ptr<UIPageViewController> weakSelf = sharedAs<UIPageViewController>();
   UIView::animateWithDuration(
@@ -151,6 +155,12 @@ void UIPageViewController::refreshIndicator() {
 void UIPageViewController::viewDidLoad() {
   UIViewController::viewDidLoad();
   auto container = view();
+  if (style_ == UIPageViewControllerTransitionStyle::Scroll &&
+      orientation_ == UIPageViewControllerNavigationOrientation::Horizontal) {
+    pan_ = UIPanGestureRecognizer::make(
+        shared_from_this(), Selector::make("handlePan", &UIPageViewController::handlePan));
+    container->addGestureRecognizer(pan_);
+  }
   indicator_ = UIView::create<PageDots>();
   indicator_->setUserInteractionEnabled(false);
   container->addSubview(indicator_);
@@ -166,12 +176,177 @@ void UIPageViewController::viewDidLayoutSubviews() {
   auto container = viewIfLoaded();
   if (!container) return;
   refreshIndicator();
-  if (pages_.empty()) return;
+  // While a swipe moves the pages, their frames are the swipe's.
+  if (pages_.empty() || swiping_ || settle_) return;
   // A sliding page already has its final frame as its model value; only a stale one is moved.
   if (auto pageView = pages_.front()->viewIfLoaded();
       pageView && pageView->frame() != container->bounds()) {
     pageView->setFrame(container->bounds());
   }
+}
+
+double UIPageViewController::forwardSide() const {
+  auto container = viewIfLoaded();
+  auto direction = container ? container->effectiveUserInterfaceLayoutDirection()
+                             : UIApplication::sharedApplication()->userInterfaceLayoutDirection();
+  return direction == UIUserInterfaceLayoutDirection::RightToLeft ? -1 : 1;
+}
+
+// --- swipes ----------------------------------------------------------------------------------
+
+void UIPageViewController::handlePan(const std::shared_ptr<NSObject>&) {
+  if (!pan_) return;
+  const double dx = pan_->translationInView(nullptr).x;
+  switch (pan_->state()) {
+    case UIGestureRecognizerState::Began:
+      // A swipe starts from a page at rest.
+      if (pages_.empty() || settle_ || !viewIfLoaded()) return;
+      swiping_ = true;
+      left_ = right_ = {};
+      followFinger(dx);
+      break;
+    case UIGestureRecognizerState::Changed:
+      if (swiping_) followFinger(dx);
+      break;
+    case UIGestureRecognizerState::Ended:
+      if (swiping_) release(dx, pan_->velocityInView(nullptr).x, false);
+      break;
+    case UIGestureRecognizerState::Cancelled:
+      if (swiping_) release(dx, 0, true);
+      break;
+    default:
+      break;
+  }
+}
+
+std::shared_ptr<UIViewController> UIPageViewController::pageOnSide(int side) {
+  Neighbour& neighbour = side > 0 ? right_ : left_;
+  if (neighbour.asked) return neighbour.page;
+  neighbour.asked = true;
+  auto source = dataSource();
+  auto current = pages_.front();
+  bool after = side == forwardSide();
+  auto page = !source ? nullptr
+              : after
+                  ? source->pageViewControllerViewControllerAfterViewController(*this, current)
+                  : source->pageViewControllerViewControllerBeforeViewController(*this, current);
+  // A page that is shown elsewhere (or is this controller) cannot come in.
+  if (!page || page == current || page->parentViewController() ||
+      page->presentingViewController() || isSelfOrParent(page.get()) || isPresenterOf(page.get()) ||
+      !swiping_) {
+    return nullptr;
+  }
+  addChildViewController(page);
+  auto container = view();
+  page->view()->setFrame(shifted(container->bounds(), side * container->bounds().size.width));
+  const auto& subviews = container->subviews();
+  auto at = std::find(subviews.begin(), subviews.end(), indicator_);
+  container->insertSubviewAtIndex(page->view(), static_cast<std::size_t>(at - subviews.begin()));
+  neighbour.page = page;
+  if (auto delegate = delegate_.lock())
+    delegate->pageViewControllerWillTransitionToViewControllers(*this, {page});
+  return page;
+}
+
+void UIPageViewController::followFinger(double dx) {
+  auto container = viewIfLoaded();
+  if (!container || pages_.empty()) return;
+  const CGRect home = container->bounds();
+  const double width = home.size.width;
+  dx = std::clamp(dx, -width, width);
+  // The finger drags towards the page on the other side: left for the page on the right.
+  if (dx != 0 && !pageOnSide(dx < 0 ? 1 : -1)) dx = 0;
+  if (!swiping_) return;  // the data source set a page meanwhile
+  pages_.front()->view()->setFrame(shifted(home, dx));
+  if (right_.page) right_.page->view()->setFrame(shifted(home, dx + width));
+  if (left_.page) left_.page->view()->setFrame(shifted(home, dx - width));
+}
+
+void UIPageViewController::release(double dx, double velocity, bool cancelled) {
+  swiping_ = false;
+  auto container = viewIfLoaded();
+  if (!container || pages_.empty()) return;
+  const CGRect home = container->bounds();
+  const double width = home.size.width;
+  const int side = dx < 0 ? 1 : dx > 0 ? -1 : 0;
+  auto target = side > 0 ? right_.page : side < 0 ? left_.page : nullptr;
+  // The speed towards the target page (the finger moves away from its side).
+  const double along = -side * velocity;
+  const bool goes = !cancelled && target && along > -kFlingVelocity &&
+                    (std::abs(dx) >= width / 2 || along > kFlingVelocity);
+  auto previous = pages_.front();
+  auto self = sharedAs<UIPageViewController>();
+  // The pages brought in during the swipe, with their sides.
+  std::vector<std::pair<std::shared_ptr<UIViewController>, int>> pending;
+  if (left_.page) pending.emplace_back(left_.page, -1);
+  if (right_.page) pending.emplace_back(right_.page, 1);
+  left_ = right_ = {};
+  const bool visible = isAppeared();
+  if (goes) {
+    if (visible) {
+      previous->beginAppearanceTransition(false, true);
+      target->beginAppearanceTransition(true, true);
+    }
+    pages_ = {target};
+    refreshIndicator();
+  }
+  // Every page slides by the same amount: the target to the middle, or the current page back.
+  const double shift = goes ? -side * width : 0;
+  const int generation = ++settleGeneration_;
+  settle_ = [self, previous, target, pending, goes, visible] {
+    for (const auto& [page, pageSide] : pending) {
+      if (!(goes && page == target)) self->removePendingPage(page);
+    }
+    if (goes) {
+      previous->view()->removeFromSuperview();
+      if (visible) {
+        previous->endAppearanceTransition();
+        target->endAppearanceTransition();
+      }
+      previous->removeFromParentViewController();
+      target->didMoveToParentViewController(self);
+    }
+    if (pending.empty()) return;
+    if (auto delegate = self->delegate_.lock())
+      delegate->pageViewControllerDidFinishAnimating(*self, true, {previous}, goes);
+  };
+  std::weak_ptr<UIPageViewController> weakSelf = self;
+  UIView::animateWithDuration(
+      kSettleDuration, 0, UIViewAnimationOptionCurveEaseOut,
+      [&] {
+        previous->view()->setFrame(shifted(home, shift));
+        for (const auto& [page, pageSide] : pending)
+          page->view()->setFrame(shifted(home, pageSide * width + shift));
+      },
+      [weakSelf, generation](bool) {
+        auto controller = weakSelf.lock();
+        if (!controller || controller->settleGeneration_ != generation || !controller->settle_)
+          return;
+        auto finish = std::move(controller->settle_);
+        controller->settle_ = nullptr;
+        finish();
+      });
+}
+
+void UIPageViewController::removePendingPage(const std::shared_ptr<UIViewController>& page) {
+  if (auto pageView = page->viewIfLoaded(); pageView && pageView->superview() == viewIfLoaded())
+    pageView->removeFromSuperview();
+  if (page->parentViewController().get() == this) page->removeFromParentViewController();
+}
+
+void UIPageViewController::abandonSwipe() {
+  if (settle_) {
+    auto finish = std::move(settle_);
+    settle_ = nullptr;
+    finish();
+  }
+  if (!swiping_) return;
+  swiping_ = false;
+  for (const auto& page : {left_.page, right_.page})
+    if (page) removePendingPage(page);
+  left_ = right_ = {};
+  if (auto container = viewIfLoaded(); container && !pages_.empty())
+    pages_.front()->view()->setFrame(container->bounds());
 }
 
 }  // namespace platform

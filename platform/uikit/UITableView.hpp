@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/uikit/NSIndexPath.hpp"
@@ -48,6 +49,10 @@ class UITableViewDelegate {
                                                   const NSIndexPath& /*indexPath*/) {}
 };
 
+// The platform's UITableViewAutomaticDimension: a row height (or estimate) the table works out
+// itself.
+inline constexpr double UITableViewAutomaticDimension = -1;
+
 // A list of rows in sections, from a data source (held weakly).
 //
 // Sections and rows are asked of the data source each time (no data source: no sections).
@@ -57,14 +62,20 @@ class UITableViewDelegate {
 // rows in the order they were selected, absent when none is. Selecting in code informs no
 // delegate, as on the platform.
 //
-// Rows: at its first layout after reloadData (or after the data source is set) the table asks the
-// data source for every row's cell and keeps them; a row is as high as its cell's fitting size at
-// the table's width (systemLayoutSizeFittingSize with the width required). The rows stack from
-// the top, sections one after another; contentSize covers them all, and the cells that meet the
-// visible part (the bounds at contentOffset) are the table's subviews. Each cell's selected and
-// highlighted states follow the table's selection. A tap on a row highlights it while the finger
-// is down and selects it when it lifts on the same row (in multiple selection a tap on a selected
-// row deselects it), telling the delegate. Main thread only.
+// Rows: the table asks the data source for cells only for the rows that meet the visible part
+// (the bounds at contentOffset), at each layout, and those cells are its subviews. A row is
+// `rowHeight` high, or, when that is automatic (the default), as high as its cell's fitting size
+// at the table's width (systemLayoutSizeFittingSize with the width required), measured when the
+// row is first built; a row not built yet counts `estimatedRowHeight` (automatic: 44 points). So
+// a table of any length builds about a screenful of cells at its first layout, and contentSize
+// covers the measured rows and the estimates of the others. An estimate of 0 turns estimating off:
+// every row's cell is built and measured at the first layout. Rows stack from the top, sections
+// one after another. A cell whose row leaves the visible part goes to the reuse queue of its
+// reuseIdentifier (a cell without one is let go), from which dequeueReusableCellWithIdentifier
+// hands it out again after prepareForReuse. Each cell's selected and highlighted states follow
+// the table's selection. A tap on a row highlights it while the finger is down and selects it
+// when it lifts on the same row (in multiple selection a tap on a selected row deselects it),
+// telling the delegate. Main thread only.
 class UITableView : public UIScrollView {
  public:
   static std::shared_ptr<UITableView> make(const CGRect& frame = CGRectZero,
@@ -83,13 +94,28 @@ class UITableView : public UIScrollView {
   std::shared_ptr<UITableViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::weak_ptr<UITableViewDelegate>& delegate) { delegate_ = delegate; }
 
-  // Forgets the cells and heights: the next layout asks the data source again. The selection is
-  // kept for the rows that still exist.
+  // Forgets the cells and heights: the next layout asks the data source again (the cells shown go
+  // to the reuse queues). The selection is kept for the rows that still exist.
   void reloadData();
-  // The cell of a row, once the table has laid it out (null for a row that does not exist).
+  // The cell of a visible row, once the table has laid it out (null for any other row).
   std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(const NSIndexPath& indexPath);
-  // Where a row lies in the table's content (zero for a row that does not exist).
+  // The cells shown and their rows, in row order.
+  std::vector<std::shared_ptr<UITableViewCell>> visibleCells() const;
+  std::vector<NSIndexPath> indexPathsForVisibleRows() const;
+  // A cell that left the visible part with `identifier`, prepared for reuse; null when none
+  // waits.
+  std::shared_ptr<UITableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
+  // Where a row lies in the table's content, by its measured height or its estimate (zero for a
+  // row that does not exist).
   CGRect rectForRowAtIndexPath(const NSIndexPath& indexPath);
+
+  // Every row's height; automatic (the default) takes each cell's fitting height.
+  double rowHeight() const { return rowHeight_; }
+  void setRowHeight(double height);
+  // The height counted for a row not measured yet; automatic (the default) is 44 points, 0 builds
+  // and measures every row up front.
+  double estimatedRowHeight() const { return estimatedRowHeight_; }
+  void setEstimatedRowHeight(double height);
   // The row under a point of the content, if any.
   std::optional<NSIndexPath> indexPathForRowAtPoint(CGPoint point);
   bool allowsSelection() const { return allowsSelection_; }
@@ -123,27 +149,54 @@ class UITableView : public UIScrollView {
   void initialize() override;
 
  private:
-  // One laid-out row: its cell and its place in the content.
-  struct Row {
-    std::shared_ptr<UITableViewCell> cell;
-    CGRect frame;
-  };
+  // Most cells kept waiting per reuse identifier (a data source that never dequeues would
+  // otherwise grow the queue with every scroll).
+  static constexpr std::size_t kMaximumQueuedCells = 64;
 
   bool exists(const NSIndexPath& indexPath);
   bool allowsMultipleNow() const;
   bool isSelected(const NSIndexPath& indexPath) const;
-  // Asks the data source for the rows when they are not known (or the width changed).
+  // Learns the sections and rows when they are not known, and forgets the measured heights when
+  // the width changed.
   void loadRowsIfNeeded();
+  // The height of a row not measured: the fixed row height or the estimate.
+  double unmeasuredHeight() const;
+  bool estimatesHeights() const;
+  // Flat row numbers (all sections' rows one after another) and index paths.
+  long flatIndex(const NSIndexPath& indexPath) const;
+  NSIndexPath indexPathAt(long flat) const;
+  // The first row whose bottom lies below `y` (the row count when none does).
+  long firstRowEndingBelow(double y);
+  void recomputeTops();
+  // The cell of a row: the one shown, or a new one from the data source.
+  std::shared_ptr<UITableViewCell> cellForRow(long flat);
+  // Measures a row that has not been, building its cell.
+  void measureRow(long flat);
+  // Builds and places the cells of the rows in view; rows that left it give theirs up.
   void showVisibleCells();
+  void enqueue(const std::shared_ptr<UITableViewCell>& cell);
   void syncCellState(const NSIndexPath& indexPath);
   void unhighlightTouchedRow();
 
   UITableViewStyle style_;
   std::weak_ptr<UITableViewDataSource> dataSource_;
   std::weak_ptr<UITableViewDelegate> delegate_;
-  std::map<NSIndexPath, Row> rows_;
+  double rowHeight_ = UITableViewAutomaticDimension;
+  double estimatedRowHeight_ = UITableViewAutomaticDimension;
+  // Per section, the flat number of its first row, and the row count at the end.
+  std::vector<long> sectionStarts_;
+  std::vector<double> heights_;
+  std::vector<bool> measured_;
+  // tops_[i] is where row i begins; tops_.back() is the content height.
+  std::vector<double> tops_;
+  // The first row whose top is out of date (kTopsCurrent: none).
+  static constexpr std::size_t kTopsCurrent = static_cast<std::size_t>(-1);
+  std::size_t staleTopsFrom_ = 0;
   bool rowsLoaded_ = false;
   double loadedWidth_ = 0;
+  // The cells of the rows in view, by flat row number.
+  std::map<long, std::shared_ptr<UITableViewCell>> cells_;
+  std::map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> reuseQueues_;
   std::optional<NSIndexPath> touchedRow_;
   bool allowsSelection_ = true;
   bool allowsMultipleSelection_ = false;

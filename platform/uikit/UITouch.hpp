@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/foundation/NSObject.hpp"
 #include "platform/quartz/CGGeometry.hpp"
 
 namespace platform {
 
+class UIGestureRecognizer;
 class UIView;
 class UIWindow;
 
@@ -40,6 +42,18 @@ class UITouch : public NSObject {
   // The location in `view`'s coordinates (null: the window's).
   CGPoint locationInView(const UIView* view) const;
 
+  // The recognisers that receive the touch: those of its view and the view's superviews, found
+  // when it began (the window sets them).
+  const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const {
+    return recognizers_;
+  }
+  void setGestureRecognizers(std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers) {
+    recognizers_ = std::move(recognizers);
+  }
+  // Whether a recogniser has taken the touch from its view (which then got touchesCancelled).
+  bool isTakenFromView() const { return takenFromView_; }
+  void setTakenFromView() { takenFromView_ = true; }
+
   // Moves the touch (for the window's touch API).
   void update(UITouchPhase phase, CGPoint locationInWindow, double timestamp);
   void setTapCount(int count) { tapCount_ = count; }
@@ -54,6 +68,8 @@ class UITouch : public NSObject {
   CGPoint location_;
   double timestamp_ = 0;
   int tapCount_ = 1;
+  std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
+  bool takenFromView_ = false;
 };
 
 }  // namespace platform

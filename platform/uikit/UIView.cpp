@@ -6,6 +6,7 @@
 #include "platform/quartz/LayerRenderer.hpp"
 #include "platform/uikit/AutoLayoutSolver.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIGestureRecognizer.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -187,6 +188,7 @@ void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, std::size
 }
 
 void UIView::insertChecked(const std::shared_ptr<UIView>& view, std::size_t index) {
+  AutoLayoutSolver::hierarchyDidChange();
   auto self = sharedAs<UIView>();
   auto keep = view;
   auto oldParent = view->superview();
@@ -229,11 +231,29 @@ void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
   if (view && view->superview().get() == this) insertChecked(view, 0);
 }
 
+void UIView::addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+  if (!recognizer) return;
+  if (auto owner = recognizer->view()) {
+    if (owner.get() == this) return;
+    owner->removeGestureRecognizer(recognizer);
+  }
+  gestureRecognizers_.push_back(recognizer);
+  recognizer->setView(sharedAs<UIView>());
+}
+
+void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+  auto found = std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer);
+  if (found == gestureRecognizers_.end()) return;
+  gestureRecognizers_.erase(found);
+  recognizer->setView({});
+}
+
 void UIView::removeFromSuperview() {
   assertMainThread();
   auto parent = superview();
   if (!parent) return;
   auto keep = sharedAs<UIView>();
+  AutoLayoutSolver::hierarchyDidChange();
   bool hadWindow = static_cast<bool>(window());
   willMoveToSuperview(nullptr);
   if (hadWindow) notifyWillMoveToWindow(nullptr);
@@ -447,6 +467,7 @@ void UIView::sizeToFit() {
 
 void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
   translatesMask_ = translates;
+  AutoLayoutSolver::hierarchyDidChange();
   setNeedsLayoutOfEnclosingScopes();
 }
 

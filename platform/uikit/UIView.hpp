@@ -44,6 +44,7 @@ enum class UIViewContentMode : int {
 };
 
 class UIEvent;
+class UIGestureRecognizer;
 enum class UIUserInterfaceLayoutDirection : long;
 
 // How a view's content relates to the layout direction (raw values as the platform's): forced
@@ -175,6 +176,13 @@ class UIView : public UIResponder, public CALayerDelegate {
   virtual std::shared_ptr<UIView> hitTest(CGPoint point, const std::shared_ptr<UIEvent>& event);
   // Whether `point` (bounds coordinates) lies inside the view's bounds.
   virtual bool pointInside(CGPoint point, const std::shared_ptr<UIEvent>& event) const;
+  // The recognisers that watch the touches in this view and the views inside it (owned by the
+  // view); adding one that belongs to another view moves it here.
+  void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+  const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const {
+    return gestureRecognizers_;
+  }
 
   // --- hierarchy ------------------------------------------------------------------------------
   std::shared_ptr<UIView> superview() const { return superview_.lock(); }
@@ -311,6 +319,7 @@ class UIView : public UIResponder, public CALayerDelegate {
   std::weak_ptr<UIView> superview_;
   std::weak_ptr<UIViewController> owningController_;
   std::vector<std::shared_ptr<NSLayoutConstraint>> constraints_;
+  std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
   long tag_ = 0;
   UIViewContentMode contentMode_ = UIViewContentMode::ScaleToFill;
   UISemanticContentAttribute semanticContent_ = UISemanticContentAttribute::Unspecified;

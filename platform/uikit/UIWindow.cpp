@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIGestureRecognizer.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIViewControllerTransitionCoordinator.hpp"
@@ -83,27 +84,84 @@ void UIWindow::setHidden(bool hidden) {
 
 // --- events --------------------------------------------------------------------------------------
 
+namespace {
+
+// The enabled recognisers of `view` and of its superviews, nearest first.
+std::vector<std::shared_ptr<UIGestureRecognizer>> recognizersAbove(
+    const std::shared_ptr<UIView>& view) {
+  std::vector<std::shared_ptr<UIGestureRecognizer>> found;
+  for (auto v = view; v; v = v->superview()) {
+    for (const auto& recognizer : v->gestureRecognizers())
+      if (recognizer->isEnabled()) found.push_back(recognizer);
+  }
+  return found;
+}
+
+// Calls the touches handler of `receiver` (a view or a recogniser) for `phase`.
+template <typename Receiver>
+void deliverByPhase(Receiver& receiver, UITouchPhase phase, const UITouchSet& touches,
+                    const std::shared_ptr<UIEvent>& event) {
+  switch (phase) {
+    case UITouchPhase::Began:
+      receiver.touchesBegan(touches, event);
+      break;
+    case UITouchPhase::Moved:
+    case UITouchPhase::Stationary:
+      receiver.touchesMoved(touches, event);
+      break;
+    case UITouchPhase::Ended:
+      receiver.touchesEnded(touches, event);
+      break;
+    case UITouchPhase::Cancelled:
+      receiver.touchesCancelled(touches, event);
+      break;
+  }
+}
+
+bool endsSequence(UITouchPhase phase) {
+  return phase == UITouchPhase::Ended || phase == UITouchPhase::Cancelled;
+}
+
+// Hands the touch to the recognisers still following it; true when one of them has taken it
+// from its view.
+bool deliverToRecognizers(const std::shared_ptr<UITouch>& touch,
+                          const std::shared_ptr<UIEvent>& event) {
+  UITouchSet touches{touch};
+  bool taken = false;
+  // A copy: an action may change the list.
+  auto recognizers = touch->gestureRecognizers();
+  for (const auto& recognizer : recognizers) {
+    auto state = recognizer->state();
+    bool following = recognizer->isEnabled() && state != UIGestureRecognizerState::Failed &&
+                     state != UIGestureRecognizerState::Cancelled &&
+                     state != UIGestureRecognizerState::Ended;
+    if (following) deliverByPhase(*recognizer, touch->phase(), touches, event);
+    if (recognizer->cancelsTouchesInView() && recognizer->hasRecognized()) taken = true;
+  }
+  if (endsSequence(touch->phase())) {
+    for (const auto& recognizer : recognizers) recognizer->reset();
+  }
+  return taken;
+}
+
+}  // namespace
+
 void UIWindow::sendEvent(const std::shared_ptr<UIEvent>& event) {
   if (!event) return;
   for (const auto& touch : event->allTouches()) {
     auto view = touch->view();
     if (!view) continue;
+    if (touch->phase() == UITouchPhase::Began) touch->setGestureRecognizers(recognizersAbove(view));
+    bool taken = deliverToRecognizers(touch, event);
+    if (touch->isTakenFromView()) continue;
     UITouchSet touches{touch};
-    switch (touch->phase()) {
-      case UITouchPhase::Began:
-        view->touchesBegan(touches, event);
-        break;
-      case UITouchPhase::Moved:
-      case UITouchPhase::Stationary:
-        view->touchesMoved(touches, event);
-        break;
-      case UITouchPhase::Ended:
-        view->touchesEnded(touches, event);
-        break;
-      case UITouchPhase::Cancelled:
-        view->touchesCancelled(touches, event);
-        break;
+    if (taken) {
+      // The gesture has it now: the view hears that its touch is over.
+      touch->setTakenFromView();
+      if (touch->phase() != UITouchPhase::Began) view->touchesCancelled(touches, event);
+      continue;
     }
+    deliverByPhase(*view, touch->phase(), touches, event);
   }
 }
 

@@ -55,7 +55,9 @@ class UIWindow : public UIView {
 
   // --- events ---------------------------------------------------------------------------------
   // Delivers each touch of `event` to the view it began in, by its phase (touchesBegan, Moved,
-  // Ended, Cancelled); a touch that hit no view is dropped.
+  // Ended, Cancelled); a touch that hit no view is dropped. The gesture recognisers of that view
+  // and of its superviews get the touch first; once one that cancels touches in its view has
+  // recognised its gesture, the view gets touchesCancelled and nothing more of the touch.
   virtual void sendEvent(const std::shared_ptr<UIEvent>& event);
 
   // Host and test API: a finger on the window's screen, at points in window coordinates. Touch

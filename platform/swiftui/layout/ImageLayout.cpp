@@ -103,10 +103,21 @@ void ImageLayout::draw(const PlacedView& placed, ViewRenderer& renderer) const {
   CGRect frame = renderer.frameOf(placed);
   if (!image.symbolName().empty()) {
     Color::Resolved c = image.foreground().resolve();
-    SymbolShapes::draw(renderer.context(), image.symbolName(), frame,
+    CGContext& context = renderer.context();
+    // A directional symbol (a back chevron) points the other way right to left: mirrored about
+    // its own box.
+    const bool mirrored = placed.direction == LayoutDirection::rightToLeft &&
+                          SymbolShapes::isDirectional(image.symbolName());
+    if (mirrored) {
+      context.saveGState();
+      context.translateCTM(2 * frame.origin.x + frame.size.width, 0);
+      context.scaleCTM(-1, 1);
+    }
+    SymbolShapes::draw(context, image.symbolName(), frame,
                        CGColor::sRGB(unitInterval(c.red), unitInterval(c.green),
                                      unitInterval(c.blue), unitInterval(c.opacity)),
                        image.symbolFont().weight);
+    if (mirrored) context.restoreGState();
   } else {
     drawBitmap(cairo, image, frame);
   }

@@ -53,6 +53,11 @@ struct PlacedView {
   // The proposal the element was sized for, and the stack it is in.
   ProposedSize proposal;
   std::optional<Axis> stackAxis;
+  // The layout direction the element was placed in (which side its leading edge is).
+  LayoutDirection direction = LayoutDirection::leftToRight;
+  // A view that has left the tree and is drawn while its removal transition runs: it takes no
+  // touches.
+  bool departing = false;
   std::vector<PlacedView> children;
 
   LayoutElement element() const { return {node, level, stackAxis}; }

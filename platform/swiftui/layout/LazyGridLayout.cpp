@@ -5,13 +5,10 @@
 
 #include "platform/swiftui/LazyVGrid.hpp"
 #include "platform/swiftui/ViewLayout.hpp"
-#include "platform/swiftui/layout/LazyRowHeights.hpp"
 
 namespace platform::swiftui {
 
 namespace {
-
-constexpr std::size_t kSeedRows = 8;
 
 // The columns of a grid in a proposed width: their widths and left edges (leading on the left),
 // the columns as a whole aligned in the width by the grid's alignment.
@@ -51,32 +48,50 @@ Columns columnsFor(const LazyVGrid& grid, const ProposedSize& p) {
   return columns;
 }
 
-// The cells of row `r` at height `y`, aligned in their cells; returns the row's height.
-double layRow(const ViewNode& node, const Columns& columns, std::size_t r, double y,
-              ViewLayout& engine, std::vector<ChildSlot>* out) {
-  std::size_t n = columns.widths.size(), count = node.lazy->count;
-  std::vector<ChildSlot> cells;
-  double height = 0;
-  for (std::size_t c = 0; c < n && r * n + c < count; ++c) {
-    cells.push_back(engine.slot(LayoutElement::whole(engine.lazyRow(node, r * n + c)),
-                                {columns.widths[c], std::nullopt}, CGPointZero));
-    height = std::max(height, cells.back().frame.size.height);
-  }
-  if (!out) return height;
-  for (std::size_t c = 0; c < cells.size(); ++c) {
-    CGPoint inCell =
-        alignedOrigin({columns.widths[c], height}, cells[c].frame.size, columns.alignments[c]);
-    cells[c].frame.origin = {columns.lefts[c] + inCell.x, y + inCell.y};
-    out->push_back(cells[c]);
-  }
-  return height;
-}
+// The rows of a grid: its cells, as many to a row as it has columns.
+class GridRows final : public LazyRowsLayout::Rows {
+ public:
+  GridRows(const LayoutElement& element, const ProposedSize& p, ViewLayout& engine)
+      : node_(*element.node),
+        engine_(engine),
+        grid_(*node_.sourceAs<LazyVGrid>()),
+        columns_(columnsFor(grid_, p)) {}
 
-std::size_t rowCount(const ViewNode& node, const Columns& columns) {
-  std::size_t n = columns.widths.size();
-  if (!node.lazy || n == 0) return 0;
-  return (node.lazy->count + n - 1) / n;
-}
+  std::size_t count() const override {
+    std::size_t n = columns_.widths.size();
+    if (!node_.lazy || n == 0) return 0;
+    return (node_.lazy->count + n - 1) / n;
+  }
+  double spacing() const override { return grid_.spacing(); }
+  double measuredWidth() const override { return columns_.width; }
+  // The cells of row `r` at height `y`, each aligned in its cell; the row is as high as its
+  // highest cell.
+  double layRow(std::size_t r, double y, std::vector<ChildSlot>* out) override {
+    std::size_t n = columns_.widths.size(), cellCount = node_.lazy->count;
+    std::vector<ChildSlot> cells;
+    double height = 0;
+    for (std::size_t c = 0; c < n && r * n + c < cellCount; ++c) {
+      cells.push_back(engine_.slot(LayoutElement::whole(engine_.lazyRow(node_, r * n + c)),
+                                   {columns_.widths[c], std::nullopt}, CGPointZero));
+      height = std::max(height, cells.back().frame.size.height);
+    }
+    if (!out) return height;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      CGPoint inCell =
+          alignedOrigin({columns_.widths[c], height}, cells[c].frame.size, columns_.alignments[c]);
+      cells[c].frame.origin = {columns_.lefts[c] + inCell.x, y + inCell.y};
+      out->push_back(cells[c]);
+    }
+    return height;
+  }
+  double width(const LazyRowHeights&) const override { return columns_.width; }
+
+ private:
+  const ViewNode& node_;
+  ViewLayout& engine_;
+  const LazyVGrid& grid_;
+  Columns columns_;
+};
 
 }  // namespace
 
@@ -85,46 +100,10 @@ const LazyGridLayout& LazyGridLayout::shared() {
   return kind;
 }
 
-Arrangement LazyGridLayout::arrange(const LayoutElement& element, const ProposedSize& p,
-                                    ViewLayout& engine) const {
-  const ViewNode& node = *element.node;
-  const LazyVGrid& grid = *node.sourceAs<LazyVGrid>();
-  Columns columns = columnsFor(grid, p);
-  std::size_t rows = rowCount(node, columns);
-  LazyRowHeights& heights = engine.rowHeights(node);
-  heights.fit(rows, columns.width);
-  if (heights.measuredCount() == 0) {
-    for (std::size_t r = 0; r < std::min(rows, kSeedRows); ++r) {
-      heights.record(r, layRow(node, columns, r, 0, engine, nullptr));
-    }
-  }
-  double height = heights.total();
-  if (rows > 1) height += grid.spacing() * static_cast<double>(rows - 1);
-  return {{columns.width, height}, {}};
-}
-
-std::optional<Arrangement> LazyGridLayout::arrangeVisible(const LayoutElement& element,
-                                                          const ProposedSize& p,
-                                                          const CGRect& visible,
-                                                          ViewLayout& engine) const {
-  const ViewNode& node = *element.node;
-  const LazyVGrid& grid = *node.sourceAs<LazyVGrid>();
-  Arrangement result{engine.sizeOf(element, p), {}};
-  Columns columns = columnsFor(grid, p);
-  std::size_t rows = rowCount(node, columns);
-  LazyRowHeights& heights = engine.rowHeights(node);
-  double y = 0;
-  std::size_t r = 0;
-  while (r < rows && y + heights.heightOf(r) < CGRectGetMinY(visible)) {
-    y += heights.heightOf(r) + grid.spacing();
-    ++r;
-  }
-  for (; r < rows && y <= CGRectGetMaxY(visible); ++r) {
-    double height = layRow(node, columns, r, y, engine, &result.children);
-    heights.record(r, height);
-    y += height + grid.spacing();
-  }
-  return result;
+std::unique_ptr<LazyRowsLayout::Rows> LazyGridLayout::rowsFor(const LayoutElement& element,
+                                                              const ProposedSize& p,
+                                                              ViewLayout& engine) const {
+  return std::make_unique<GridRows>(element, p, engine);
 }
 
 }  // namespace platform::swiftui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/swiftui/layout/LayoutKind.hpp"
+#include "platform/swiftui/layout/LazyRowsLayout.hpp"
 
 namespace platform::swiftui {
 
@@ -9,14 +9,13 @@ namespace platform::swiftui {
 // column's alignment (the grid's alignment when the column has none, centred vertically); the
 // columns are aligned in the offered width by the grid's alignment. Rows are built only where
 // visible, like a lazy stack's.
-class LazyGridLayout final : public LayoutKind {
+class LazyGridLayout final : public LazyRowsLayout {
  public:
   static const LazyGridLayout& shared();
-  Arrangement arrange(const LayoutElement& element, const ProposedSize& proposal,
-                      ViewLayout& engine) const override;
-  std::optional<Arrangement> arrangeVisible(const LayoutElement& element,
-                                            const ProposedSize& proposal, const CGRect& visible,
-                                            ViewLayout& engine) const override;
+
+ private:
+  std::unique_ptr<Rows> rowsFor(const LayoutElement& element, const ProposedSize& proposal,
+                                ViewLayout& engine) const override;
 };
 
 }  // namespace platform::swiftui

@@ -11,16 +11,45 @@ namespace platform::swiftui {
 
 namespace {
 
-// Rows measured up front when none has been yet, for a first estimate of the others.
-constexpr std::size_t kSeedRows = 8;
+// The children of a lazy stack, each a row of its ideal height in the offered width.
+class StackRows final : public LazyRowsLayout::Rows {
+ public:
+  StackRows(const LayoutElement& element, const ProposedSize& p, ViewLayout& engine)
+      : element_(element),
+        proposal_(p),
+        engine_(engine),
+        stack_(*element.node->sourceAs<LazyVStack>()) {}
 
-double widthKey(const ProposedSize& p) {
-  return p.width && std::isfinite(*p.width) ? *p.width : -2;
-}
+  std::size_t count() const override {
+    return element_.node->lazy ? element_.node->lazy->count : 0;
+  }
+  double spacing() const override { return stack_.spacing(); }
+  double measuredWidth() const override {
+    return proposal_.width && std::isfinite(*proposal_.width) ? *proposal_.width : -2;
+  }
+  double layRow(std::size_t index, double y, std::vector<ChildSlot>* out) override {
+    LayoutElement row =
+        LayoutElement::whole(engine_.lazyRow(*element_.node, index), Axis::vertical);
+    ChildSlot slot = engine_.slot(row, {proposal_.width, std::nullopt}, {0, y});
+    LazyRowHeights& heights = engine_.rowHeights(*element_.node);
+    heights.widest = std::max(heights.widest, slot.frame.size.width);
+    if (out) {
+      double width = engine_.sizeOf(element_, proposal_).width;
+      slot.frame.origin.x = (width - slot.frame.size.width) * alignmentFraction(stack_.alignment());
+      out->push_back(slot);
+    }
+    return slot.frame.size.height;
+  }
+  double width(const LazyRowHeights& heights) const override {
+    return proposal_.width && std::isfinite(*proposal_.width) ? *proposal_.width : heights.widest;
+  }
 
-LayoutElement rowElement(const ViewNode& node, std::size_t index, ViewLayout& engine) {
-  return LayoutElement::whole(engine.lazyRow(node, index), Axis::vertical);
-}
+ private:
+  LayoutElement element_;
+  ProposedSize proposal_;
+  ViewLayout& engine_;
+  const LazyVStack& stack_;
+};
 
 }  // namespace
 
@@ -29,52 +58,10 @@ const LazyStackLayout& LazyStackLayout::shared() {
   return kind;
 }
 
-Arrangement LazyStackLayout::arrange(const LayoutElement& element, const ProposedSize& p,
-                                     ViewLayout& engine) const {
-  const ViewNode& node = *element.node;
-  std::size_t count = node.lazy ? node.lazy->count : 0;
-  double spacing = node.sourceAs<LazyVStack>()->spacing();
-  LazyRowHeights& heights = engine.rowHeights(node);
-  heights.fit(count, widthKey(p));
-  if (heights.measuredCount() == 0) {
-    for (std::size_t i = 0; i < std::min(count, kSeedRows); ++i) {
-      CGSize s = engine.sizeOf(rowElement(node, i, engine), {p.width, std::nullopt});
-      heights.record(i, s.height);
-      heights.widest = std::max(heights.widest, s.width);
-    }
-  }
-  double height = heights.total();
-  if (count > 1) height += spacing * static_cast<double>(count - 1);
-  double width = p.width && std::isfinite(*p.width) ? *p.width : heights.widest;
-  return {{width, height}, {}};
-}
-
-std::optional<Arrangement> LazyStackLayout::arrangeVisible(const LayoutElement& element,
-                                                           const ProposedSize& p,
-                                                           const CGRect& visible,
-                                                           ViewLayout& engine) const {
-  const ViewNode& node = *element.node;
-  const LazyVStack& stack = *node.sourceAs<LazyVStack>();
-  Arrangement result{engine.sizeOf(element, p), {}};
-  std::size_t count = node.lazy ? node.lazy->count : 0;
-  LazyRowHeights& heights = engine.rowHeights(node);
-  double y = 0;
-  std::size_t i = 0;
-  // Rows above the visible part are not built: their heights are known or estimated.
-  while (i < count && y + heights.heightOf(i) < CGRectGetMinY(visible)) {
-    y += heights.heightOf(i) + stack.spacing();
-    ++i;
-  }
-  for (; i < count && y <= CGRectGetMaxY(visible); ++i) {
-    ChildSlot row = engine.slot(rowElement(node, i, engine), {p.width, std::nullopt}, {0, y});
-    heights.record(i, row.frame.size.height);
-    heights.widest = std::max(heights.widest, row.frame.size.width);
-    row.frame.origin.x =
-        (result.size.width - row.frame.size.width) * alignmentFraction(stack.alignment());
-    y += row.frame.size.height + stack.spacing();
-    result.children.push_back(row);
-  }
-  return result;
+std::unique_ptr<LazyRowsLayout::Rows> LazyStackLayout::rowsFor(const LayoutElement& element,
+                                                               const ProposedSize& p,
+                                                               ViewLayout& engine) const {
+  return std::make_unique<StackRows>(element, p, engine);
 }
 
 }  // namespace platform::swiftui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/swiftui/layout/LayoutKind.hpp"
+#include "platform/swiftui/layout/LazyRowsLayout.hpp"
 
 namespace platform::swiftui {
 
@@ -8,14 +8,13 @@ namespace platform::swiftui {
 // offered width, `spacing` apart, aligned across. Only the rows in the visible part are built;
 // the height of the others is what was measured for them before, or the average of the rows
 // measured so far.
-class LazyStackLayout final : public LayoutKind {
+class LazyStackLayout final : public LazyRowsLayout {
  public:
   static const LazyStackLayout& shared();
-  Arrangement arrange(const LayoutElement& element, const ProposedSize& proposal,
-                      ViewLayout& engine) const override;
-  std::optional<Arrangement> arrangeVisible(const LayoutElement& element,
-                                            const ProposedSize& proposal, const CGRect& visible,
-                                            ViewLayout& engine) const override;
+
+ private:
+  std::unique_ptr<Rows> rowsFor(const LayoutElement& element, const ProposedSize& proposal,
+                                ViewLayout& engine) const override;
 };
 
 }  // namespace platform::swiftui

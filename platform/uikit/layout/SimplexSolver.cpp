@@ -46,8 +46,7 @@ void SimplexSolver::addConstraint(const Constraint& constraint) {
   // it: check it here.
   auto added = constraints_.find(constraint);
   if (added != constraints_.end() && constraint.isRequired() && !holds(constraint, added->second)) {
-    ++repairs_;
-    rebuild();
+    repair();
   }
   checkRequired();
 }
@@ -66,12 +65,12 @@ void SimplexSolver::insertConstraint(const Constraint& constraint, double offset
   // A row of dummies only is a required equation over symbols already fixed by others: it is
   // redundant when its constant is (next to its terms) zero, a contradiction otherwise.
   if (!subject.valid() && allDummies(*row)) {
-    if (std::abs(row->constant()) > kRedundancyTolerance * std::max(1.0, scale)) {
+    subject = redundantSubject(*row, tag, scale);
+    if (!subject.valid()) {
       throw SolverError(SolverError::Kind::UnsatisfiableConstraint,
                         "the required constraint contradicts the others", constraint,
                         conflictsIn(*row));
     }
-    subject = tag.marker;
   }
 
   if (!subject.valid()) {
@@ -88,6 +87,8 @@ void SimplexSolver::insertConstraint(const Constraint& constraint, double offset
     substitute(subject, *row);
     touch(subject);
     rows_.insert(subject, std::move(row));
+    // Another equation handing its place to this one moves what it fixed, a little.
+    if (!infeasibleRows_.empty()) dualOptimize();
   }
   constraints_[constraint] = tag;
   markers_.emplace(tag.marker.id, constraint);
@@ -393,6 +394,15 @@ double SimplexSolver::valueOf(const Symbol& symbol) const {
   return row ? row->constant() : 0.0;
 }
 
+// The largest of the constraint's terms (its constant included) at the current values: its scale.
+double SimplexSolver::magnitudeOf(const Constraint& constraint, const Tag& tag) const {
+  double magnitude = std::abs(constraint.expression().constant() + tag.offset);
+  for (const auto& [symbol, coefficient] : *tag.terms) {
+    magnitude = std::max(magnitude, std::abs(coefficient * valueOf(symbol)));
+  }
+  return magnitude;
+}
+
 bool SimplexSolver::holds(const Constraint& constraint, const Tag& tag) const {
   const Expression& e = constraint.expression();
   double residual = e.constant() + tag.offset;
@@ -438,13 +448,59 @@ void SimplexSolver::checkRequired() {
       if (tag->checked == check) continue;
       tag->checked = check;
       if (!holds(constraint, *tag)) {
-        ++repairs_;
-        rebuild();
+        repair();
         touched_.clear();
         return;
       }
     }
   }
+}
+
+// Rounding has pushed a required constraint off. The basis is most likely right and only the rows'
+// constants have drifted: refine them in place. Only when that does not bring every required
+// constraint back is the system solved afresh (and refined in turn).
+void SimplexSolver::repair() {
+  ++repairs_;
+  if (refine() && allRequiredHold()) return;
+  rebuild();
+  refine();
+}
+
+bool SimplexSolver::allRequiredHold() const {
+  return std::all_of(constraints_.begin(), constraints_.end(), [this](const auto& entry) {
+    return !entry.first.isRequired() || holds(entry.first, entry.second);
+  });
+}
+
+// How far the tableau's values leave the constraint's own row off zero: its expression at the
+// values of its variables plus its slack, error or dummy symbols. Exact rows leave none. Summed in
+// extended precision, so that what is left is the rows' drift and not this sum's rounding.
+double SimplexSolver::residualOf(const Constraint& constraint, const Tag& tag) const {
+  const Expression& e = constraint.expression();
+  long double residual = static_cast<long double>(e.constant()) + tag.offset;
+  for (const auto& term : e.terms()) {
+    auto symbol = variables_.find(term.variable);
+    if (symbol != variables_.end()) {
+      residual += static_cast<long double>(term.coefficient) * valueOf(symbol->second);
+    }
+  }
+  residual += static_cast<long double>(tag.markerSign) * valueOf(tag.marker);
+  if (tag.other.valid()) residual -= static_cast<long double>(tag.markerSign) * valueOf(tag.other);
+  return static_cast<double>(residual);
+}
+
+// One step of iterative refinement on the current basis. The rows are, exactly, the solution of
+// the constraints with their constants moved by their residuals; moving each constant back by its
+// residual (as setConstantOffset moves one) corrects the values through the rows' own
+// coefficients. The rows made slightly negative by it are repaired by the dual simplex method.
+bool SimplexSolver::refine() {
+  std::vector<std::pair<Tag, double>> shifts;
+  for (const auto& [constraint, tag] : constraints_) {
+    double residual = residualOf(constraint, tag);
+    if (residual != 0) shifts.emplace_back(tag, residual);
+  }
+  for (const auto& [tag, residual] : shifts) shiftConstant(tag, residual);
+  return dualOptimize();
 }
 
 // --- tableau -------------------------------------------------------------------------------------
@@ -549,6 +605,41 @@ bool SimplexSolver::keepsFeasible(const Row& row, const Symbol& subject, double 
   return feasible;
 }
 
+// Among equations that fix the same symbols one is redundant: its dummy is basic, at the rounding
+// left between them. For a new equation `0 = row` over dummies alone, that is the one whose
+// rounding is smallest next to its own terms: the new one (its dummy basic at the row's constant)
+// or an equation already present whose dummy the row names (see leastOffDummy). An invalid symbol
+// when none is redundant to rounding: the equation contradicts the others.
+Symbol SimplexSolver::redundantSubject(const Row& row, const Tag& tag, double scale) const {
+  double off = std::abs(row.constant()) / std::max(1.0, scale);
+  Symbol dummy = leastOffDummy(row, off);
+  if (off > kRedundancyTolerance) return {};
+  return dummy.valid() ? dummy : tag.marker;
+}
+
+// The dummy of `row` to make basic so that the row's basic value comes out zero: the one whose
+// equation is then off least next to its own scale (the row's constant over its coefficient), if
+// that is less than `off`, which it then becomes. In a badly conditioned system a value fixed
+// through a small coefficient is far less exact than the equations that fix it; only the
+// equations that do not divide by that coefficient can hold to their scale, and which of them is
+// the one left to rounding is the solver's choice.
+Symbol SimplexSolver::leastOffDummy(const Row& row, double& off) const {
+  Symbol best;
+  double constant = std::abs(row.constant());
+  for (const auto& [symbol, coefficient] : row.cells()) {
+    if (symbol.kind != Kind::Dummy) continue;
+    auto marker = markers_.find(symbol.id);
+    if (marker == markers_.end()) continue;
+    double scale = magnitudeOf(marker->second, constraints_.at(marker->second));
+    double moved = constant / std::abs(coefficient) / std::max(1.0, scale);
+    if (moved < off) {
+      off = moved;
+      best = symbol;
+    }
+  }
+  return best;
+}
+
 bool SimplexSolver::allDummies(const Row& row) {
   for (const auto& [symbol, coefficient] : row.cells()) {
     if (symbol.kind != Kind::Dummy) return false;
@@ -585,6 +676,7 @@ bool SimplexSolver::addWithArtificialVariable(const Row& row, double scale,
   artificial_ = std::make_unique<Objective>(row);
   optimize(*artificial_);
   bool success = artificial_->constant() <= kRequiredTolerance * std::max(1.0, scale);
+  if (!success && takeOverFromDummy(art)) success = true;
   if (!success) conflicts = conflictsIn(*artificial_);
   artificial_.reset();
 
@@ -624,6 +716,20 @@ bool SimplexSolver::addWithArtificialVariable(const Row& row, double scale,
   rows_.eraseSymbol(art);
   objective_.remove(art);
   return success;
+}
+
+// Phase one is stuck when only dummies could lower the artificial variable: the required
+// equations fix every symbol the new row could move. In a badly conditioned system the values they
+// fix can be far off what they allow at their own scale; an equation whose dummy, basic in place
+// of the artificial variable, leaves it off by rounding only hands the new row its place.
+bool SimplexSolver::takeOverFromDummy(const Symbol& art) {
+  const Row* row = rows_.find(art);
+  if (!row) return false;
+  double off = kRedundancyTolerance;
+  Symbol dummy = leastOffDummy(*row, off);
+  if (!dummy.valid()) return false;
+  pivot(art, dummy);
+  return dualOptimize();
 }
 
 void SimplexSolver::substitute(const Symbol& symbol, const Row& row) {

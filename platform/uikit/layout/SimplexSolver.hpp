@@ -26,7 +26,9 @@ namespace platform::layout {
 // Numerics: cancellation is judged relative to the terms that cancel, pivots prefer large
 // coefficients among equally good rows, and after each change every required constraint whose
 // variables moved is checked against its own scale (1e-9 of its terms); when rounding has pushed
-// one off, the system is solved afresh.
+// one off, the rows are refined in place (iterative refinement), and solved afresh only when that
+// does not help. Of equations that fix the same values, the one left to rounding is the one that
+// rounding puts off least next to its own scale.
 //
 // Failures throw SolverError and leave the system as it was. Not thread-safe.
 class SimplexSolver {
@@ -66,7 +68,8 @@ class SimplexSolver {
   void reset();
 
   std::size_t rowCount() const { return rows_.size(); }
-  // How often rounding pushed a required constraint off and the system was solved afresh.
+  // How often rounding pushed a required constraint off and the system was repaired (its rows
+  // refined in place, or solved afresh).
   std::size_t repairCount() const { return repairs_; }
   // The system in text: the constraints in the order they came, the objective and the rows.
   std::string dump() const;
@@ -90,6 +93,9 @@ class SimplexSolver {
   std::unique_ptr<Row> createRow(const Constraint& constraint, Tag& tag, double& scale);
   Symbol chooseSubject(const Row& row, const Tag& tag) const;
   bool keepsFeasible(const Row& row, const Symbol& subject, double coefficient) const;
+  Symbol redundantSubject(const Row& row, const Tag& tag, double scale) const;
+  Symbol leastOffDummy(const Row& row, double& off) const;
+  bool takeOverFromDummy(const Symbol& art);
   static bool allDummies(const Row& row);
   bool addWithArtificialVariable(const Row& row, double scale, std::vector<Constraint>& conflicts);
   void insertConstraint(const Constraint& constraint, double offset, std::uint64_t added);
@@ -102,8 +108,13 @@ class SimplexSolver {
   bool dualOptimize();
   void shiftConstant(const Tag& tag, double delta);
   double valueOf(const Symbol& symbol) const;
+  double magnitudeOf(const Constraint& constraint, const Tag& tag) const;
   bool holds(const Constraint& constraint, const Tag& tag) const;
   void checkRequired();
+  void repair();
+  bool allRequiredHold() const;
+  double residualOf(const Constraint& constraint, const Tag& tag) const;
+  bool refine();
   void forget(const Constraint& constraint, const Tag& tag);
   Symbol dualEnteringSymbol(const Row& row) const;
   Symbol leavingRow(const Symbol& entering, bool lowestOnly) const;

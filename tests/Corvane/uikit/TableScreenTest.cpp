@@ -113,7 +113,7 @@ TEST_F(TableScreenTest, RowsTakeTheirCellsHeightsAndATapSelectsTheRowUnderIt) {
   window->tapAtPoint({200, 30});
   EXPECT_EQ(table->indexPathForSelectedRow(), (NSIndexPath{1, 3}));
   EXPECT_TRUE(drawnSelected(*toImage(*window, true), {1, 3}));
-  EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->superview(), nullptr);  // scrolled out of view
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), nullptr);  // scrolled out of view: let go
 }
 
 TEST_F(TableScreenTest, SelectingAndDeselectingAllRowsShowsOnEveryRow) {

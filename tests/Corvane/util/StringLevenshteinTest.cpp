@@ -300,6 +300,20 @@ TEST(StringLevenshteinTest, CutsCharactersWhereTheBreakIteratorDoes) {
   crossCheck(kBoundaryPieces, 14, 4000, 9);
 }
 
+// Only what the boundary rules decide between two neighbours (marks, spacing marks, Hangul
+// syllable parts, regional indicators in runs, CR LF, capital sigmas), in texts long enough that
+// characters of several code points straddle every 64th code point.
+const std::vector<std::string> kNeighbourPieces = {
+    "a",      "\u00e9", "e\u0301", "\u0301",     "\u0323\u0307", "\u0928\u093f", "\u0903",
+    "\u1100", "\u1161", "\u11a8",  "\uac00",     "\uac01",       "\U0001F1FA",   "\U0001F1F8",
+    "\r",     "\n",     "\r\n",    "\U0001F44D", "\U0001F3FD",   "\u03a3",       "\u03c3",
+    "'",      "A",      " ",       "\u4e2d",     "\u0085",       "\u2126"};
+
+TEST(StringLevenshteinTest, CutsLongTextsByTheNeighbourRulesAsTheBreakIteratorDoes) {
+  crossCheck(kNeighbourPieces, 12, 1500, 12);
+  crossCheck(kNeighbourPieces, 150, 300, 13);
+}
+
 TEST(StringLevenshteinTest, AgreesWithTheReferenceWhileIdentitiesAreForgottenBetweenCalls) {
   // Each thread remembers the characters it has seen, and forgets them once they are many:
   // thousands of distinct ideographs across calls must not mix up the characters of one call.

@@ -33,7 +33,21 @@ bool endsWith(const char* text, const char* suffix) {
 class FoldControl : public DurableKeyValueFileOperations {
  public:
   std::atomic<bool> failSnapshotRename{false};
+  std::atomic<bool> failJournalWrites{false};  // as on a full disk
   std::atomic<int> flushes{0};
+
+  int open(const char* path, int flags, mode_t mode) override {
+    const int fd = DurableKeyValueFileOperations::open(path, flags, mode);
+    if (fd >= 0 && endsWith(path, ".journal")) journalFd_ = fd;
+    return fd;
+  }
+  ssize_t write(int fd, const void* bytes, std::size_t length) override {
+    if (failJournalWrites && fd == journalFd_) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return DurableKeyValueFileOperations::write(fd, bytes, length);
+  }
 
   int rename(const char* from, const char* to) override {
     if (endsWith(from, ".tmp")) {
@@ -80,6 +94,7 @@ class FoldControl : public DurableKeyValueFileOperations {
   }
 
  private:
+  std::atomic<int> journalFd_{-1};
   std::mutex mutex_;
   std::condition_variable changed_;
   bool holding_ = false;
@@ -178,6 +193,48 @@ TEST_F(DurableKeyValueFoldTest, WritersAndSynchronizeGoOnWhileAFoldIsInProgress)
   EXPECT_EQ(state.count("before"), 1u);
   EXPECT_EQ(state.count("filler"), 1u);
   EXPECT_EQ(state.at("during"), PlistValue(2));
+}
+
+TEST_F(DurableKeyValueFoldTest, AfterAFailedWriteNoWriterWaitsForAFoldToWriteTheSnapshot) {
+  auto store = open();
+  ASSERT_TRUE(store->setValue("before", 1));
+  files_->holdSnapshotRename();
+  ASSERT_TRUE(store->setValue("filler", filler()));
+  ASSERT_TRUE(files_->waitUntilHeld());
+
+  // The journal lacks these: the whole state must go to a snapshot, which waits for the fold.
+  files_->failJournalWrites = true;
+  EXPECT_FALSE(store->setValue("failed", 2));
+  files_->failJournalWrites = false;
+  std::atomic<bool> synchronized{false};
+  std::thread other([&] { synchronized = store->synchronize(); });
+  EXPECT_FALSE(store->setValue("after", 3));  // kept in memory, not yet on disk
+  EXPECT_EQ(store->valueForKey("failed"), PlistValue(2));
+  EXPECT_TRUE(files_->release()) << "a writer waited for the fold";
+  other.join();
+  EXPECT_TRUE(synchronized);  // once the fold was over, with the snapshot from memory
+  EXPECT_TRUE(store->setValue("journalled", 4));
+  store.reset();
+
+  const auto state = restarted();
+  EXPECT_EQ(state.count("before"), 1u);
+  EXPECT_EQ(state.count("filler"), 1u);
+  EXPECT_EQ(state.at("failed"), PlistValue(2));
+  EXPECT_EQ(state.at("after"), PlistValue(3));
+  EXPECT_EQ(state.at("journalled"), PlistValue(4));
+}
+
+TEST_F(DurableKeyValueFoldTest, TheSnapshotAWriterLeftIsWrittenWhenTheFoldEnds) {
+  auto store = open();
+  files_->holdSnapshotRename();
+  ASSERT_TRUE(store->setValue("filler", filler()));
+  ASSERT_TRUE(files_->waitUntilHeld());
+  files_->failJournalWrites = true;
+  EXPECT_FALSE(store->setValue("failed", 2));
+  files_->failJournalWrites = false;
+  EXPECT_TRUE(files_->release());
+  store.reset();  // no synchronize(): the background thread wrote it after the fold
+  EXPECT_EQ(restarted().at("failed"), PlistValue(2));
 }
 
 TEST_F(DurableKeyValueFoldTest, SynchronizeFlushesNothingWhenEverythingIsOnDisk) {

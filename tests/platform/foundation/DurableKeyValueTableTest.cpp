@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/foundation/BinaryPropertyList.hpp"
+#include "platform/foundation/DurableKeyValueEncoding.hpp"
 #include "platform/foundation/DurableKeyValueSnapshotReader.hpp"
 #include "platform/foundation/DurableKeyValueTable.hpp"
 #include "tests/support/Printers.hpp"
@@ -47,6 +48,8 @@ TEST(DurableKeyValueSnapshotReader, ReadsWhatTheStoreWritesAsTheCodecDoes) {
   ASSERT_TRUE(bytes);
   DurableKeyValueTable table;
   ASSERT_TRUE(DurableKeyValueSnapshotReader::read(*bytes, table));
+  EXPECT_EQ(table.find("text"), std::nullopt);  // appended, not yet indexed
+  table.indexAppended();
   EXPECT_EQ(table.sorted(), values);
   EXPECT_EQ(table.find("text.utf16"), values.at("text.utf16"));
 }
@@ -57,6 +60,7 @@ TEST(DurableKeyValueSnapshotReader, ReadsReferencesOfEveryWidthTheWriterPicks) {
   for (int i = 0; i < 40000; ++i) values["key-" + std::to_string(i)] = Data{1, 2, 3};
   DurableKeyValueTable table;
   ASSERT_TRUE(DurableKeyValueSnapshotReader::read(*BinaryPropertyList::encode(values), table));
+  table.indexAppended();
   EXPECT_EQ(table.sorted(), values);
 }
 
@@ -109,6 +113,46 @@ TEST(DurableKeyValueTable, AgreesWithAMapThroughChangesRemovalsAndPacking) {
   table.clear();
   EXPECT_TRUE(table.sorted().empty());
   EXPECT_EQ(table.find("key-1"), std::nullopt);
+}
+
+TEST(DurableKeyValueTable, AppendedChangesApplyInOrderOverWhatIsIndexed) {
+  // As an open fills it: a snapshot's values, then a journal's sets and removals, indexed at the
+  // end; some keys were already indexed (a snapshot read the slow way).
+  DurableKeyValueTable table;
+  std::map<std::string, PlistValue> model;
+  const auto encoded = [](const PlistValue& value) {
+    std::string bytes;
+    DurableKeyValueEncoding::append(value, bytes);
+    return bytes;
+  };
+  for (int k = 0; k < 500; ++k) {
+    const std::string key = "indexed-" + std::to_string(k);
+    ASSERT_TRUE(table.assign(key, PlistValue(k)));
+    model[key] = PlistValue(k);
+  }
+  std::mt19937 random(11);
+  table.reserveAppended(20000);
+  for (int i = 0; i < 20000; ++i) {
+    const std::string key =
+        (random() % 2 ? "indexed-" : "appended-") + std::to_string(random() % 1000);
+    if (random() % 3 == 0) {
+      table.appendRemoval(key);
+      model.erase(key);
+    } else {
+      const PlistValue value = PlistValue::Array{i, std::string(random() % 200, 'v')};
+      table.append(key, encoded(value));
+      model.insert_or_assign(key, value);
+    }
+  }
+  table.indexAppended();
+  EXPECT_EQ(table.sorted(), model);
+  EXPECT_EQ(table.find("appended-1"),
+            model.count("appended-1") ? std::optional(model["appended-1"]) : std::nullopt);
+  // Indexed changes keep working after it.
+  table.erase("indexed-1");
+  ASSERT_TRUE(table.assign("appended-1", PlistValue(true)));
+  EXPECT_EQ(table.find("indexed-1"), std::nullopt);
+  EXPECT_EQ(table.find("appended-1"), PlistValue(true));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/swiftui/Color.hpp"
+#include "platform/swiftui/EnvironmentValues.hpp"
 #include "platform/swiftui/HStack.hpp"
 #include "platform/swiftui/Image.hpp"
 #include "platform/swiftui/LinearGradient.hpp"
@@ -144,6 +145,36 @@ TEST(DrawingTest, SymbolsAreTheSameShapesInBothFrameworks) {
     EXPECT_GT(covered, 40);
     EXPECT_LE(differing, 4) << "of " << covered << " pixels covered";
   }
+}
+
+// Right to left, a directional symbol (the back chevron) is drawn mirrored in its box; a symbol
+// with a fixed direction is not.
+TEST(DrawingTest, DirectionalSymbolsAreMirroredRightToLeft) {
+  auto render = [](const char* name, LayoutDirection direction) {
+    return draw(
+        Image::systemName(name)
+            .font(Font::system(24))
+            .frame(24, 24)
+            .environment([direction](EnvironmentValues& e) { e.layoutDirection = direction; }),
+        {24, 24});
+  };
+  // Pixels of `a` that differ from `b` read back to front (mirrored) or as they are.
+  auto differing = [](const UIImage& a, const UIImage& b, bool mirrored) {
+    int count = 0;
+    const int width = a.pixelWidth();
+    for (int y = 0; y < a.pixelHeight(); ++y)
+      for (int x = 0; x < width; ++x)
+        count +=
+            std::abs(a.pixelAt(x, y)->red - b.pixelAt(mirrored ? width - 1 - x : x, y)->red) > 64;
+    return count;
+  };
+  auto backwardLtr = render("chevron.backward", LayoutDirection::leftToRight);
+  auto backwardRtl = render("chevron.backward", LayoutDirection::rightToLeft);
+  EXPECT_GT(differing(*backwardLtr, *backwardRtl, false), 40);  // it changed...
+  EXPECT_LE(differing(*backwardLtr, *backwardRtl, true), 4);    // ...into its mirror image
+  auto leftLtr = render("chevron.left", LayoutDirection::leftToRight);
+  auto leftRtl = render("chevron.left", LayoutDirection::rightToLeft);
+  EXPECT_EQ(differing(*leftLtr, *leftRtl, false), 0);
 }
 
 }  // namespace

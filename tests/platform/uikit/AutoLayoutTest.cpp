@@ -49,6 +49,16 @@ class BoundsWrappingView : public UIView {
   int boundsSets = 0;
 };
 
+// Like BoundsWrappingView, but it never says that its intrinsic size changed.
+class SilentlyWrappingView : public UIView {
+ public:
+  using UIView::UIView;
+  CGSize intrinsicContentSize() const override {
+    double width = bounds().size.width;
+    return {300, width > 0 ? std::ceil(3000 / width) * 10 : 10};
+  }
+};
+
 template <typename T = SizedView>
 std::shared_ptr<T> addTo(const std::shared_ptr<UIView>& parent) {
   auto view = UIView::create<T>();
@@ -128,6 +138,166 @@ TEST(AutoLayoutTest, KeptSystemsFollowEveryKindOfChange) {
   b->widthAnchor().constraintEqualToConstant(60)->setActive(true);
   parent->layoutIfNeeded();
   EXPECT_EQ(b->frame(), (CGRect{135, 0, 60, 33}));
+}
+
+// Views added deeper in a laid-out tree, or switched to constraints there, join the kept systems.
+TEST(AutoLayoutTest, KeptSystemsFollowChangesDeeperInTheTree) {
+  auto root = UIView::make({0, 0, 300, 300});
+  auto box = addTo<UIView>(root);
+  NSLayoutConstraint::activateConstraints({
+      box->leftAnchor().constraintEqualToAnchor(root->leftAnchor(), 10),
+      box->topAnchor().constraintEqualToAnchor(root->topAnchor(), 10),
+      box->widthAnchor().constraintEqualToConstant(100),
+      box->heightAnchor().constraintEqualToConstant(100),
+  });
+  root->layoutIfNeeded();
+  EXPECT_EQ(box->frame(), (CGRect{10, 10, 100, 100}));
+
+  auto inner = addTo(box);
+  addFormat(box, "H:|-5-[inner(20)]", {{"inner", inner}});
+  addFormat(box, "V:|-6-[inner(30)]", {{"inner", inner}});
+  root->layoutIfNeeded();
+  EXPECT_EQ(inner->frame(), (CGRect{5, 6, 20, 30}));
+
+  // A view placed by its frame, then switched to constraints.
+  auto later = UIView::create<SizedView>(CGRect{50, 50, 1, 1});
+  box->addSubview(later);
+  root->layoutIfNeeded();
+  EXPECT_EQ(later->frame(), (CGRect{50, 50, 1, 1}));
+  later->setTranslatesAutoresizingMaskIntoConstraints(false);
+  addFormat(box, "H:[inner]-[later(10)]", {{"inner", inner}, {"later", later}});
+  addFormat(box, "V:[inner]-(2)-[later(10)]", {{"inner", inner}, {"later", later}});
+  root->layoutIfNeeded();
+  EXPECT_EQ(later->frame(), (CGRect{33, 38, 10, 10}));
+
+  // Reordered, then the box moved: everything inside follows.
+  box->sendSubviewToBack(later);
+  root->constraints()[0]->setConstant(40);
+  root->layoutIfNeeded();
+  EXPECT_EQ(box->frame(), (CGRect{40, 10, 100, 100}));
+  EXPECT_EQ(later->frame(), (CGRect{33, 38, 10, 10}));
+  EXPECT_EQ(inner->convertRectToView(inner->bounds(), root.get()), (CGRect{45, 16, 20, 30}));
+}
+
+// What the constraints leave open inside a container keeps its place in the container: when the
+// container moves, and after it was set by hand.
+TEST(AutoLayoutTest, WhatIsLeftOpenInsideAContainerMovesWithIt) {
+  auto root = UIView::make({0, 0, 300, 300});
+  auto box = addTo<UIView>(root);
+  auto inner = UIView::create<SizedView>(CGRect{7, 0, 1, 1});
+  inner->setTranslatesAutoresizingMaskIntoConstraints(false);
+  box->addSubview(inner);
+  auto left = box->leftAnchor().constraintEqualToAnchor(root->leftAnchor(), 10);
+  NSLayoutConstraint::activateConstraints({
+      left,
+      box->topAnchor().constraintEqualToAnchor(root->topAnchor(), 10),
+      box->widthAnchor().constraintEqualToConstant(100),
+      box->heightAnchor().constraintEqualToConstant(100),
+      inner->topAnchor().constraintEqualToAnchor(box->topAnchor(), 5),
+      inner->widthAnchor().constraintEqualToConstant(20),
+      inner->heightAnchor().constraintEqualToConstant(20),
+  });
+  root->layoutIfNeeded();
+  EXPECT_EQ(inner->frame(), (CGRect{7, 5, 20, 20}));
+  auto moveBox = [&](double boxLeft, double innerLeft) {
+    left->setConstant(boxLeft);
+    root->layoutIfNeeded();
+    EXPECT_EQ(box->frame(), (CGRect{boxLeft, 10, 100, 100}));
+    EXPECT_EQ(inner->frame(), (CGRect{innerLeft, 5, 20, 20}));
+  };
+  moveBox(50, 7);
+
+  inner->setFrame({33, 0, 20, 20});
+  box->setNeedsLayout();
+  root->layoutIfNeeded();
+  EXPECT_EQ(inner->frame(), (CGRect{33, 5, 20, 20}));
+  moveBox(20, 33);
+}
+
+// Views in two containers tied to each other are solved together: the first container's view
+// follows where the second's is put in the same pass, before the second container is laid out.
+TEST(AutoLayoutTest, ViewsInDifferentContainersAreSolvedTogether) {
+  auto root = UIView::make({0, 0, 300, 300});
+  auto first = addTo<UIView>(root), second = addTo<UIView>(root);
+  auto a = addTo(first), b = addTo(second);
+  Views views{{"first", first}, {"second", second}};
+  auto firstLeading = first->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), 10);
+  firstLeading->setActive(true);
+  addFormat(root, "H:[first(100)]", views);
+  addFormat(root, "H:|-120-[second(100)]", views);
+  addFormat(root, "V:|[first(50)]", views);
+  addFormat(root, "V:|[second(50)]", views);
+  NSLayoutConstraint::activateConstraints({
+      b->leadingAnchor().constraintEqualToAnchor(second->leadingAnchor(), 30),
+      b->topAnchor().constraintEqualToAnchor(second->topAnchor(), 5),
+      b->widthAnchor().constraintEqualToConstant(20),
+      b->heightAnchor().constraintEqualToConstant(20),
+      // a sits under b's trailing edge, whatever moves b
+      a->trailingAnchor().constraintEqualToAnchor(b->trailingAnchor()),
+      a->topAnchor().constraintEqualToAnchor(first->topAnchor()),
+      a->widthAnchor().constraintEqualToConstant(10),
+      a->heightAnchor().constraintEqualToConstant(10),
+  });
+  root->layoutIfNeeded();
+  EXPECT_EQ(b->frame(), (CGRect{30, 5, 20, 20}));
+  EXPECT_EQ(a->convertRectToView(a->bounds(), root.get()), (CGRect{160, 0, 10, 10}));
+  EXPECT_EQ(a->frame(), (CGRect{150, 0, 10, 10}));
+  firstLeading->setConstant(0);  // the first container moves; a stays put
+  root->layoutIfNeeded();
+  EXPECT_EQ(first->frame().origin.x, 0);
+  EXPECT_EQ(a->convertRectToView(a->bounds(), root.get()), (CGRect{150, 0, 10, 10}));
+}
+
+// A label that wraps at the width its container's pass gives it changes its intrinsic size in the
+// middle of the tree's passes; the containers laid out after it still get what the change gives.
+TEST(AutoLayoutTest, ContainersLaidOutAfterAWrappingLabelFollowTheSameChange) {
+  auto root = UIView::make({0, 0, 400, 400});
+  auto first = addTo<UIView>(root), second = addTo<UIView>(root);
+  auto label = addTo<BoundsWrappingView>(first);
+  auto inner = addTo(second);
+  addFormat(first, "H:|-[label]-|", {{"label", label}});
+  addFormat(first, "V:|[label]", {{"label", label}});
+  auto width = first->widthAnchor().constraintEqualToConstant(200);
+  NSLayoutConstraint::activateConstraints({
+      width,
+      first->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+      first->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+      first->heightAnchor().constraintEqualToConstant(100),
+      second->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+      second->topAnchor().constraintEqualToAnchor(first->bottomAnchor()),
+      second->widthAnchor().constraintEqualToAnchor(first->widthAnchor(), 0.5, 0),
+      second->heightAnchor().constraintEqualToConstant(50),
+      inner->leftAnchor().constraintEqualToAnchor(second->leftAnchor(), 5),
+      inner->topAnchor().constraintEqualToAnchor(second->topAnchor(), 5),
+      inner->widthAnchor().constraintEqualToAnchor(second->widthAnchor(), 0.5, 0),
+      inner->heightAnchor().constraintEqualToConstant(10),
+  });
+  for (double w : {200.0, 300.0}) {
+    width->setConstant(w);
+    root->layoutIfNeeded();
+    EXPECT_EQ(label->frame(), (CGRect{20, 0, w - 40, std::ceil(3000 / (w - 40)) * 10}));
+    EXPECT_EQ(second->frame(), (CGRect{0, 100, w / 2, 50}));
+    EXPECT_EQ(inner->frame(), (CGRect{5, 5, w / 4, 10}));
+  }
+}
+
+// An intrinsic size that changed without notice as its view was placed, deep in the tree, is
+// found when it is placed, and what it changes reaches the views above by the next layout.
+TEST(AutoLayoutTest, ASilentlyChangedIntrinsicSizeDeeperInTheTreeIsFound) {
+  auto root = UIView::make({0, 0, 400, 400});
+  auto box = addTo<UIView>(root);
+  auto label = addTo<SilentlyWrappingView>(box);
+  addFormat(box, "H:|-[label]-|", {{"label", label}});
+  addFormat(box, "V:|[label]|", {{"label", label}});
+  NSLayoutConstraint::activateConstraints({
+      box->leftAnchor().constraintEqualToAnchor(root->leftAnchor()),
+      box->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+      box->widthAnchor().constraintEqualToConstant(200),
+  });
+  root->layoutIfNeeded();
+  root->layoutIfNeeded();
+  EXPECT_EQ(box->frame(), (CGRect{0, 0, 200, 190}));  // 3000 / 160 takes 19 lines
+  EXPECT_EQ(label->frame(), (CGRect{20, 0, 160, 190}));
 }
 
 TEST(AutoLayoutTest, AContradictingRequiredConstraintIsLeftOut) {
@@ -242,6 +412,37 @@ TEST(AutoLayoutTest, ARefusedConstraintIsReportedOnceWithWhatItConflictsWith) {
   parent->layoutIfNeeded();
   EXPECT_EQ(child->frame(), (CGRect{12, 0, 100, 0}));
   EXPECT_EQ(caught.reports.size(), 1u);
+}
+
+// A change inside a container that takes its size from what it holds moves the container's edge
+// and the views inside it in one pass: each pass of the two sees both moves, never one alone
+// (which would contradict the other and be refused).
+TEST(AutoLayoutTest, AContainerAndWhatItHoldsFollowOneChangeTogether) {
+  ReportedConflicts caught;
+  auto root = UIView::make({0, 0, 400, 400});
+  auto box = addTo<UIView>(root);
+  auto a = addTo(box), b = addTo(box);
+  Views views{{"a", a}, {"b", b}};
+  addFormat(box, "H:|-8-[a(40)]-8-[b(40)]|", views);
+  addFormat(box, "V:|[a(30)]|", views);
+  addFormat(box, "V:|[b(30)]", views);
+  NSLayoutConstraint::activateConstraints({
+      box->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), 10),
+      box->topAnchor().constraintEqualToAnchor(root->topAnchor(), 10),
+  });
+  root->layoutIfNeeded();
+  EXPECT_EQ(box->frame(), (CGRect{10, 10, 96, 30}));
+  auto gap = std::find_if(box->constraints().begin(), box->constraints().end(), [&](auto& c) {
+    return c->firstItem() == b && c->firstAttribute() == NSLayoutAttribute::Leading;
+  });
+  ASSERT_NE(gap, box->constraints().end());
+  for (double constant : {20.0, 4.0, 8.0}) {
+    (*gap)->setConstant(constant);
+    root->layoutIfNeeded();
+    EXPECT_EQ(box->frame(), (CGRect{10, 10, 88 + constant, 30}));
+    EXPECT_EQ(b->frame(), (CGRect{48 + constant, 0, 40, 30}));
+  }
+  EXPECT_TRUE(caught.reports.empty()) << caught.reports.front().description;
 }
 
 // NaN and infinity never reach frames: such a constraint is refused and reported.

@@ -8,6 +8,7 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "tests/platform/uikit/ScreenPicture.hpp"
 #include "tests/support/Snapshot.hpp"
+#include "tests/support/TestImages.hpp"
 
 namespace platform {
 namespace {
@@ -127,6 +128,97 @@ TEST_F(NavigationBarTest, TheBackButtonShowsWhatTheCoveredItemAsksFor) {
     EXPECT_NE(back->currentImage(), nullptr);  // the chevron, always
     window->layoutIfNeeded();
     EXPECT_GT(back->frame().size.width, 0);
+  }
+}
+
+TEST_F(NavigationBarTest, BarButtonImagesAreDrawnInTheBarAndTappedThroughTheWindow) {
+  auto editor = std::make_shared<Editor>();
+  struct Counter : NSObject {
+    void count() { ++taps; }
+    int taps = 0;
+  };
+  auto counter = std::make_shared<Counter>();
+  const int pixels = static_cast<int>(20 * testing::kPhoneScale);
+  const std::string png = corvane::testing::solidColorPNG(pixels, pixels, 1, 0, 0);
+  auto redSquare = UIImage::imageWithData(Data(png.data(), png.size()), testing::kPhoneScale);
+  auto inbox = screen("Inbox", UIColor::whiteColor());
+  inbox->navigationItem()->setRightBarButtonItems(
+      {UIBarButtonItem::make(UIImage::systemImageNamed("plus"), UIBarButtonItemStyle::Plain, editor,
+                             Selector::make("edit", &Editor::edit)),
+       UIBarButtonItem::make(redSquare, UIBarButtonItemStyle::Plain, counter,
+                             Selector::make("count", &Counter::count))});
+  auto navigation = UINavigationController::make(inbox);
+  const auto& bar = navigation->navigationBar();
+  bar->setTintColor(UIColor::colorWithRed(0, 0.6, 0, 1));
+  show(navigation);
+  auto picture = testing::drawOnWhite(*window);
+  const auto& buttons = bar->rightItemButtons();
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0]->currentTitle(), std::nullopt);  // the image alone
+  // The symbol, a template, in the bar's tint: the middle of the plus is green.
+  auto plus = picture->pixelAtPoint(centreInWindow(*buttons[0]).x, centreInWindow(*buttons[0]).y);
+  EXPECT_EQ(plus->green, 153);
+  EXPECT_EQ(plus->red, 0);
+  // The original image keeps its red, left of the first item (right items go inwards).
+  CGPoint square = centreInWindow(*buttons[1]);
+  EXPECT_LT(square.x, centreInWindow(*buttons[0]).x);
+  auto red = picture->pixelAtPoint(square.x, square.y);
+  EXPECT_EQ(red->red, 255);
+  EXPECT_EQ(red->green, 0);
+  EXPECT_SNAPSHOT(picture, "navigation_bar_button_images");
+
+  window->tapAtPoint(centreInWindow(*buttons[0]));
+  window->tapAtPoint(square);
+  window->tapAtPoint(square);
+  EXPECT_EQ(editor->edits, 1);
+  EXPECT_EQ(counter->taps, 2);
+}
+
+// The mean x (in points) of the tinted pixels along one row of `rect` of the picture.
+double tintedMeanX(const UIImage& picture, const CGRect& rect, double y) {
+  double sum = 0;
+  int count = 0;
+  for (double x = rect.origin.x; x < CGRectGetMaxX(rect); x += 1.0 / testing::kPhoneScale) {
+    auto pixel = picture.pixelAtPoint(x, y);
+    if (pixel && pixel->blue > pixel->red + 60) {
+      sum += x;
+      ++count;
+    }
+  }
+  return count ? sum / count : -1;
+}
+
+TEST_F(NavigationBarTest, TheBackChevronPointsTheWayBackInEitherLayoutDirection) {
+  struct Case {
+    UISemanticContentAttribute direction;
+    bool pointsLeft;
+  };
+  for (const auto& c : {Case{UISemanticContentAttribute::ForceLeftToRight, true},
+                        Case{UISemanticContentAttribute::ForceRightToLeft, false}}) {
+    SCOPED_TRACE(c.pointsLeft ? "left to right" : "right to left");
+    window->setSemanticContentAttribute(c.direction);
+    auto navigation = UINavigationController::make(screen("Inbox", UIColor::whiteColor()));
+    show(navigation);
+    navigation->pushViewController(screen("Message", UIColor::whiteColor()), false);
+    auto picture = testing::drawOnWhite(*window);
+    const auto& back = navigation->navigationBar()->backButton();
+    CGRect button = back->convertRectToView(back->bounds(), nullptr);
+    CGRect chevron = back->imageView()->convertRectToView(back->imageView()->bounds(), nullptr);
+    CGRect title = back->titleLabel()->convertRectToView(back->titleLabel()->bounds(), nullptr);
+    // The back button leads: at the left edge, or at the right edge with the chevron to the right
+    // of its title.
+    EXPECT_EQ(c.pointsLeft, CGRectGetMidX(button) < 195);
+    EXPECT_EQ(c.pointsLeft, CGRectGetMidX(chevron) < CGRectGetMidX(title));
+    // The chevron's tip, on its middle row, lies on the side it points to; its arms, near its
+    // top, on the other.
+    double tip = tintedMeanX(*picture, chevron, CGRectGetMidY(chevron));
+    double arm = tintedMeanX(*picture, chevron, chevron.origin.y + chevron.size.height * 0.25);
+    ASSERT_GT(tip, 0);
+    ASSERT_GT(arm, 0);
+    EXPECT_EQ(c.pointsLeft, tip < arm) << "tip " << tip << ", arm " << arm;
+    if (!c.pointsLeft) {
+      EXPECT_SNAPSHOT(picture, "navigation_right_to_left_back");
+    }
   }
 }
 

@@ -118,5 +118,37 @@ TEST(TintedImagesTest, TemplatesTakeTheNearestTintAndOriginalsKeepTheirColours) 
   EXPECT_TRUE(drawnAs(*picture, imageCentre(*tabButtons[0]), pixelOf(gray)));
 }
 
+TEST(TintedImagesTest, ImagesThatFlipForRightToLeftAreDrawnMirroredThere) {
+  testing::PhoneScreen phone;
+  // Red on its left half, clear on its right.
+  auto format = UIGraphicsImageRendererFormat::defaultFormat();
+  format->setScale(testing::kPhoneScale);
+  auto halfRed = UIGraphicsImageRenderer::make({40, 20}, format)
+                     ->imageWithActions([](UIGraphicsImageRendererContext& context) {
+                       context.CGContext().setFillColor(CGColor::sRGB(1, 0, 0, 1));
+                       context.CGContext().fillRect({0, 0, 20, 20});
+                     });
+  struct Case {
+    std::shared_ptr<UIImage> image;
+    UISemanticContentAttribute direction;
+    bool redOnTheLeft;
+  };
+  auto flipping = halfRed->imageFlippedForRightToLeftLayoutDirection();
+  EXPECT_TRUE(flipping->flipsForRightToLeftLayoutDirection());
+  EXPECT_FALSE(halfRed->flipsForRightToLeftLayoutDirection());
+  EXPECT_TRUE(flipping->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal)
+                  ->flipsForRightToLeftLayoutDirection());
+  for (const auto& c : {Case{flipping, UISemanticContentAttribute::ForceLeftToRight, true},
+                        Case{flipping, UISemanticContentAttribute::ForceRightToLeft, false},
+                        Case{halfRed, UISemanticContentAttribute::ForceRightToLeft, true}}) {
+    auto view = UIImageView::make({0, 0, 40, 20});
+    view->setImage(c.image);
+    view->setSemanticContentAttribute(c.direction);
+    auto picture = testing::drawOnWhite(*view);
+    EXPECT_TRUE(drawnAs(*picture, {c.redOnTheLeft ? 10.0 : 30.0, 10}, {255, 0, 0, 255}));
+    EXPECT_TRUE(drawnAs(*picture, {c.redOnTheLeft ? 30.0 : 10.0, 10}, {255, 255, 255, 255}));
+  }
+}
+
 }  // namespace
 }  // namespace platform
