@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Finds file-local names that two sources of one unity batch both define.
 
-A unity batch (Unity/unity_<n>_cxx.cxx, written by CMake when a target is configured) includes a
+A unity batch (Unity/unity_<batch>_cxx.cxx, written by CMake when a target is configured) includes a
 few sources into one translation unit. Names with internal linkage - whatever an anonymous
 namespace holds, `static` functions and variables, `const` and `constexpr` variables at namespace
 scope - live once per translation unit, so two sources of one batch that define the same one fail
@@ -421,6 +421,87 @@ def scanned(path):
     return scanner
 
 
+def namespaces_and_uses(toks):
+    """The namespaces a file opens, and the qualified names it starts unqualified ("testing::")
+    with the namespace it is inside: (set of paths, [(enclosing path, first name)])."""
+    opened, uses = set(), []
+    stack = []  # one entry per open brace: the names it adds to the namespace path
+    index = 0
+    while index < len(toks):
+        tok = toks[index]
+        if tok == "namespace":
+            look = index + 1
+            names = []
+            while look < len(toks) and toks[look] not in ("{", "=", ";"):
+                if toks[look] not in ("::", "inline"):
+                    names.append(toks[look])
+                look += 1
+            if look < len(toks) and toks[look] == "{":
+                stack.append(names)
+                path = tuple(name for entry in stack for name in entry)
+                for depth in range(len(path) - len(names) + 1, len(path) + 1):
+                    opened.add(path[:depth])
+                index = look + 1
+                continue
+            index = look
+            continue
+        if tok == "{":
+            stack.append([])
+        elif tok == "}":
+            if stack:
+                stack.pop()
+        elif re.fullmatch(r"[A-Za-z_]\w*", tok) and index + 1 < len(toks) and \
+                toks[index + 1] == "::" and (index == 0 or toks[index - 1] not in ("::", ".", "->")):
+            path = tuple(name for entry in stack for name in entry)
+            if path:
+                uses.append((path, tok))
+        index += 1
+    return opened, uses
+
+
+class Namespaces:
+    """The namespaces that a source opens together with the project's headers it includes."""
+
+    def __init__(self, root):
+        self.root = root
+        self.cache = {}
+
+    def _own(self, path):
+        if path not in self.cache:
+            try:
+                with open(path, encoding="utf-8", errors="replace") as source:
+                    text = source.read()
+            except OSError:
+                text = ""
+            includes = re.findall(r'^\s*#\s*include\s+"([^"]+)"', text, flags=re.MULTILINE)
+            opened, uses = namespaces_and_uses(tokens(text))
+            resolved = []
+            for include in includes:
+                for base in (os.path.dirname(path), self.root):
+                    candidate = os.path.join(base, include) if base else include
+                    if os.path.isfile(candidate):
+                        resolved.append(os.path.normpath(candidate))
+                        break
+            self.cache[path] = (opened, uses, resolved)
+        return self.cache[path]
+
+    def uses(self, path):
+        return self._own(path)[1]
+
+    def declared(self, path):
+        """Every namespace opened by `path` and the headers it includes, transitively."""
+        seen, pending, result = set(), [path], set()
+        while pending:
+            current = pending.pop()
+            if current in seen:
+                continue
+            seen.add(current)
+            opened, _, includes = self._own(current)
+            result |= opened
+            pending.extend(includes)
+        return result
+
+
 def batch_sources(batch):
     with open(batch, encoding="utf-8") as unity:
         includes = re.findall(r'^\s*#\s*include\s+"([^"]+)"', unity.read(), flags=re.MULTILINE)
@@ -434,7 +515,7 @@ def batches(arguments):
         if os.path.isdir(argument):
             for folder, _, files in sorted(os.walk(argument)):
                 for name in sorted(files):
-                    if re.fullmatch(r"unity_\d+_cxx\.cxx", name):
+                    if re.fullmatch(r"unity_\w+_cxx\.cxx", name):
                         yield os.path.join(folder, name)
         else:
             yield argument
@@ -455,14 +536,38 @@ def collide(signature, other):
     return signature == other  # functions: overloads live side by side
 
 
-def problems(batch, shown):
+def lookup_changes(source, namespaces, earlier):
+    """Names that `source` starts unqualified ("testing::Message" inside namespace corvane) which
+    a namespace opened by an earlier source of the batch ("corvane::testing") would capture."""
+    own = namespaces.declared(source)
+    found = []
+    for path, name in dict.fromkeys(namespaces.uses(source)):
+        for depth in range(len(path), 0, -1):
+            candidate = path[:depth] + (name,)
+            if candidate in own:
+                break
+            if candidate in earlier:
+                found.append((path, name, earlier[candidate]))
+                break
+    return found
+
+
+def problems(batch, shown, namespaces):
     """A message for every clash of the batch, and for every source of it that cannot be part of
     a batch at all."""
     seen = {}  # name -> [(source, signature)]
+    opened = {}  # namespace path -> the first source of the batch that opens it
     found = []
     for source in batch_sources(batch):
         if not os.path.exists(source):
             continue
+        for path, name, other in lookup_changes(source, namespaces, opened):
+            found.append(f"{shown(source)} names '{name}::' inside namespace {'::'.join(path)}, "
+                         f"which {shown(other)} before it in {os.path.basename(batch)} turns into "
+                         f"{'::'.join(path)}::{name} (through what it includes): write "
+                         f"'::{name}::', or list one in CORVANE_UNITY_SOLO_SOURCES (CMakeLists.txt)")
+        for namespace in namespaces.declared(source):
+            opened.setdefault(namespace, source)
         scanner = scanned(source)
         for holder, held in scanner.subobject_uses():
             found.append(f"{shown(source)}: '{holder}' holds the file-local type '{held}', which GCC "
@@ -494,8 +599,9 @@ def main(arguments):
         arguments = arguments[2:]
     shown = (lambda path: os.path.relpath(path, root)) if root else (lambda path: path)
     failures = 0
+    namespaces = Namespaces(root or os.getcwd())
     for batch in batches(arguments):
-        for message in problems(batch, shown):
+        for message in problems(batch, shown, namespaces):
             print("unity names: " + message, file=sys.stderr)
             failures += 1
     if failures:

@@ -34,11 +34,6 @@ std::shared_ptr<UIViewController> screen(const std::string& title, const UIColor
   return controller;
 }
 
-CGPoint middleInWindow(const UIView& view) {
-  CGRect frame = view.convertRectToView(view.bounds(), nullptr);
-  return {CGRectGetMidX(frame), CGRectGetMidY(frame)};
-}
-
 // ASCII lower case, for file names.
 std::string lowercased(std::string text) {
   for (char& c : text)

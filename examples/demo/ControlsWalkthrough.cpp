@@ -25,8 +25,8 @@ using namespace platform;
 
 namespace {
 
-constexpr double kWidth = 360;
-constexpr double kHeight = 545;
+constexpr double kControlsWidth = 360;
+constexpr double kControlsHeight = 545;
 constexpr double kKeyboardHeight = 216;
 
 CGPoint centerOf(const UIView& view) {
@@ -65,9 +65,9 @@ ControlsWalkthrough::~ControlsWalkthrough() {
 }
 
 void ControlsWalkthrough::buildScreen() {
-  window_ = UIWindow::make(CGRect{0, 0, kWidth, kHeight});
+  window_ = UIWindow::make(CGRect{0, 0, kControlsWidth, kControlsHeight});
   auto& s = *screen_;
-  s.root = UIView::make({0, 0, kWidth, kHeight});
+  s.root = UIView::make({0, 0, kControlsWidth, kControlsHeight});
   s.root->setBackgroundColor(UIColor::systemBackgroundColor());
   window_->addSubview(s.root);
 

@@ -118,11 +118,6 @@ class ColourPages : public UIPageViewControllerDataSource {
   std::vector<std::shared_ptr<UIViewController>> pages_;
 };
 
-CGPoint middleInWindow(const UIView& view) {
-  CGRect frame = view.convertRectToView(view.bounds(), nullptr);
-  return {CGRectGetMidX(frame), CGRectGetMidY(frame)};
-}
-
 }  // namespace
 
 ScreensWalkthrough::ScreensWalkthrough(std::string outDir)

@@ -22,8 +22,8 @@ using namespace platform;
 
 namespace {
 
-constexpr double kWidth = 360;
-constexpr double kHeight = 260;
+constexpr double kPickerWidth = 360;
+constexpr double kPickerHeight = 260;
 
 std::string describe(const std::vector<double>& stops) {
   std::ostringstream text;
@@ -50,7 +50,7 @@ ShimmerPickerWalkthrough::~ShimmerPickerWalkthrough() = default;
 
 void ShimmerPickerWalkthrough::buildScreen() {
   auto& s = *screen_;
-  window_ = UIWindow::make(CGRect{0, 0, kWidth, kHeight});
+  window_ = UIWindow::make(CGRect{0, 0, kPickerWidth, kPickerHeight});
   s.root = UIViewController::make();
   window_->setRootViewController(s.root);
   auto view = s.root->view();

@@ -11,6 +11,11 @@ WindowSection::WindowSection(std::string outDir, double clockStart)
       clock_(clockStart),
       window_(platform::UIWindow::make(platform::CGRect{0, 0, 390, 844})) {}
 
+platform::CGPoint WindowSection::middleInWindow(const platform::UIView& view) {
+  const platform::CGRect frame = view.convertRectToView(view.bounds(), nullptr);
+  return {platform::CGRectGetMidX(frame), platform::CGRectGetMidY(frame)};
+}
+
 void WindowSection::writePicture(const std::string& name) {
   if (outDir_.empty()) return;
   window_->layoutIfNeeded();

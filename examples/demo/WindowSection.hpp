@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/foundation/Clock.hpp"
+#include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
 namespace demo {
@@ -19,6 +20,8 @@ class WindowSection {
   void writePicture(const std::string& name);
   // Reports a failed check; false when `condition` is.
   bool check(bool condition, const std::string& what);
+  // The middle of `view` in window coordinates: where a tap on it lands.
+  static platform::CGPoint middleInWindow(const platform::UIView& view);
 
   std::string outDir_;
   platform::ScopedManualClock clock_;

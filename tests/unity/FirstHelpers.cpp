@@ -31,3 +31,8 @@ struct Holder {
 TEST(FixtureSuite, Repeats) { EXPECT_EQ(kLimit, 1.5); }
 
 }  // namespace fixture
+
+// A namespace that captures what a later source means by the global one of the same name.
+namespace fixture::testing {
+struct Message {};
+}  // namespace fixture::testing

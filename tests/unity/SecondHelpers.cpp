@@ -22,6 +22,7 @@ static int counter = 0;
 int externalHelper();
 
 TEST(FixtureSuite, Repeats) { EXPECT_EQ(kLimit, 2.0); }
+TEST(FixtureSuite, Traces) { SCOPED_TRACE(testing::Message() << ::std::string("qualified")); }
 
 }  // namespace fixture
 

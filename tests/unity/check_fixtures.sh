@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The unity-names check on its fixtures: every clash of FirstHelpers.cpp and SecondHelpers.cpp is
-# named, the names that may repeat in one translation unit are not, and a batch of one source
-# holding no file-local type passes.
+# named (and the namespace of the first that changes what the second's testing:: means), the names
+# that may repeat in one translation unit are not, and a batch of one source holding no file-local
+# type passes.
 #   check_fixtures.sh <python3> <CheckUnityNames.py>
 set -uo pipefail
 python=$1 check=$2
@@ -26,6 +27,14 @@ for name in expectNear fs Shade Tone kLight kDark kShade kShared externalHelper 
 done
 if ! grep -q "FirstHelpers.cpp: 'Holder' holds the file-local type 'Record'" <<<"$output"; then
   echo "the class holding a file-local type was not named"
+  status=1
+fi
+if ! grep -q "SecondHelpers.cpp names 'testing::' inside namespace fixture, which FirstHelpers.cpp" <<<"$output"; then
+  echo "the namespace that changes what a later source's testing:: means was not named"
+  status=1
+fi
+if grep -q "names 'std::'" <<<"$output"; then
+  echo "std:: was named though no source opens a namespace of that name"
   status=1
 fi
 if ! "$python" "$check" "$here/solo_batch.cxx"; then
