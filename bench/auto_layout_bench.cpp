@@ -312,10 +312,6 @@ void solverAddAndRemoveOne(benchmark::State& state) {
 }
 BENCHMARK(solverAddAndRemoveOne)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-BENCHMARK_MAIN();
-
 // Containers holding constrained views of their own, sized by what they hold: `rows` containers
 // stacked down the root, each a chain of `columns` views as in a Mesh, its width and height
 // following the chain. The same views as a flat Mesh of columns × rows, one level deeper.
@@ -383,3 +379,7 @@ void nestedPassAfterOneConstantChanged(benchmark::State& state) {
   }
 }
 BENCHMARK(nestedPassAfterOneConstantChanged)->Args({30, 30})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
