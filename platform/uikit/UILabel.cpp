@@ -5,6 +5,7 @@
 
 #include "platform/quartz/CGContext.hpp"
 #include "platform/quartz/TextLayout.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIGraphics.hpp"
 
 namespace platform {
@@ -97,6 +98,13 @@ TextLayout layoutFor(const std::string& text, const UIFont& font, NSLineBreakMod
 
 }  // namespace
 
+NSTextAlignment UILabel::effectiveAlignment() const {
+  if (alignment_ == NSTextAlignment::Natural &&
+      effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::RightToLeft)
+    return NSTextAlignment::Right;
+  return alignment_;
+}
+
 CGSize UILabel::measureText(double width, long lines) const {
   if (!text_ || text_->empty()) return CGSizeZero;
   return layoutFor(*text_, font_, lineBreakMode_, alignment_, width, lines).size();
@@ -118,7 +126,7 @@ void UILabel::drawTextInRect(const CGRect& rect) {
   if (!context || !text_ || text_->empty() || r.size.width <= 0 || r.size.height <= 0) return;
   // As many lines as the rectangle has room for (at least one), within numberOfLines.
   long lines = numberOfLines_;
-  auto layout = layoutFor(*text_, font_, lineBreakMode_, alignment_, r.size.width, lines);
+  auto layout = layoutFor(*text_, font_, lineBreakMode_, effectiveAlignment(), r.size.width, lines);
   if (layout.size().height > r.size.height && layout.lineCount() > 1) {
     long fitting = 0;
     for (const auto& line : layout.lineRects()) {
@@ -126,7 +134,7 @@ void UILabel::drawTextInRect(const CGRect& rect) {
       ++fitting;
     }
     lines = std::max(1L, fitting);
-    layout = layoutFor(*text_, font_, lineBreakMode_, alignment_, r.size.width, lines);
+    layout = layoutFor(*text_, font_, lineBreakMode_, effectiveAlignment(), r.size.width, lines);
   }
   double height = std::min(block.size.height, layout.size().height);
   double top = r.origin.y + (r.size.height - height) / 2;

@@ -79,6 +79,10 @@ class UILabel : public UIView {
   CGSize measureText(double width, long lines) const;
 
  private:
+  // The alignment the text is laid out with: natural follows the label's layout direction (the
+  // leading side), the others are the sides they name.
+  NSTextAlignment effectiveAlignment() const;
+
   std::optional<std::string> text_;
   UIFont font_;
   UIColor textColor_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/foundation/Clock.hpp"
 #include "platform/quartz/CGContext.hpp"
 #include "platform/quartz/TextLayout.hpp"
@@ -71,6 +73,42 @@ TEST(UILabelTest, DrawsItsTextInItsColour) {
     }
   }
   EXPECT_GT(red, 50);
+}
+
+// Natural alignment puts the text on the leading side: the right, right to left. Left and right
+// name their sides whatever the direction.
+TEST(UILabelTest, NaturalAlignmentFollowsTheLayoutDirection) {
+  struct Case {
+    UISemanticContentAttribute attribute;
+    NSTextAlignment alignment;
+    bool onTheRight;
+  };
+  for (auto [attribute, alignment, onTheRight] : std::vector<Case>{
+           {UISemanticContentAttribute::Unspecified, NSTextAlignment::Natural, false},
+           {UISemanticContentAttribute::ForceRightToLeft, NSTextAlignment::Natural, true},
+           {UISemanticContentAttribute::ForceRightToLeft, NSTextAlignment::Left, false},
+           {UISemanticContentAttribute::ForceLeftToRight, NSTextAlignment::Right, true}}) {
+    SCOPED_TRACE(static_cast<int>(attribute) * 10 + static_cast<int>(alignment));
+    auto label = UILabel::make({0, 0, 200, 30});
+    label->setSemanticContentAttribute(attribute);
+    label->setTextAlignment(alignment);
+    label->setText("■");
+    label->setTextColor(UIColor::redColor());
+    auto image = UIGraphicsImageRenderer::make({200, 30})->imageWithActions(
+        [&](UIGraphicsImageRendererContext& context) {
+          label->layer()->renderInContext(context.CGContext());
+        });
+    int left = 0, right = 0;
+    for (int y = 0; y < image->pixelHeight(); ++y) {
+      for (int x = 0; x < image->pixelWidth(); ++x) {
+        auto p = image->pixelAt(x, y);
+        if (p && p->alpha > 128 && p->red > 200 && p->green < 60)
+          ++(x < image->pixelWidth() / 2 ? left : right);
+      }
+    }
+    EXPECT_GT(onTheRight ? right : left, 20);
+    EXPECT_EQ(onTheRight ? left : right, 0);
+  }
 }
 
 TEST(UIKitNaturalSizesTest, ButtonsImagesAndSpinnersSizeToTheirContent) {
