@@ -122,13 +122,9 @@ void ViewGraph::endPass() {
     std::lock_guard lock(mutex_);
     // Few lazy containers are in a tree: each is looked at.
     auto inLazyContainer = [&](const std::string& identity) {
-      for (const auto& container : lazyContainers_) {
-        if (identity.size() > container.size() && identity[container.size()] == '/' &&
-            identity.compare(0, container.size(), container) == 0) {
-          return true;
-        }
-      }
-      return false;
+      return std::any_of(lazyContainers_.begin(), lazyContainers_.end(), [&](const auto& c) {
+        return identity.size() > c.size() && isWithin(identity, c);
+      });
     };
     // A kept view's own identity, those inside it, and the composites on its path.
     auto isKept = [&](const std::string& identity) {
