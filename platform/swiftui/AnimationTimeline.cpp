@@ -1,6 +1,7 @@
 #include "platform/swiftui/AnimationTimeline.hpp"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -36,12 +37,19 @@ std::pair<UnitPoint, UnitPoint> mix(const std::pair<UnitPoint, UnitPoint>& a,
 // of now has ended.
 constexpr double kEndTolerance = 1e-6;
 
+// The level just above a node's outermost transition modifier (0: it has none).
+std::size_t outermostTransitionLevel(const ViewNode& node) {
+  for (std::size_t level = node.modifiers.size(); level > 0; --level) {
+    if (dynamic_cast<const TransitionModifier*>(node.modifiers[level - 1].get())) return level;
+  }
+  return 0;
+}
+
 // The transition a node comes and goes with: its outermost one, opacity by default.
 AnyTransition transitionOf(const ViewNode& node) {
-  for (auto it = node.modifiers.rbegin(); it != node.modifiers.rend(); ++it) {
-    if (const auto* t = dynamic_cast<const TransitionModifier*>(it->get())) return t->transition;
-  }
-  return AnyTransition::opacity();
+  std::size_t level = outermostTransitionLevel(node);
+  if (level == 0) return AnyTransition::opacity();
+  return static_cast<const TransitionModifier&>(*node.modifiers[level - 1]).transition;
 }
 
 // Where the modified state moves a view of `frame`: beyond `edge` by its own size.
@@ -108,10 +116,8 @@ bool AnimationTimeline::isWholeNode(const PlacedView& element) {
 }
 
 std::size_t AnimationTimeline::transitionLevel(const ViewNode& node) {
-  for (std::size_t level = node.modifiers.size(); level > 0; --level) {
-    if (dynamic_cast<const TransitionModifier*>(node.modifiers[level - 1].get())) return level;
-  }
-  return node.modifiers.size();
+  std::size_t level = outermostTransitionLevel(node);
+  return level == 0 ? node.modifiers.size() : level;
 }
 
 const AnimationTimeline::Transition* AnimationTimeline::removalOf(
