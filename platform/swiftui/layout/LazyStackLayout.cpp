@@ -18,7 +18,8 @@ class StackRows final : public LazyRowsLayout::Rows {
       : element_(element),
         proposal_(p),
         engine_(engine),
-        stack_(*element.node->sourceAs<LazyVStack>()) {}
+        stack_(*element.node->sourceAs<LazyVStack>()),
+        heights_(engine.rowHeights(*element.node)) {}
 
   std::size_t count() const override {
     return element_.node->lazy ? element_.node->lazy->count : 0;
@@ -31,8 +32,7 @@ class StackRows final : public LazyRowsLayout::Rows {
     LayoutElement row =
         LayoutElement::whole(engine_.lazyRow(*element_.node, index), Axis::vertical);
     ChildSlot slot = engine_.slot(row, {proposal_.width, std::nullopt}, {0, y});
-    LazyRowHeights& heights = engine_.rowHeights(*element_.node);
-    heights.widest = std::max(heights.widest, slot.frame.size.width);
+    heights_.widest = std::max(heights_.widest, slot.frame.size.width);
     if (out) {
       double width = engine_.sizeOf(element_, proposal_).width;
       slot.frame.origin.x = (width - slot.frame.size.width) * alignmentFraction(stack_.alignment());
@@ -49,6 +49,7 @@ class StackRows final : public LazyRowsLayout::Rows {
   ProposedSize proposal_;
   ViewLayout& engine_;
   const LazyVStack& stack_;
+  LazyRowHeights& heights_;
 };
 
 }  // namespace
