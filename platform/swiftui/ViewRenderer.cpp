@@ -40,14 +40,16 @@ void ViewRenderer::draw(const PlacedView& element) {
   CGRect frame = frameOf(element);
   if (!isDrawable(frame)) return;
   if (presentation_.transition) {
-    if (auto look = presentation_.transition(element)) return drawTransitioning(element, *look);
+    if (auto look = presentation_.transition(element))
+      return drawTransitioning(element, frame, *look);
   }
   // Leaves draw only inside their frame; containers may have children outside theirs.
   if (element.children.empty() && !mayShow(context_->cairo(), frame)) return;
   kindOf(element.element()).draw(element, *this);
 }
 
-void ViewRenderer::drawTransitioning(const PlacedView& element, const TransitionLook& look) {
+void ViewRenderer::drawTransitioning(const PlacedView& element, const CGRect& frame,
+                                     const TransitionLook& look) {
   // Below this a view is a speck no pixel shows (and cairo cannot invert a zero scale).
   constexpr double kSmallestScale = 1e-6;
   if (!(look.opacity > 0) || !(std::fabs(look.scale) > kSmallestScale)) return;
@@ -62,7 +64,6 @@ void ViewRenderer::drawTransitioning(const PlacedView& element, const Transition
   cairo_save(cairo);
   cairo_translate(cairo, look.translation.x, look.translation.y);
   cairo_scale(cairo, look.scale, look.scale);
-  CGRect frame = frameOf(element);
   if (!element.children.empty() || mayShow(cairo, frame))
     kindOf(element.element()).draw(element, *this);
   cairo_restore(cairo);

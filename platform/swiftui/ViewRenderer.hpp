@@ -64,8 +64,9 @@ class ViewRenderer {
   const Presentation& presentation() const { return presentation_; }
 
  private:
-  // Draws `element` as `look` shows it.
-  void drawTransitioning(const PlacedView& element, const TransitionLook& look);
+  // Draws `element`, presented at `frame`, as `look` shows it.
+  void drawTransitioning(const PlacedView& element, const CGRect& frame,
+                         const TransitionLook& look);
 
   ViewLayout& layout_;
   Presentation presentation_;
