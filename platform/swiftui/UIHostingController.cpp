@@ -190,11 +190,12 @@ void UIHostingController::refresh() {
   shown->size = view()->bounds().size;
   // The safe area, in the view's edges: leading and trailing are the layout's to decide.
   UIEdgeInsets insets = view()->safeAreaInsets();
-  bool rightToLeft = environment().layoutDirection == LayoutDirection::rightToLeft;
+  LayoutDirection direction = environment().layoutDirection;
+  bool rightToLeft = direction == LayoutDirection::rightToLeft;
   EdgeInsets safeArea{insets.top, rightToLeft ? insets.right : insets.left, insets.bottom,
                       rightToLeft ? insets.left : insets.right};
-  shown->layout = std::make_unique<ViewLayout>(shown->tree, shown->size, graph_.get(),
-                                               environment().layoutDirection, safeArea);
+  shown->layout =
+      std::make_unique<ViewLayout>(shown->tree, shown->size, graph_.get(), direction, safeArea);
   // Views that leave under a transition are still drawn from the old trees, which the timeline
   // keeps; their State stays until they are gone.
   animations_->update(shown->layout->root(), now(), graph_->takeTransactionAnimation(),
