@@ -399,19 +399,4 @@ std::optional<TransitionLook> AnimationTimeline::transition(const PlacedView& el
   return look;
 }
 
-bool AnimationTimeline::isAnimating(double now) const {
-  auto running = [&](const auto& track) {
-    return track.animation && !track.animation->isFinished(now - track.start);
-  };
-  for (const auto& [key, values] : elements_) {
-    if (running(values.frame)) return true;
-    if (values.opacity && running(*values.opacity)) return true;
-    if (values.gradient && running(*values.gradient)) return true;
-  }
-  for (const auto& [view, transition] : transitions_) {
-    if (running(transition.progress)) return true;
-  }
-  return false;
-}
-
 }  // namespace platform::swiftui

@@ -62,8 +62,6 @@ class AnimationTimeline {
   // How to draw an element that is coming in or going out at `now` (absent: as it is; an ended
   // removal is fully transparent).
   std::optional<TransitionLook> transition(const PlacedView& element, double now) const;
-  // Whether any animation is still running at `now`.
-  bool isAnimating(double now) const;
 
   // The views drawn while they leave the tree.
   const std::vector<Departure>& departures() const { return departures_; }
