@@ -53,12 +53,7 @@ def tokens(text):
         kind = match.lastgroup
         if kind in ("space", "comment"):
             continue
-        if kind in ("raw", "string", "char", "number"):
-            result.append("<literal>")
-        elif kind == "name" or kind == "punct":
-            result.append(match.group(0))
-        else:
-            result.append(match.group(0))
+        result.append("<literal>" if kind in ("raw", "string", "char", "number") else match.group(0))
     return result
 
 
@@ -253,10 +248,7 @@ class Scanner:
                     "final", "alignas"):
                 name = statement[position]
             position += 1
-        if position < len(statement) and statement[position] == ":" and head == "enum":
-            while position < len(statement) and statement[position] != "{":
-                position += 1
-        elif position < len(statement) and statement[position] == ":":
+        if position < len(statement) and statement[position] == ":":  # bases, or an enum's type
             while position < len(statement) and statement[position] != "{":
                 position += 1
         if position >= len(statement) or statement[position] != "{":
