@@ -405,9 +405,7 @@ class Scanner:
         return names
 
 
-def scanned(path):
-    with open(path, encoding="utf-8", errors="replace") as source:
-        toks = tokens(source.read())
+def scanned(toks):
     scanner = Scanner(toks)
     scanner.scan(0, len(toks), [], False)
     return scanner
@@ -466,7 +464,8 @@ class Namespaces:
             except OSError:
                 text = ""
             includes = re.findall(r'^\s*#\s*include\s+"([^"]+)"', text, flags=re.MULTILINE)
-            opened, uses = namespaces_and_uses(tokens(text))
+            toks = tokens(text)
+            opened, uses = namespaces_and_uses(toks)
             resolved = []
             for include in includes:
                 for base in (os.path.dirname(path), self.root):
@@ -474,11 +473,15 @@ class Namespaces:
                     if os.path.isfile(candidate):
                         resolved.append(os.path.normpath(candidate))
                         break
-            self.cache[path] = (opened, uses, resolved)
+            self.cache[path] = (opened, uses, resolved, toks)
         return self.cache[path]
 
     def uses(self, path):
         return self._own(path)[1]
+
+    def tokens(self, path):
+        """The tokens of `path`, read once for the namespaces and the scan."""
+        return self._own(path)[3]
 
     def declared(self, path):
         """Every namespace opened by `path` and the headers it includes, transitively."""
@@ -488,7 +491,7 @@ class Namespaces:
             if current in seen:
                 continue
             seen.add(current)
-            opened, _, includes = self._own(current)
+            opened, _, includes, _ = self._own(current)
             result |= opened
             pending.extend(includes)
         return result
@@ -560,7 +563,7 @@ def problems(batch, shown, namespaces):
                          f"'::{name}::', or list one in CORVANE_UNITY_SOLO_SOURCES (CMakeLists.txt)")
         for namespace in namespaces.declared(source):
             opened.setdefault(namespace, source)
-        scanner = scanned(source)
+        scanner = scanned(namespaces.tokens(source))
         for holder, held in scanner.subobject_uses():
             found.append(f"{shown(source)}: '{holder}' holds the file-local type '{held}', which GCC "
                          "refuses outside a translation unit's main file (-Wsubobject-linkage): "
