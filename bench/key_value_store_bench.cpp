@@ -16,7 +16,6 @@
 //   engine      the review engine's first instance() over an empty store (goal: 1 ms).
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -64,6 +63,14 @@ std::shared_ptr<DurableKeyValueFile> filledStore(const fs::path& file, std::int6
   for (std::int64_t i = 0; i < keys; ++i) store->setValue(keyFor(i), smallValue(i));
   store->synchronize();
   return store;
+}
+
+// Reports the time of an iteration per key of `range(0)` keys, in seconds (printed with an SI
+// prefix: "1.2u" is 1.2 microseconds).
+void reportPerKey(benchmark::State& state) {
+  state.counters["per_key"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_StoreSet(benchmark::State& state) {
@@ -196,9 +203,7 @@ void BM_SnapshotEncodingPerKey(benchmark::State& state) {
   for (std::int64_t i = 0; i < state.range(0); ++i) values[keyFor(i)] = smallValue(i);
   const PlistValue snapshot(values);
   for (auto _ : state) benchmark::DoNotOptimize(platform::BinaryPropertyList::encode(snapshot));
-  state.counters["per_key"] = benchmark::Counter(
-      static_cast<double>(state.range(0)),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  reportPerKey(state);
 }
 BENCHMARK(BM_SnapshotEncodingPerKey)->Arg(10000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
@@ -312,10 +317,7 @@ void BM_FoldPerKey(benchmark::State& state) {
     store->setValue("filler", filler);
     store->synchronize();
   }
-  // Seconds per key (printed with an SI prefix: "1.2u" is 1.2 microseconds).
-  state.counters["per_key"] = benchmark::Counter(
-      static_cast<double>(state.range(0)),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  reportPerKey(state);
 }
 BENCHMARK(BM_FoldPerKey)
     ->Arg(10000)
