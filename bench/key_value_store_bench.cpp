@@ -65,6 +65,11 @@ std::shared_ptr<DurableKeyValueFile> filledStore(const fs::path& file, std::int6
   return store;
 }
 
+// A value larger than the store's files: setting it hands the journal to a fold.
+Data foldingValue(const fs::path& file) {
+  return Data(std::vector<std::uint8_t>(fs::file_size(file) + 1));
+}
+
 // Reports the time of an iteration per key of `range(0)` keys, in seconds (printed with an SI
 // prefix: "1.2u" is 1.2 microseconds).
 void reportPerKey(benchmark::State& state) {
@@ -255,7 +260,7 @@ void BM_WriteWhileSynchronizeDuringFold(benchmark::State& state) {
   const fs::path rotated = file.string() + ".journal.1";
   for (auto _ : state) {
     state.PauseTiming();
-    const Data filler(std::vector<std::uint8_t>(fs::file_size(file) + 1));
+    const Data filler = foldingValue(file);
     state.ResumeTiming();
     store->setValue("filler", filler);  // hands the journal to a fold
     std::atomic<bool> folding{true};
@@ -312,7 +317,7 @@ void BM_FoldPerKey(benchmark::State& state) {
   auto store = filledStore(file, state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    const Data filler(std::vector<std::uint8_t>(fs::file_size(file) + 1));
+    const Data filler = foldingValue(file);
     state.ResumeTiming();
     store->setValue("filler", filler);
     store->synchronize();
