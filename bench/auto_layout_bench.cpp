@@ -235,6 +235,11 @@ class Mesh {
   std::vector<platform::layout::Constraint> equations_;
 };
 
+// The meshes measured: chains of 100 and 1000 views, and a 30 x 30 grid.
+void meshSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({100, 1})->Args({1000, 1})->Args({30, 30});
+}
+
 // The first layout of a mesh, its building untimed. Arguments: columns, rows (a chain is one
 // row).
 void meshFirstPass(benchmark::State& state, Through through) {
@@ -251,16 +256,8 @@ void meshFirstPass(benchmark::State& state, Through through) {
 }
 void meshFirstPassThroughViews(benchmark::State& state) { meshFirstPass(state, Through::Views); }
 void meshOnTheSolverAlone(benchmark::State& state) { meshFirstPass(state, Through::SolverAlone); }
-BENCHMARK(meshFirstPassThroughViews)
-    ->Args({100, 1})
-    ->Args({1000, 1})
-    ->Args({30, 30})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(meshOnTheSolverAlone)
-    ->Args({100, 1})
-    ->Args({1000, 1})
-    ->Args({30, 30})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(meshFirstPassThroughViews)->Apply(meshSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(meshOnTheSolverAlone)->Apply(meshSizes)->Unit(benchmark::kMillisecond);
 
 void meshPassWithNothingChanged(benchmark::State& state) {
   Mesh mesh(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), Through::Views);
@@ -270,11 +267,7 @@ void meshPassWithNothingChanged(benchmark::State& state) {
     mesh.layOut();
   }
 }
-BENCHMARK(meshPassWithNothingChanged)
-    ->Args({100, 1})
-    ->Args({1000, 1})
-    ->Args({30, 30})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(meshPassWithNothingChanged)->Apply(meshSizes)->Unit(benchmark::kMillisecond);
 
 // One leading constant in the middle of the mesh changed, then a pass.
 void meshPassAfterOneConstantChanged(benchmark::State& state) {
@@ -286,11 +279,7 @@ void meshPassAfterOneConstantChanged(benchmark::State& state) {
     mesh.layOut();
   }
 }
-BENCHMARK(meshPassAfterOneConstantChanged)
-    ->Args({100, 1})
-    ->Args({1000, 1})
-    ->Args({30, 30})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(meshPassAfterOneConstantChanged)->Apply(meshSizes)->Unit(benchmark::kMillisecond);
 
 // Adding and removing one constraint on a solver that holds `range(0)` others, a screen's worth
 // of box rows whose trailing edges stay inside a 2000-point container; a required width toggled
