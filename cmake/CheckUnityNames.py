@@ -455,6 +455,7 @@ class Namespaces:
     def __init__(self, root):
         self.root = root
         self.cache = {}
+        self.declared_cache = {}
 
     def _own(self, path):
         if path not in self.cache:
@@ -485,6 +486,8 @@ class Namespaces:
 
     def declared(self, path):
         """Every namespace opened by `path` and the headers it includes, transitively."""
+        if path in self.declared_cache:
+            return self.declared_cache[path]
         seen, pending, result = set(), [path], set()
         while pending:
             current = pending.pop()
@@ -494,6 +497,7 @@ class Namespaces:
             opened, _, includes, _ = self._own(current)
             result |= opened
             pending.extend(includes)
+        self.declared_cache[path] = result
         return result
 
 
