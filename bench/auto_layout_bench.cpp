@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/uikit/NSLayoutConstraint.hpp"
@@ -30,6 +31,13 @@ class SizedView : public UIView {
  private:
   CGSize intrinsic_;
 };
+
+// Adds `view` to `parent`, to be placed by constraints alone.
+std::shared_ptr<UIView> addConstrained(UIView& parent, std::shared_ptr<UIView> view) {
+  view->setTranslatesAutoresizingMaskIntoConstraints(false);
+  parent.addSubview(view);
+  return view;
+}
 
 struct Screen {
   std::shared_ptr<UIView> root = UIView::make({0, 0, 390, 4000});
@@ -61,9 +69,7 @@ struct Screen {
   }
 
   std::shared_ptr<UIView> add(std::shared_ptr<UIView> view) {
-    view->setTranslatesAutoresizingMaskIntoConstraints(false);
-    root->addSubview(view);
-    return view;
+    return addConstrained(*root, std::move(view));
   }
 };
 
@@ -196,9 +202,7 @@ class Mesh {
 
  private:
   void addView(std::optional<std::size_t> before, std::optional<std::size_t> above) {
-    auto view = UIView::make();
-    view->setTranslatesAutoresizingMaskIntoConstraints(false);
-    root_->addSubview(view);
+    auto view = addConstrained(*root_, UIView::make());
     auto left = before ? views_[*before]->trailingAnchor() : root_->leadingAnchor();
     auto top = above ? views_[*above]->bottomAnchor() : root_->topAnchor();
     leadings_.push_back(view->leadingAnchor().constraintEqualToAnchor(left, 8));
@@ -235,6 +239,11 @@ class Mesh {
   std::vector<platform::layout::Constraint> equations_;
 };
 
+// The meshes measured: chains of 100 and 1000 views, and a 30 x 30 grid.
+void meshSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Args({100, 1})->Args({1000, 1})->Args({30, 30});
+}
+
 // The first layout of a mesh, its building untimed. Arguments: columns, rows (a chain is one
 // row).
 void meshFirstPass(benchmark::State& state, Through through) {
@@ -251,16 +260,8 @@ void meshFirstPass(benchmark::State& state, Through through) {
 }
 void meshFirstPassThroughViews(benchmark::State& state) { meshFirstPass(state, Through::Views); }
 void meshOnTheSolverAlone(benchmark::State& state) { meshFirstPass(state, Through::SolverAlone); }
-BENCHMARK(meshFirstPassThroughViews)
-    ->Args({100, 1})
-    ->Args({1000, 1})
-    ->Args({30, 30})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(meshOnTheSolverAlone)
-    ->Args({100, 1})
-    ->Args({1000, 1})
-    ->Args({30, 30})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(meshFirstPassThroughViews)->Apply(meshSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(meshOnTheSolverAlone)->Apply(meshSizes)->Unit(benchmark::kMillisecond);
 
 void meshPassWithNothingChanged(benchmark::State& state) {
   Mesh mesh(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), Through::Views);
@@ -270,11 +271,7 @@ void meshPassWithNothingChanged(benchmark::State& state) {
     mesh.layOut();
   }
 }
-BENCHMARK(meshPassWithNothingChanged)
-    ->Args({100, 1})
-    ->Args({1000, 1})
-    ->Args({30, 30})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(meshPassWithNothingChanged)->Apply(meshSizes)->Unit(benchmark::kMillisecond);
 
 // One leading constant in the middle of the mesh changed, then a pass.
 void meshPassAfterOneConstantChanged(benchmark::State& state) {
@@ -286,11 +283,7 @@ void meshPassAfterOneConstantChanged(benchmark::State& state) {
     mesh.layOut();
   }
 }
-BENCHMARK(meshPassAfterOneConstantChanged)
-    ->Args({100, 1})
-    ->Args({1000, 1})
-    ->Args({30, 30})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(meshPassAfterOneConstantChanged)->Apply(meshSizes)->Unit(benchmark::kMillisecond);
 
 // Adding and removing one constraint on a solver that holds `range(0)` others, a screen's worth
 // of box rows whose trailing edges stay inside a 2000-point container; a required width toggled
@@ -322,9 +315,7 @@ struct NestedMesh {
   NestedMesh(int columns, int rows) {
     std::shared_ptr<UIView> above;
     for (int r = 0; r < rows; ++r) {
-      auto box = UIView::make();
-      box->setTranslatesAutoresizingMaskIntoConstraints(false);
-      root->addSubview(box);
+      auto box = addConstrained(*root, UIView::make());
       std::vector<std::shared_ptr<NSLayoutConstraint>> constraints{
           box->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
           box->topAnchor().constraintEqualToAnchor(above ? above->bottomAnchor()
@@ -332,9 +323,7 @@ struct NestedMesh {
       };
       std::shared_ptr<UIView> previous;
       for (int c = 0; c < columns; ++c) {
-        auto view = UIView::make();
-        view->setTranslatesAutoresizingMaskIntoConstraints(false);
-        box->addSubview(view);
+        auto view = addConstrained(*box, UIView::make());
         auto left = previous ? previous->trailingAnchor() : box->leadingAnchor();
         auto leading = view->leadingAnchor().constraintEqualToAnchor(left, 8);
         if (r == rows / 2) leadings.push_back(leading);

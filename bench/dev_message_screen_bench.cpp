@@ -25,6 +25,7 @@
 #include "platform/swiftui/Text.hpp"
 #include "platform/swiftui/UIHostingController.hpp"
 #include "platform/swiftui/ViewLayout.hpp"
+#include "platform/swiftui/layout/CairoPainting.hpp"
 #include "platform/uikit/UIGraphicsImageRenderer.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIView.hpp"
@@ -156,27 +157,6 @@ void record(const ui::PlacedView& e, std::vector<Operation>& out) {
   if (shape) out.push_back(Clip{});
 }
 
-void addPath(cairo_t* cairo, const ui::ShapePath& path) {
-  cairo_new_path(cairo);
-  for (const auto& p : path.elements) {
-    switch (p.op) {
-      case ui::ShapePath::Op::move:
-        cairo_move_to(cairo, p.points[0].x, p.points[0].y);
-        break;
-      case ui::ShapePath::Op::line:
-        cairo_line_to(cairo, p.points[0].x, p.points[0].y);
-        break;
-      case ui::ShapePath::Op::curve:
-        cairo_curve_to(cairo, p.points[0].x, p.points[0].y, p.points[1].x, p.points[1].y,
-                       p.points[2].x, p.points[2].y);
-        break;
-      case ui::ShapePath::Op::close:
-        cairo_close_path(cairo);
-        break;
-    }
-  }
-}
-
 void setColor(cairo_t* cairo, const ui::Color::Resolved& c) {
   cairo_set_source_rgba(cairo, c.red, c.green, c.blue, c.opacity);
 }
@@ -190,14 +170,14 @@ void replay(cairo_t* cairo, const std::vector<Operation>& operations) {
       cairo_fill(cairo);
     } else if (const auto* path = std::get_if<FillPath>(&operation)) {
       setColor(cairo, path->color);
-      addPath(cairo, path->path);
+      ui::setPath(cairo, path->path);
       cairo_fill(cairo);
     } else if (const auto* clip = std::get_if<Clip>(&operation)) {
       if (clip->path.elements.empty()) {
         cairo_restore(cairo);
       } else {
         cairo_save(cairo);
-        addPath(cairo, clip->path);
+        ui::setPath(cairo, clip->path);
         cairo_clip(cairo);
       }
     } else if (const auto* symbol = std::get_if<Symbol>(&operation)) {

@@ -16,7 +16,6 @@
 //   engine      the review engine's first instance() over an empty store (goal: 1 ms).
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -64,6 +63,19 @@ std::shared_ptr<DurableKeyValueFile> filledStore(const fs::path& file, std::int6
   for (std::int64_t i = 0; i < keys; ++i) store->setValue(keyFor(i), smallValue(i));
   store->synchronize();
   return store;
+}
+
+// A value larger than the store's files: setting it hands the journal to a fold.
+Data foldingValue(const fs::path& file) {
+  return Data(std::vector<std::uint8_t>(fs::file_size(file) + 1));
+}
+
+// Reports the time of an iteration per key of `range(0)` keys, in seconds (printed with an SI
+// prefix: "1.2u" is 1.2 microseconds).
+void reportPerKey(benchmark::State& state) {
+  state.counters["per_key"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_StoreSet(benchmark::State& state) {
@@ -196,9 +208,7 @@ void BM_SnapshotEncodingPerKey(benchmark::State& state) {
   for (std::int64_t i = 0; i < state.range(0); ++i) values[keyFor(i)] = smallValue(i);
   const PlistValue snapshot(values);
   for (auto _ : state) benchmark::DoNotOptimize(platform::BinaryPropertyList::encode(snapshot));
-  state.counters["per_key"] = benchmark::Counter(
-      static_cast<double>(state.range(0)),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  reportPerKey(state);
 }
 BENCHMARK(BM_SnapshotEncodingPerKey)->Arg(10000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
@@ -250,7 +260,7 @@ void BM_WriteWhileSynchronizeDuringFold(benchmark::State& state) {
   const fs::path rotated = file.string() + ".journal.1";
   for (auto _ : state) {
     state.PauseTiming();
-    const Data filler(std::vector<std::uint8_t>(fs::file_size(file) + 1));
+    const Data filler = foldingValue(file);
     state.ResumeTiming();
     store->setValue("filler", filler);  // hands the journal to a fold
     std::atomic<bool> folding{true};
@@ -307,15 +317,12 @@ void BM_FoldPerKey(benchmark::State& state) {
   auto store = filledStore(file, state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    const Data filler(std::vector<std::uint8_t>(fs::file_size(file) + 1));
+    const Data filler = foldingValue(file);
     state.ResumeTiming();
     store->setValue("filler", filler);
     store->synchronize();
   }
-  // Seconds per key (printed with an SI prefix: "1.2u" is 1.2 microseconds).
-  state.counters["per_key"] = benchmark::Counter(
-      static_cast<double>(state.range(0)),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  reportPerKey(state);
 }
 BENCHMARK(BM_FoldPerKey)
     ->Arg(10000)

@@ -53,12 +53,7 @@ def tokens(text):
         kind = match.lastgroup
         if kind in ("space", "comment"):
             continue
-        if kind in ("raw", "string", "char", "number"):
-            result.append("<literal>")
-        elif kind == "name" or kind == "punct":
-            result.append(match.group(0))
-        else:
-            result.append(match.group(0))
+        result.append("<literal>" if kind in ("raw", "string", "char", "number") else match.group(0))
     return result
 
 
@@ -253,10 +248,7 @@ class Scanner:
                     "final", "alignas"):
                 name = statement[position]
             position += 1
-        if position < len(statement) and statement[position] == ":" and head == "enum":
-            while position < len(statement) and statement[position] != "{":
-                position += 1
-        elif position < len(statement) and statement[position] == ":":
+        if position < len(statement) and statement[position] == ":":  # bases, or an enum's type
             while position < len(statement) and statement[position] != "{":
                 position += 1
         if position >= len(statement) or statement[position] != "{":
@@ -413,9 +405,7 @@ class Scanner:
         return names
 
 
-def scanned(path):
-    with open(path, encoding="utf-8", errors="replace") as source:
-        toks = tokens(source.read())
+def scanned(toks):
     scanner = Scanner(toks)
     scanner.scan(0, len(toks), [], False)
     return scanner
@@ -465,6 +455,7 @@ class Namespaces:
     def __init__(self, root):
         self.root = root
         self.cache = {}
+        self.declared_cache = {}
 
     def _own(self, path):
         if path not in self.cache:
@@ -474,7 +465,8 @@ class Namespaces:
             except OSError:
                 text = ""
             includes = re.findall(r'^\s*#\s*include\s+"([^"]+)"', text, flags=re.MULTILINE)
-            opened, uses = namespaces_and_uses(tokens(text))
+            toks = tokens(text)
+            opened, uses = namespaces_and_uses(toks)
             resolved = []
             for include in includes:
                 for base in (os.path.dirname(path), self.root):
@@ -482,23 +474,30 @@ class Namespaces:
                     if os.path.isfile(candidate):
                         resolved.append(os.path.normpath(candidate))
                         break
-            self.cache[path] = (opened, uses, resolved)
+            self.cache[path] = (opened, uses, resolved, toks)
         return self.cache[path]
 
     def uses(self, path):
         return self._own(path)[1]
 
+    def tokens(self, path):
+        """The tokens of `path`, read once for the namespaces and the scan."""
+        return self._own(path)[3]
+
     def declared(self, path):
         """Every namespace opened by `path` and the headers it includes, transitively."""
+        if path in self.declared_cache:
+            return self.declared_cache[path]
         seen, pending, result = set(), [path], set()
         while pending:
             current = pending.pop()
             if current in seen:
                 continue
             seen.add(current)
-            opened, _, includes = self._own(current)
+            opened, _, includes, _ = self._own(current)
             result |= opened
             pending.extend(includes)
+        self.declared_cache[path] = result
         return result
 
 
@@ -568,7 +567,7 @@ def problems(batch, shown, namespaces):
                          f"'::{name}::', or list one in CORVANE_UNITY_SOLO_SOURCES (CMakeLists.txt)")
         for namespace in namespaces.declared(source):
             opened.setdefault(namespace, source)
-        scanner = scanned(source)
+        scanner = scanned(namespaces.tokens(source))
         for holder, held in scanner.subobject_uses():
             found.append(f"{shown(source)}: '{holder}' holds the file-local type '{held}', which GCC "
                          "refuses outside a translation unit's main file (-Wsubobject-linkage): "

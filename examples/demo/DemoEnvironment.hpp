@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +20,8 @@ class DemoEnvironment {
   const std::filesystem::path& bundle() const { return bundle_; }
 
   static constexpr const char* kBundleIdentifier = "com.example.notesplus";
+  // The identifier the demo's lookup service knows the application by.
+  static constexpr std::int64_t kTrackId = 1588347219;
 
  private:
   void writeBundle();

@@ -41,8 +41,6 @@ using platform::UISceneActivationState;
 // 2 March 2026, 00:00 UTC: the first simulated day.
 constexpr double kFirstDay = 1772409600.0;
 constexpr double kDay = 86400.0;
-// The identifier the demo's lookup service knows the application by.
-constexpr std::int64_t kTrackId = 1588347219;
 
 std::shared_ptr<platform::NSUserDefaults> defaults() {
   return platform::NSUserDefaults::standardUserDefaults();
@@ -129,7 +127,7 @@ bool ReviewWalkthrough::run() {
 
 bool ReviewWalkthrough::startEngine() {
   lookup_ = std::make_unique<LookupService>(
-      DemoEnvironment::kBundleIdentifier, kTrackId,
+      DemoEnvironment::kBundleIdentifier, DemoEnvironment::kTrackId,
       [this](const std::string& target) { say("local service received GET " + target); });
   if (!lookup_->start()) {
     std::cout << "  could not start the local lookup service\n";

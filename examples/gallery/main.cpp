@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr std::int64_t kTrackId = 1588347219;
-
 // ^C and SIGTERM are taken by a thread of their own (blocked everywhere else), which stops the
 // server; the main loop ends at its next turn.
 sigset_t stopSignals() {
@@ -68,7 +66,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before any thread starts
   demo::DemoEnvironment environment("");
   demo::DemoIcons::writePreviews(platform::NSBundle::mainBundle()->bundlePath());
-  demo::LookupService service(demo::DemoEnvironment::kBundleIdentifier, kTrackId, nullptr);
+  demo::LookupService service(demo::DemoEnvironment::kBundleIdentifier,
+                              demo::DemoEnvironment::kTrackId, nullptr);
   if (!service.start()) {
     std::cerr << "corvane-gallery: the local lookup and reviews services did not start\n";
     return 1;
