@@ -185,7 +185,12 @@ void BM_StoreOpenMemory(benchmark::State& state) {
     ::_exit(0);
   }
   int status = 0;
-  ::waitpid(child, &status, 0);
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0 || !fs::exists(file)) {
+    state.SkipWithError("the snapshot could not be written");
+    return;
+  }
+  const double snapshotMegabytes = static_cast<double>(fs::file_size(file)) / 1e6;
   for (auto _ : state) {
     // Resident memory counted page by page (the status file's counters lag behind).
     const double before = memoryFigure("Rss", "/proc/self/smaps_rollup");
@@ -194,7 +199,7 @@ void BM_StoreOpenMemory(benchmark::State& state) {
     benchmark::DoNotOptimize(store.get());
     state.counters["peak_MB"] = (memoryFigure("VmHWM") - before) / 1e6;
     state.counters["kept_MB"] = (memoryFigure("Rss", "/proc/self/smaps_rollup") - before) / 1e6;
-    state.counters["snapshot_MB"] = static_cast<double>(fs::file_size(file)) / 1e6;
+    state.counters["snapshot_MB"] = snapshotMegabytes;
     state.PauseTiming();
     state.counters["keys"] = static_cast<double>(store->dictionary().size());
     state.ResumeTiming();
