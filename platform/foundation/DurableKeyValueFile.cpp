@@ -566,17 +566,18 @@ void DurableKeyValueFile::fold() {
                                            : std::nullopt;
     auto* state = dictionaryIn(parsed);
     if (state && Files::readFile(foldingJournalPath(), journalBytes) == Files::ReadOutcome::Read) {
-      Journal::Scan scan = Journal::scan(journalBytes);
+      // Applied as they are read: a journal that does not end clean leaves `state` unused.
+      const Journal::Outcome scan = Journal::read(
+          journalBytes.bytes(), journalBytes.size(), [&](const Journal::Change& change) {
+            auto value =
+                change.removal ? std::nullopt : DurableKeyValueEncoding::decode(change.value);
+            if (value) {
+              state->insert_or_assign(change.key, std::move(*value));
+            } else {
+              state->erase(change.key);
+            }
+          });
       if (scan.end == Journal::End::Clean) {
-        for (auto& change : scan.changes) {
-          auto value =
-              change.removal ? std::nullopt : DurableKeyValueEncoding::decode(change.value);
-          if (value) {
-            state->insert_or_assign(std::move(change.key), std::move(*value));
-          } else {
-            state->erase(change.key);
-          }
-        }
         auto bytes = Snapshot::encode(*state);
         ok = bytes && replaceSnapshot(*bytes);
         size = bytes ? bytes->size() : 0;
