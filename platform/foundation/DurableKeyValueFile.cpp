@@ -557,7 +557,7 @@ void DurableKeyValueFile::fold() {
   if (ok) {
     ok = false;
     Data snapshotBytes;
-    Data journalBytes;
+    Files::Mapping journal;
     const Files::ReadOutcome snapshot = Files::readFile(path_, snapshotBytes);
     std::optional<PlistValue> parsed = snapshot == Files::ReadOutcome::Missing
                                            ? std::optional<PlistValue>(PlistValue::Dictionary{})
@@ -565,10 +565,10 @@ void DurableKeyValueFile::fold() {
                                            ? Snapshot::decode(snapshotBytes)
                                            : std::nullopt;
     auto* state = dictionaryIn(parsed);
-    if (state && Files::readFile(foldingJournalPath(), journalBytes) == Files::ReadOutcome::Read) {
+    if (state && Files::mapFile(foldingJournalPath(), journal) == Files::ReadOutcome::Read) {
       // Applied as they are read: a journal that does not end clean leaves `state` unused.
-      const Journal::Outcome scan = Journal::read(
-          journalBytes.bytes(), journalBytes.size(), [&](const Journal::Change& change) {
+      const Journal::Outcome scan =
+          Journal::read(journal.bytes(), journal.size(), [&](const Journal::Change& change) {
             auto value =
                 change.removal ? std::nullopt : DurableKeyValueEncoding::decode(change.value);
             if (value) {
