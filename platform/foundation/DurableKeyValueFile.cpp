@@ -557,7 +557,7 @@ void DurableKeyValueFile::fold() {
   if (ok) {
     ok = false;
     Data snapshotBytes;
-    Data journalBytes;
+    Files::Mapping journal;
     const Files::ReadOutcome snapshot = Files::readFile(path_, snapshotBytes);
     std::optional<PlistValue> parsed = snapshot == Files::ReadOutcome::Missing
                                            ? std::optional<PlistValue>(PlistValue::Dictionary{})
@@ -565,18 +565,19 @@ void DurableKeyValueFile::fold() {
                                            ? Snapshot::decode(snapshotBytes)
                                            : std::nullopt;
     auto* state = dictionaryIn(parsed);
-    if (state && Files::readFile(foldingJournalPath(), journalBytes) == Files::ReadOutcome::Read) {
-      Journal::Scan scan = Journal::scan(journalBytes);
+    if (state && Files::mapFile(foldingJournalPath(), journal) == Files::ReadOutcome::Read) {
+      // Applied as they are read: a journal that does not end clean leaves `state` unused.
+      const Journal::Outcome scan =
+          Journal::read(journal.bytes(), journal.size(), [&](const Journal::Change& change) {
+            auto value =
+                change.removal ? std::nullopt : DurableKeyValueEncoding::decode(change.value);
+            if (value) {
+              state->insert_or_assign(change.key, std::move(*value));
+            } else {
+              state->erase(change.key);
+            }
+          });
       if (scan.end == Journal::End::Clean) {
-        for (auto& change : scan.changes) {
-          auto value =
-              change.removal ? std::nullopt : DurableKeyValueEncoding::decode(change.value);
-          if (value) {
-            state->insert_or_assign(std::move(change.key), std::move(*value));
-          } else {
-            state->erase(change.key);
-          }
-        }
         auto bytes = Snapshot::encode(*state);
         ok = bytes && replaceSnapshot(*bytes);
         size = bytes ? bytes->size() : 0;

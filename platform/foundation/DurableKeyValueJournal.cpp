@@ -116,15 +116,6 @@ std::optional<Data> DurableKeyValueJournal::encodeRecord(const std::string& key,
   return Data(std::move(record));
 }
 
-DurableKeyValueJournal::Scan DurableKeyValueJournal::scan(const Data& journal) {
-  Scan scan;
-  const Outcome outcome = read(journal.bytes(), journal.size(),
-                               [&](const Change& change) { scan.changes.push_back(change); });
-  scan.goodLength = outcome.goodLength;
-  scan.end = outcome.end;
-  return scan;
-}
-
 DurableKeyValueJournal::Outcome DurableKeyValueJournal::read(
     const std::uint8_t* bytes, std::size_t size, const std::function<void(const Change&)>& visit) {
   Outcome outcome;

@@ -27,9 +27,6 @@ class DurableKeyValueJournal {
     std::uint64_t goodLength = 0;  // where the last good record ends
     End end = End::Clean;
   };
-  struct Scan : Outcome {
-    std::vector<Change> changes;
-  };
 
   // The record of one change; absent when the change is one the files cannot hold (text that is
   // not UTF-8, nesting too deep, larger than the 32-bit length field).
@@ -38,9 +35,8 @@ class DurableKeyValueJournal {
   // Reads every intact record. A bad stretch with an intact record after it is damage: the scan
   // resumes at that record, so nothing readable is lost. A bad stretch at the end that looks like
   // a cut-short write is a torn tail (never acknowledged); anything else there is damage.
-  static Scan scan(const Data& journal);
-  // The same reading, handing each change to `visit` as it comes (the change it is given is
-  // reused for the next record).
+  // Each change is handed to `visit` as it comes (the change it is given is reused for the next
+  // record).
   static Outcome read(const std::uint8_t* bytes, std::size_t size,
                       const std::function<void(const Change&)>& visit);
 };

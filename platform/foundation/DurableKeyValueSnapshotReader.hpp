@@ -15,8 +15,8 @@ namespace platform {
 //
 // It reads what the store writes (one dictionary of string keys, values of the kinds a property
 // list has) and checks every offset, length and reference it follows. Anything else, or any
-// doubt, gives false with `into` left empty, and the caller reads the file the slow way, which
-// decides whether it is damaged.
+// doubt, gives false (what was appended to `into` by then is the caller's to clear), and the
+// caller reads the file the slow way, which decides whether it is damaged.
 class DurableKeyValueSnapshotReader {
  public:
   // Appends every key and value to `into` (see DurableKeyValueTable::append: the caller indexes

@@ -20,17 +20,7 @@ std::optional<std::string> utf16ToUtf8(const Data& bytes, bool bigEndian) {
     units.push_back(bigEndian ? static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1])
                               : static_cast<char16_t>((bytes[i + 1] << 8) | bytes[i]));
   }
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t unit = units[i];
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return std::nullopt;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 1 >= units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) {
-        return std::nullopt;
-      }
-      ++i;
-    }
-  }
-  return utf8::fromUTF16(units);
+  return utf8::fromWellFormedUTF16(units);
 }
 
 // The text of a strings file: UTF-16 after its byte-order mark, else UTF-8 (a mark skipped);

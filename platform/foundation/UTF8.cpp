@@ -75,4 +75,16 @@ std::string fromUTF16(std::u16string_view units) {
   return out;
 }
 
+std::optional<std::string> fromWellFormedUTF16(std::u16string_view units) {
+  std::string out;
+  out.reserve(units.size());
+  for (std::size_t offset = 0; offset < units.size();) {
+    UChar32 scalar;
+    U16_NEXT(units.data(), offset, units.size(), scalar);
+    if (U16_IS_SURROGATE(scalar)) return std::nullopt;
+    append(out, static_cast<char32_t>(scalar));
+  }
+  return out;
+}
+
 }  // namespace platform::utf8

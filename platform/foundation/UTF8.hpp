@@ -39,4 +39,7 @@ std::string encode(std::u32string_view scalars);
 // The UTF-8 form of UTF-16 code units; an unpaired surrogate becomes U+FFFD.
 std::string fromUTF16(std::u16string_view units);
 
+// The same, for text that must be well formed: absent when a surrogate lacks its partner.
+std::optional<std::string> fromWellFormedUTF16(std::u16string_view units);
+
 }  // namespace platform::utf8
