@@ -69,6 +69,9 @@ bool samePixels(const UIImage& a, const UIImage& b) {
       height != cairo_image_surface_get_height(right) ||
       cairo_image_surface_get_format(left) != cairo_image_surface_get_format(right))
     return false;
+  // Rows are compared as four bytes a pixel: other formats are taken as changed.
+  const cairo_format_t format = cairo_image_surface_get_format(left);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
   cairo_surface_flush(left);
   cairo_surface_flush(right);
   const unsigned char* leftData = cairo_image_surface_get_data(left);
