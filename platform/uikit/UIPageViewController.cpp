@@ -76,9 +76,7 @@ void UIPageViewController::setViewControllers(
     });
     return;
   }
-  if (page->parentViewController() || page->presentingViewController() ||
-      isSelfOrParent(page.get()) || isPresenterOf(page.get()))
-    return;
+  if (!canAdoptAsChild(*page)) return;
   auto self = sharedAs<UIViewController>();
   auto previous = pages_.empty() ? nullptr : pages_.front();
   bool visible = isAppeared();
@@ -231,11 +229,7 @@ std::shared_ptr<UIViewController> UIPageViewController::pageOnSide(int side) {
                   ? source->pageViewControllerViewControllerAfterViewController(*this, current)
                   : source->pageViewControllerViewControllerBeforeViewController(*this, current);
   // A page that is shown elsewhere (or is this controller) cannot come in.
-  if (!page || page == current || page->parentViewController() ||
-      page->presentingViewController() || isSelfOrParent(page.get()) || isPresenterOf(page.get()) ||
-      !swiping_) {
-    return nullptr;
-  }
+  if (!page || page == current || !canAdoptAsChild(*page) || !swiping_) return nullptr;
   addChildViewController(page);
   auto container = view();
   page->view()->setFrame(shifted(container->bounds(), side * container->bounds().size.width));
