@@ -314,11 +314,7 @@ void UIPageViewController::release(double dx, double velocity, bool cancelled) {
       },
       [weakSelf, generation](bool) {
         auto controller = weakSelf.lock();
-        if (!controller || controller->settleGeneration_ != generation || !controller->settle_)
-          return;
-        auto finish = std::move(controller->settle_);
-        controller->settle_ = nullptr;
-        finish();
+        if (controller && controller->settleGeneration_ == generation) controller->finishSettle();
       });
 }
 
@@ -328,12 +324,16 @@ void UIPageViewController::removePendingPage(const std::shared_ptr<UIViewControl
   if (page->parentViewController().get() == this) page->removeFromParentViewController();
 }
 
+void UIPageViewController::finishSettle() {
+  if (!settle_) return;
+  // Taken out first: what it runs may start another swipe or set a page.
+  auto finish = std::move(settle_);
+  settle_ = nullptr;
+  finish();
+}
+
 void UIPageViewController::abandonSwipe() {
-  if (settle_) {
-    auto finish = std::move(settle_);
-    settle_ = nullptr;
-    finish();
-  }
+  finishSettle();
   if (!swiping_) return;
   swiping_ = false;
   for (const auto& page : {left_.page, right_.page})
