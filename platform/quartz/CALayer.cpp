@@ -185,16 +185,16 @@ void CALayer::removeAllAnimations() {
 
 void CALayer::dropFinishedAnimations() {
   double now = CACurrentMediaTime();
-  std::vector<RunningAnimation> kept;
+  // The delegates hear of it on a later turn of the run loop, so the list stays as it is here.
   for (auto& running : animations_) {
-    bool ended = now >= running.endTime;
-    if (ended && !running.endNotified) {
+    if (now >= running.endTime && !running.endNotified) {
       running.endNotified = true;
       notifyStopped(running, true);
     }
-    if (!ended || !running.animation->isRemovedOnCompletion()) kept.push_back(std::move(running));
   }
-  animations_ = std::move(kept);
+  std::erase_if(animations_, [now](const RunningAnimation& running) {
+    return now >= running.endTime && running.animation->isRemovedOnCompletion();
+  });
 }
 
 std::shared_ptr<CAAnimation> CALayer::animationForKey(const std::string& key) {

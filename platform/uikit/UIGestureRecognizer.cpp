@@ -21,15 +21,18 @@ void UIGestureRecognizer::removeTarget(const std::shared_ptr<NSObject>& target) 
 void UIGestureRecognizer::setEnabled(bool enabled) {
   enabled_ = enabled;
   if (enabled) return;
-  if (state_ == UIGestureRecognizerState::Began || state_ == UIGestureRecognizerState::Changed)
+  if (isContinuing())
     setState(UIGestureRecognizerState::Cancelled);
   else if (state_ == UIGestureRecognizerState::Possible && touch_)
     setState(UIGestureRecognizerState::Failed);
 }
 
+bool UIGestureRecognizer::isContinuing() const {
+  return state_ == UIGestureRecognizerState::Began || state_ == UIGestureRecognizerState::Changed;
+}
+
 bool UIGestureRecognizer::hasRecognized() const {
-  return state_ == UIGestureRecognizerState::Began || state_ == UIGestureRecognizerState::Changed ||
-         state_ == UIGestureRecognizerState::Ended;
+  return isContinuing() || state_ == UIGestureRecognizerState::Ended;
 }
 
 CGPoint UIGestureRecognizer::locationInView(const UIView* view) const {
@@ -47,7 +50,7 @@ void UIGestureRecognizer::touchesEnded(const UITouchSet&, const std::shared_ptr<
 }
 
 void UIGestureRecognizer::touchesCancelled(const UITouchSet&, const std::shared_ptr<UIEvent>&) {
-  if (state_ == UIGestureRecognizerState::Began || state_ == UIGestureRecognizerState::Changed)
+  if (isContinuing())
     setState(UIGestureRecognizerState::Cancelled);
   else if (state_ == UIGestureRecognizerState::Possible)
     setState(UIGestureRecognizerState::Failed);

@@ -76,6 +76,9 @@ class UIGestureRecognizer : public NSObject {
   // Moves to `state` and sends the actions for the states that the platform reports (began,
   // changed, ended, cancelled).
   void setState(UIGestureRecognizerState state);
+  // Whether a continuous gesture is under way (began or changed): ending or cancelling it is what
+  // is left.
+  bool isContinuing() const;
   // The touch the recogniser follows (the first of the sequence).
   const std::shared_ptr<UITouch>& trackedTouch() const { return touch_; }
   void setTrackedTouch(std::shared_ptr<UITouch> touch) { touch_ = std::move(touch); }

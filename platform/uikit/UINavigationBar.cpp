@@ -119,8 +119,13 @@ void UINavigationBar::layoutSubviews() {
   // The buttons and title sit in the lowest kContentHeight points (the rest is safe area).
   const double top = std::max(0.0, b.size.height - kContentHeight);
   const double midY = top + kContentHeight / 2;
-  auto place = [midY](UIButton& button, double x) {
+  // Laid out leading to trailing; right to left each button lands at the mirrored place, so the
+  // back button and the leading items sit at the right edge and the trailing items at the left.
+  const bool mirrored =
+      effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::RightToLeft;
+  auto place = [midY, mirrored, &b](UIButton& button, double x) {
     CGSize size = naturalSize(button);
+    if (mirrored) x = b.size.width - x - size.width;
     button.setFrame({x, midY - kContentHeight / 2, size.width, kContentHeight});
     return size.width;
   };
@@ -133,24 +138,12 @@ void UINavigationBar::layoutSubviews() {
     place(*button, right);
     right -= kItemGap;
   }
-  // The title is centred on the bar, narrowed only as far as the buttons beside it need.
+  // The title is centred on the bar (in either direction), narrowed only as far as the buttons
+  // beside it need.
   CGSize title = titleLabel_->measureText(0, 1);
   double room = 2 * std::max(0.0, std::min(b.size.width / 2 - left, right - b.size.width / 2));
   double width = std::min(title.width, room);
   titleLabel_->setFrame({(b.size.width - width) / 2, midY - title.height / 2, width, title.height});
-  if (effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::RightToLeft)
-    mirrorSubviews();
-}
-
-void UINavigationBar::mirrorSubviews() {
-  // Laid out leading to trailing above; right to left the back button and the leading items go
-  // to the right edge and the trailing items to the left, each keeping its width.
-  const double width = bounds().size.width;
-  for (const auto& view : subviews()) {
-    CGRect frame = view->frame();
-    frame.origin.x = width - frame.origin.x - frame.size.width;
-    view->setFrame(frame);
-  }
 }
 
 void UINavigationBar::drawRect(const CGRect& rect) {

@@ -51,8 +51,6 @@ class UINavigationBar : public UIView {
   void initialize() override;
 
  private:
-  // Mirrors the x positions of every subview (right to left).
-  void mirrorSubviews();
   std::vector<std::shared_ptr<UIButton>> makeItemButtons(
       const std::vector<std::shared_ptr<UIBarButtonItem>>& items);
 

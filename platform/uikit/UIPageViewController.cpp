@@ -76,9 +76,7 @@ void UIPageViewController::setViewControllers(
     });
     return;
   }
-  if (page->parentViewController() || page->presentingViewController() ||
-      isSelfOrParent(page.get()) || isPresenterOf(page.get()))
-    return;
+  if (!canAdoptAsChild(*page)) return;
   auto self = sharedAs<UIViewController>();
   auto previous = pages_.empty() ? nullptr : pages_.front();
   bool visible = isAppeared();
@@ -231,11 +229,7 @@ std::shared_ptr<UIViewController> UIPageViewController::pageOnSide(int side) {
                   ? source->pageViewControllerViewControllerAfterViewController(*this, current)
                   : source->pageViewControllerViewControllerBeforeViewController(*this, current);
   // A page that is shown elsewhere (or is this controller) cannot come in.
-  if (!page || page == current || page->parentViewController() ||
-      page->presentingViewController() || isSelfOrParent(page.get()) || isPresenterOf(page.get()) ||
-      !swiping_) {
-    return nullptr;
-  }
+  if (!page || page == current || !canAdoptAsChild(*page) || !swiping_) return nullptr;
   addChildViewController(page);
   auto container = view();
   page->view()->setFrame(shifted(container->bounds(), side * container->bounds().size.width));
@@ -320,11 +314,7 @@ void UIPageViewController::release(double dx, double velocity, bool cancelled) {
       },
       [weakSelf, generation](bool) {
         auto controller = weakSelf.lock();
-        if (!controller || controller->settleGeneration_ != generation || !controller->settle_)
-          return;
-        auto finish = std::move(controller->settle_);
-        controller->settle_ = nullptr;
-        finish();
+        if (controller && controller->settleGeneration_ == generation) controller->finishSettle();
       });
 }
 
@@ -334,12 +324,16 @@ void UIPageViewController::removePendingPage(const std::shared_ptr<UIViewControl
   if (page->parentViewController().get() == this) page->removeFromParentViewController();
 }
 
+void UIPageViewController::finishSettle() {
+  if (!settle_) return;
+  // Taken out first: what it runs may start another swipe or set a page.
+  auto finish = std::move(settle_);
+  settle_ = nullptr;
+  finish();
+}
+
 void UIPageViewController::abandonSwipe() {
-  if (settle_) {
-    auto finish = std::move(settle_);
-    settle_ = nullptr;
-    finish();
-  }
+  finishSettle();
   if (!swiping_) return;
   swiping_ = false;
   for (const auto& page : {left_.page, right_.page})

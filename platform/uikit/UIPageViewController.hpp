@@ -137,6 +137,8 @@ class UIPageViewController : public UIViewController {
   void release(double dx, double velocity, bool cancelled);
   // Ends a swipe at once (a page set meanwhile): pending pages go, the current one goes back.
   void abandonSwipe();
+  // Runs the end of the slide after a release, if it has not run.
+  void finishSettle();
   void removePendingPage(const std::shared_ptr<UIViewController>& page);
 
   // The pages beside the current one during a swipe, by side; `asked` once asked.

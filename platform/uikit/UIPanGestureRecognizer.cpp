@@ -66,7 +66,7 @@ void UIPanGestureRecognizer::touchesMoved(const UITouchSet& touches,
 void UIPanGestureRecognizer::touchesEnded(const UITouchSet& touches,
                                           const std::shared_ptr<UIEvent>& event) {
   sample();
-  if (state() == UIGestureRecognizerState::Began || state() == UIGestureRecognizerState::Changed) {
+  if (isContinuing()) {
     setState(UIGestureRecognizerState::Ended);
     return;
   }

@@ -31,9 +31,7 @@ void UITabBarController::setViewControllers(
       accepted.push_back(controller);
       continue;
     }
-    if (controller->parentViewController() || controller->presentingViewController() ||
-        isSelfOrParent(controller.get()) || isPresenterOf(controller.get()))
-      continue;
+    if (!canAdoptAsChild(*controller)) continue;
     addChildViewController(controller);
     controller->didMoveToParentViewController(self);
     accepted.push_back(controller);

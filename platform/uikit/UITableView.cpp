@@ -150,6 +150,11 @@ std::shared_ptr<UITableViewCell> UITableView::cellForRow(long flat) {
   return cell;
 }
 
+CGRect UITableView::rowFrame(long flat) const {
+  const auto index = static_cast<std::size_t>(flat);
+  return {0, tops_[index], loadedWidth_, heights_[index]};
+}
+
 void UITableView::measureRow(long flat) {
   const auto index = static_cast<std::size_t>(flat);
   if (measured_[index]) return;
@@ -188,12 +193,11 @@ void UITableView::showVisibleCells() {
     y += heights_[static_cast<std::size_t>(end)];
   }
   recomputeTops();
+  auto shows = [&](const CGRect& frame) {
+    return CGRectGetMaxY(frame) > top && frame.origin.y < bottom && frame.size.height > 0;
+  };
   for (auto it = cells_.begin(); it != cells_.end();) {
-    const auto index = static_cast<std::size_t>(it->first);
-    const CGRect frame{0, tops_[index], loadedWidth_, heights_[index]};
-    bool shows = it->first < end && CGRectGetMaxY(frame) > top && frame.origin.y < bottom &&
-                 frame.size.height > 0;
-    if (!shows) {
+    if (it->first >= end || !shows(rowFrame(it->first))) {
       enqueue(it->second);
       it = cells_.erase(it);
       continue;
@@ -201,9 +205,8 @@ void UITableView::showVisibleCells() {
     ++it;
   }
   for (long flat = first; flat < end; ++flat) {
-    const auto index = static_cast<std::size_t>(flat);
-    const CGRect frame{0, tops_[index], loadedWidth_, heights_[index]};
-    if (!(CGRectGetMaxY(frame) > top && frame.origin.y < bottom && frame.size.height > 0)) continue;
+    const CGRect frame = rowFrame(flat);
+    if (!shows(frame)) continue;
     auto cell = cellForRow(flat);
     if (cell->frame() != frame) cell->setFrame(frame);
     if (cell->superview().get() != this) addSubview(cell);
@@ -238,8 +241,7 @@ CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath& indexPath) {
   long flat = flatIndex(indexPath);
   if (flat < 0) return CGRectZero;
   recomputeTops();
-  const auto index = static_cast<std::size_t>(flat);
-  return {0, tops_[index], loadedWidth_, heights_[index]};
+  return rowFrame(flat);
 }
 
 std::optional<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point) {

@@ -168,6 +168,8 @@ class UITableView : public UIScrollView {
   // The first row whose bottom lies below `y` (the row count when none does).
   long firstRowEndingBelow(double y);
   void recomputeTops();
+  // Where a row lies in the content by the present tops and heights (kept current by the caller).
+  CGRect rowFrame(long flat) const;
   // The cell of a row: the one shown, or a new one from the data source.
   std::shared_ptr<UITableViewCell> cellForRow(long flat);
   // Measures a row that has not been, building its cell.

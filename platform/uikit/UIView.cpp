@@ -311,22 +311,24 @@ std::shared_ptr<UIResponder> UIView::nextResponder() const {
   return superview();
 }
 
-void UIView::forEachInSubtree(const std::function<void(UIView&)>& visit) {
+void UIView::forEachInSubtree(const std::function<bool(UIView&)>& visit) {
   // Depth first, parents before children, with a list instead of recursion: a tree of any depth
   // fits the stack. Each view's subviews are read once its own visit is over.
-  std::vector<std::shared_ptr<UIView>> pending{
-      std::static_pointer_cast<UIView>(shared_from_this())};
+  std::vector<std::shared_ptr<UIView>> pending{sharedAs<UIView>()};
   while (!pending.empty()) {
     auto view = std::move(pending.back());
     pending.pop_back();
-    visit(*view);
+    if (!visit(*view)) continue;
     const auto& subviews = view->subviews_;
     pending.insert(pending.end(), subviews.rbegin(), subviews.rend());
   }
 }
 
 void UIView::notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window) {
-  forEachInSubtree([&window](UIView& view) { view.willMoveToWindow(window); });
+  forEachInSubtree([&window](UIView& view) {
+    view.willMoveToWindow(window);
+    return true;
+  });
 }
 
 void UIView::notifyDidMoveToWindow() {
@@ -334,6 +336,7 @@ void UIView::notifyDidMoveToWindow() {
     // A view that leaves its window can no longer take typed text.
     if (view.isFirstResponder() && !view.window()) view.resignFirstResponder();
     view.didMoveToWindow();
+    return true;
   });
 }
 
@@ -348,19 +351,13 @@ void UIView::willRemoveSubview(const std::shared_ptr<UIView>&) {}
 
 void UIView::layoutIfNeeded() {
   assertMainThread();
-  // Parents first, depth first, with a list instead of recursion (see forEachInSubtree). A view
-  // inside its own pass (its layoutSubviews asking for layout of its subtree) is skipped with its
-  // subtree: that pass goes on with them.
-  std::vector<std::shared_ptr<UIView>> pending{
-      std::static_pointer_cast<UIView>(shared_from_this())};
-  while (!pending.empty()) {
-    auto view = std::move(pending.back());
-    pending.pop_back();
-    if (view->inLayout_) continue;
-    view->runLayoutPassIfNeeded();
-    const auto& subviews = view->subviews_;
-    pending.insert(pending.end(), subviews.rbegin(), subviews.rend());
-  }
+  // Parents first. A view inside its own pass (its layoutSubviews asking for layout of its
+  // subtree) is skipped with its subtree: that pass goes on with them.
+  forEachInSubtree([](UIView& view) {
+    if (view.inLayout_) return false;
+    view.runLayoutPassIfNeeded();
+    return true;
+  });
 }
 
 void UIView::runLayoutPassIfNeeded() {

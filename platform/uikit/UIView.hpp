@@ -300,8 +300,9 @@ class UIView : public UIResponder, public CALayerDelegate {
   std::weak_ptr<UIView> weakSelf() { return sharedAs<UIView>(); }
   void insertChecked(const std::shared_ptr<UIView>& view, std::size_t index);
   void detachFromSuperview();
-  // Calls `visit` on the receiver and every view below it, parents first, without recursion.
-  void forEachInSubtree(const std::function<void(UIView&)>& visit);
+  // Calls `visit` on the receiver and every view below it, parents first, without recursion; a
+  // visit that returns false leaves that view's subviews out.
+  void forEachInSubtree(const std::function<bool(UIView&)>& visit);
   void runLayoutPassIfNeeded();
   void notifyWillMoveToWindow(const std::shared_ptr<UIWindow>& window);
   void notifyDidMoveToWindow();

@@ -225,6 +225,11 @@ bool UIViewController::isPresenterOf(const UIViewController* controller) const {
   return false;
 }
 
+bool UIViewController::canAdoptAsChild(const UIViewController& controller) const {
+  return !controller.parentViewController() && !controller.presentingViewController() &&
+         !isSelfOrParent(&controller) && !isPresenterOf(&controller);
+}
+
 bool UIViewController::isSelfOrParent(const UIViewController* controller) const {
   const UIViewController* current = this;
   std::shared_ptr<UIViewController> hold;

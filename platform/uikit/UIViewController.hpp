@@ -179,6 +179,9 @@ class UIViewController : public UIResponder {
   // Whether `controller` presents the receiver, directly or further down the presented chain
   // (and so owns it: adopting it as a child would make a cycle).
   bool isPresenterOf(const UIViewController* controller) const;
+  // Whether `controller` is free to become the receiver's child: it has no parent, is not
+  // presented, and is neither the receiver, one of its parents nor one of its presenters.
+  bool canAdoptAsChild(const UIViewController& controller) const;
   // Whether the receiver is the root controller of the window its view is in.
   bool isRootOfAWindow() const;
 
